@@ -1,0 +1,12 @@
+#pragma once
+// The console program's report: the record count and the seven figures, one labelled line each.
+
+#include <string>
+
+#include "conversion/conversion_run.h"
+
+namespace zur {
+
+std::string figureReport(const ConversionResult& result);
+
+} // namespace zur

@@ -1,0 +1,127 @@
+#include "conversion/conversion_pass.h"
+
+#include <memory>
+
+#include "conversion/line_kind.h"
+#include "conversion/output_files.h"
+
+namespace zur {
+
+Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
+                                bool* outputFailed) {
+    FlowRecordParser parser;
+    FlowStatistics statistics;
+    FlowRecord record;
+    PassResult result;
+    std::unique_ptr<DateRowWriter> dateRows;
+    if (outputs.date != nullptr) {
+        dateRows = std::make_unique<DateRowWriter>(*outputs.date);
+    }
+    if (outputFailed != nullptr) {
+        *outputFailed = false;
+    }
+    const auto outputError = [&]() -> RunError {
+        if (outputFailed != nullptr) {
+            *outputFailed = true;
+        }
+        return {kPathFileAccess, "Path/File access error: an output file cannot be written"};
+    };
+
+    int headerLinesSeen = 0;
+    bool lastIsFirstStation = true;
+    std::string pendingBlank; // the first of a run of blank lines: a record only if data follows
+    std::int64_t pendingBlankLine = 0;
+
+    std::string_view line;
+    for (;;) {
+        const LineReader::Status status = reader.next(line);
+        if (status == LineReader::Status::End) {
+            break;
+        }
+        if (status == LineReader::Status::TooLong) {
+            return subscriptOutOfRange(reader.lineNumber(),
+                                       "not a data line: longer than 1 MiB");
+        }
+        if (status == LineReader::Status::ReadFailed) {
+            return reader.source().failure();
+        }
+        if (isCommentLine(line)) {
+            continue;
+        }
+        if (headerLinesSeen < 2) {
+            ++headerLinesSeen;
+            continue;
+        }
+        if (isBlankLine(line)) {
+            if (pendingBlankLine == 0) {
+                pendingBlankLine = reader.lineNumber();
+                pendingBlank.assign(line);
+            }
+            continue;
+        }
+        if (pendingBlankLine != 0) {
+            FlowRecord blank;
+            if (auto failure = parser.parse(pendingBlank, pendingBlankLine, blank)) {
+                return *failure;
+            }
+        }
+        if (auto failure = parser.parse(line, reader.lineNumber(), record)) {
+            return *failure;
+        }
+
+        statistics.add(record);
+        if (result.recordCount == 0) {
+            result.firstStation.assign(record.station);
+            if (outputs.date != nullptr && !outputs.date->append(dateHeader(record.station))) {
+                return outputError();
+            }
+        } else if (record.station != result.firstStation) {
+            lastIsFirstStation = false;
+            result.lastStation.assign(record.station);
+        } else {
+            lastIsFirstStation = true;
+        }
+        ++result.recordCount;
+        if (outputs.vask != nullptr && !appendVaskRow(*outputs.vask, record)) {
+            return outputError();
+        }
+        if (dateRows && !dateRows->append(record)) {
+            return outputError();
+        }
+    }
+
+    if (result.recordCount == 0) {
+        return subscriptOutOfRange(reader.lineNumber() + 1,
+                                   "no data records: the file ends before its first record");
+    }
+    if (lastIsFirstStation) {
+        result.lastStation = result.firstStation;
+    }
+    result.figures = statistics.texts();
+    return result;
+}
+
+Result<MemoryConversion> convertBytes(std::string_view source) {
+    MemoryByteSource bytes(source);
+    LineReader reader(bytes);
+    StringSink vaskSink;
+    StringSink dateSink;
+    OutputBuffer vask(vaskSink);
+    OutputBuffer date(dateSink);
+    vask.append(kVaskHeader);
+    auto pass = convertLines(reader, PassOutputs{&vask, &date});
+    if (!pass) {
+        return pass.error();
+    }
+    vask.flush();
+    date.flush();
+    MemoryConversion conversion{std::move(pass.value()), std::move(vaskSink.bytes),
+                                std::move(dateSink.bytes)};
+    if (conversion.pass.lastStation != conversion.pass.firstStation) {
+        conversion.date.replace(0, dateHeader(conversion.pass.firstStation).size(),
+                                dateHeader(conversion.pass.lastStation));
+    }
+    return conversion;
+}
+
+} // namespace zur

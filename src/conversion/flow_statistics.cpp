@@ -1,0 +1,58 @@
+#include "conversion/flow_statistics.h"
+
+#include <cmath>
+
+#include "runtime/number_text.h"
+
+namespace zur {
+
+void FlowStatistics::add(const FlowRecord& record) {
+    const std::int64_t second = record.timestamp.seconds();
+    const double flow = record.flowValue;
+    if (!started_) {
+        started_ = true;
+        minimumFlow_ = flow;
+        maximumFlow_ = flow;
+    } else {
+        const std::int64_t gap = second - previous_.seconds();
+        if (gap > longestSkipSeconds_) {
+            longestSkipSeconds_ = gap;
+            skipStart_ = previous_;
+            skipEnd_ = record.timestamp;
+        }
+        const double change = std::fabs(previousFlow_ - flow);
+        if (change > 0) {
+            anyPositiveChange_ = true;
+            if (change < smallestChange_) {
+                smallestChange_ = change;
+            }
+            if (change > largestChange_) {
+                largestChange_ = change;
+            }
+        }
+        if (flow < minimumFlow_) {
+            minimumFlow_ = flow;
+        }
+        if (flow > maximumFlow_) {
+            maximumFlow_ = flow;
+        }
+    }
+    previous_ = record.timestamp;
+    previousFlow_ = flow;
+}
+
+FigureTexts FlowStatistics::texts() const {
+    FigureTexts texts;
+    texts.longestSkip = formatNumber(static_cast<double>(longestSkipSeconds_) / 86400.0);
+    if (longestSkipSeconds_ > 0) {
+        texts.skipStart = formatSkipTime(skipStart_);
+        texts.skipEnd = formatSkipTime(skipEnd_);
+    }
+    texts.smallestChange = anyPositiveChange_ ? formatNumber(smallestChange_) : "";
+    texts.largestChange = formatNumber(largestChange_);
+    texts.minimumFlow = formatNumber(minimumFlow_);
+    texts.maximumFlow = formatNumber(maximumFlow_);
+    return texts;
+}
+
+} // namespace zur

@@ -1,0 +1,48 @@
+#pragma once
+// The seven figures of a record: the longest gap between consecutive readings and the two
+// readings that bound it, the smallest and largest change in flow, the smallest and largest flow.
+
+#include <cstdint>
+#include <string>
+
+#include "conversion/flow_record.h"
+
+namespace zur {
+
+/// The figures as the window's boxes show them.
+struct FigureTexts {
+    std::string longestSkip;       // days, as number text
+    std::string skipStart;         // "MM/DD/YYYY HH:MM", empty while no gap was positive
+    std::string skipEnd;           // likewise
+    std::string smallestChange;    // empty while no change was positive
+    std::string largestChange;
+    std::string minimumFlow;
+    std::string maximumFlow;
+
+    bool operator==(const FigureTexts&) const = default;
+};
+
+class FlowStatistics {
+public:
+    /// Records in source order. The first is only the baseline of the first gap and change;
+    /// every comparison is strict, so of equal gaps or changes the earliest stands.
+    void add(const FlowRecord& record);
+
+    FigureTexts texts() const;
+
+private:
+    bool started_ = false;
+    DateTime previous_;
+    double previousFlow_ = 0;
+
+    std::int64_t longestSkipSeconds_ = 0; // exact, so equal gaps compare equal
+    DateTime skipStart_;
+    DateTime skipEnd_;
+    bool anyPositiveChange_ = false;
+    double smallestChange_ = 1e13;
+    double largestChange_ = 0;
+    double minimumFlow_ = 0;
+    double maximumFlow_ = 0;
+};
+
+} // namespace zur

@@ -1,0 +1,16 @@
+#pragma once
+// What a source line is, judged by its bytes alone.
+
+#include <string_view>
+
+namespace zur {
+
+/// A comment line starts with "#"; a "#" anywhere else is ordinary text.
+inline bool isCommentLine(std::string_view line) { return !line.empty() && line.front() == '#'; }
+
+/// Empty, or blanks and tabs only: at the very end of a file such lines are padding, not records.
+inline bool isBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+} // namespace zur

@@ -1,0 +1,42 @@
+#pragma once
+// The two output layouts: the VASK input file (an RDB time-series table) and the Date file
+// (date-time and flow). Every line ends in CR LF; fields are the source's bytes, unchanged.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "conversion/flow_record.h"
+#include "runtime/byte_sink.h"
+
+namespace zur {
+
+inline constexpr std::string_view kVaskHeader = "# TIME SERIES RECORD\r\n"
+                                                "# \r\n"
+                                                "NAME\tYEAR\tMONTH\tDAY\tMINUTE\tVALUE\r\n"
+                                                "16\t12N\t12N\t12N\t12N\t12N\r\n";
+
+/// The Date file names one station: the last record's.
+std::string dateHeader(std::string_view lastStation);
+
+/// The Date file sits beside the VASK input file: its path followed directly by "Date.txt".
+std::string datePathFor(std::string_view outputPath);
+
+/// "U<station>.00060", year, month, day, minute of the day, flow text; TAB between.
+bool appendVaskRow(OutputBuffer& out, const FlowRecord& record);
+
+/// Writes Date rows: the default date-time text, TAB, the flow text. Keeps the text of the
+/// last day written, since consecutive readings share one.
+class DateRowWriter {
+public:
+    explicit DateRowWriter(OutputBuffer& out) : out_(out) {}
+    bool append(const FlowRecord& record);
+
+private:
+    OutputBuffer& out_;
+    std::int64_t cachedDayNumber_ = INT64_MIN;
+    char cachedDate_[16] = {};
+    std::size_t cachedDateLength_ = 0;
+};
+
+} // namespace zur

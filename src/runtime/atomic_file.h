@@ -1,0 +1,49 @@
+#pragma once
+// An output file that appears whole or not at all: bytes go to a temporary file beside the
+// target, which is synced and renamed over the target only on commit. Until then, and whenever
+// a step fails, the file at the target is left exactly as it was and no temporary file stays.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/byte_sink.h"
+#include "runtime/file_system.h"
+#include "runtime/run_error.h"
+
+namespace zur {
+
+class AtomicFile final : public ByteSink {
+public:
+    AtomicFile(FileSystem& fs, std::string targetPath);
+    ~AtomicFile() override; // discards whatever was not committed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    std::optional<RunError> open();
+    /// Writes everything or fails; after a failure, error() says why.
+    bool write(const char* data, std::size_t size) override;
+    bool write(std::string_view text) { return write(text.data(), text.size()); }
+    /// Copies bytes of another open file's temporary, from `offset` to its end, behind ours.
+    bool appendFrom(const AtomicFile& other, std::size_t offset);
+    /// Sync, close, rename over the target, sync the folder.
+    std::optional<RunError> commit();
+    void discard();
+
+    /// The error 75 of the step that failed last.
+    RunError error() const;
+    const std::string& targetPath() const { return displayPath_; }
+
+private:
+    std::optional<RunError> fail(std::string_view what);
+
+    FileSystem& fs_;
+    std::string displayPath_; // as the user named it
+    std::string writePath_;   // the file actually replaced: a link's target
+    std::string tempPath_;
+    int fd_ = -1;
+    std::string lastFailure_;
+};
+
+} // namespace zur

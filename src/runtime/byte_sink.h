@@ -1,0 +1,58 @@
+#pragma once
+// Where output bytes go, and a buffer in front of it so that they go in large writes.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zur {
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    /// Writes everything or fails.
+    virtual bool write(const char* data, std::size_t size) = 0;
+};
+
+class StringSink final : public ByteSink {
+public:
+    bool write(const char* data, std::size_t size) override {
+        bytes.append(data, size);
+        return true;
+    }
+    std::string bytes;
+};
+
+/// Collects output in one large block and hands it on when full. Once the sink fails, nothing
+/// more is written and reserve() answers nullptr.
+class OutputBuffer {
+public:
+    static constexpr std::size_t kDefaultCapacity = std::size_t{2} << 20;
+
+    explicit OutputBuffer(ByteSink& sink, std::size_t capacity = kDefaultCapacity);
+
+    /// Room for `size` bytes (at most the capacity); write them, then commit() the end.
+    char* reserve(std::size_t size) {
+        if (static_cast<std::size_t>(limit_ - next_) < size && !flush()) {
+            return nullptr;
+        }
+        return next_;
+    }
+    void commit(char* end) { next_ = end; }
+
+    bool append(std::string_view text);
+    bool flush();
+    bool failed() const { return failed_; }
+    std::size_t capacity() const { return capacity_; }
+
+private:
+    ByteSink& sink_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> block_;
+    char* next_;
+    char* limit_;
+    bool failed_ = false;
+};
+
+} // namespace zur

@@ -1,0 +1,57 @@
+#pragma once
+// Where a conversion's bytes come from: a file read in large blocks, or bytes already in memory.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "runtime/run_error.h"
+
+namespace zur {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    /// Up to `size` bytes into `buffer`; 0 at the end, -1 on failure (then failure() says why).
+    virtual long read(char* buffer, std::size_t size) = 0;
+    virtual RunError failure() const = 0;
+};
+
+class MemoryByteSource final : public ByteSource {
+public:
+    explicit MemoryByteSource(std::string_view bytes) : bytes_(bytes) {}
+    long read(char* buffer, std::size_t size) override;
+    RunError failure() const override { return {}; }
+
+private:
+    std::string_view bytes_;
+};
+
+/// An open source file. Its identity (device and inode) lets a run refuse to write over it.
+class FileByteSource final : public ByteSource {
+public:
+    /// Error 53 when the file does not exist (or no path was given), 75 when it cannot be read.
+    static Result<std::unique_ptr<FileByteSource>> open(const std::string& path);
+    ~FileByteSource() override;
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+
+    long read(char* buffer, std::size_t size) override;
+    RunError failure() const override;
+
+    /// True when `path` names this very file, through any link.
+    bool isSameFileAs(const std::string& path) const;
+
+private:
+    FileByteSource(std::string path, int fd, dev_t device, ino_t inode);
+
+    std::string path_;
+    int fd_;
+    dev_t device_;
+    ino_t inode_;
+    int lastErrno_ = 0;
+};
+
+} // namespace zur

@@ -1,0 +1,122 @@
+#include "runtime/line_reader.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zur {
+
+const char* findLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n') {
+        ++p;
+    }
+    return p;
+}
+
+LineReader::LineReader(ByteSource& source)
+    : source_(source), buffer_(new char[2 * kMaxLineLength + 2]),
+      capacity_(2 * kMaxLineLength + 2), begin_(buffer_.get()), end_(buffer_.get()) {}
+
+bool LineReader::fill() {
+    // Keep the unfinished line, then read as much as fits behind it.
+    const auto kept = static_cast<std::size_t>(end_ - begin_);
+    if (begin_ != buffer_.get()) {
+        std::memmove(buffer_.get(), begin_, kept);
+        begin_ = buffer_.get();
+        end_ = begin_ + kept;
+    }
+    const long count = source_.read(end_, capacity_ - kept);
+    if (count < 0) {
+        final_ = Status::ReadFailed;
+        return false;
+    }
+    if (count == 0) {
+        atEof_ = true;
+    }
+    end_ += count;
+    return true;
+}
+
+LineReader::Status LineReader::next(std::string_view& line) {
+    if (final_ != Status::Line) {
+        return final_;
+    }
+    for (;;) {
+        const bool needMore =
+            !atEof_ && ((skipLineFeed_ && begin_ == end_) || (atStart_ && end_ - begin_ < 3));
+        if (needMore) {
+            if (!fill()) {
+                return Status::ReadFailed;
+            }
+            continue;
+        }
+        if (atStart_) {
+            atStart_ = false;
+            if (end_ - begin_ >= 3 && std::memcmp(begin_, "\xEF\xBB\xBF", 3) == 0) {
+                begin_ += 3;
+            }
+        }
+        if (skipLineFeed_ && begin_ < end_) {
+            skipLineFeed_ = false;
+            if (*begin_ == '\n') {
+                ++begin_;
+            }
+        }
+        const char* stop = findLineEnd(begin_ + scanned_, end_);
+        if (stop != end_) {
+            const auto length = static_cast<std::size_t>(stop - begin_);
+            ++lineNumber_;
+            if (length > kMaxLineLength) {
+                return final_ = Status::TooLong;
+            }
+            line = std::string_view(begin_, length);
+            char* after = begin_ + length + 1;
+            if (*stop == '\r') {
+                if (after < end_) {
+                    after += (*after == '\n') ? 1 : 0;
+                } else {
+                    skipLineFeed_ = true;
+                }
+            }
+            begin_ = after;
+            scanned_ = 0;
+            return Status::Line;
+        }
+        const auto pending = static_cast<std::size_t>(end_ - begin_);
+        if (pending > kMaxLineLength) {
+            ++lineNumber_;
+            return final_ = Status::TooLong;
+        }
+        if (atEof_) {
+            if (pending == 0) {
+                return final_ = Status::End;
+            }
+            ++lineNumber_;
+            line = std::string_view(begin_, pending);
+            begin_ = end_;
+            scanned_ = 0;
+            return Status::Line;
+        }
+        scanned_ = pending;
+        if (!fill()) {
+            return Status::ReadFailed;
+        }
+    }
+}
+
+} // namespace zur

@@ -1,0 +1,53 @@
+#pragma once
+// Errors as values: a classic error number, and a description that says where it came from.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace zur {
+
+enum ErrorNumber : int {
+    kSubscriptOutOfRange = 9,
+    kTypeMismatch = 13,
+    kFileNotFound = 53,
+    kPathFileAccess = 75,
+    kDialogCancelled = 32755,
+};
+
+struct RunError {
+    int number = 0;
+    std::string description;
+
+    /// "Error <number>: <description>", the one way every front shows an error.
+    std::string message() const;
+};
+
+/// The text of a field, quoted for a message: bounded in length, control bytes shown as '?'.
+std::string quoteForMessage(std::string_view text, std::size_t maxShown = 60);
+
+RunError fileNotFound(std::string_view path);
+RunError fileAccessError(std::string_view path, std::string_view what);
+RunError typeMismatch(std::int64_t line, std::string_view what);
+RunError subscriptOutOfRange(std::int64_t line, std::string_view what);
+
+/// Either a value or the error that stopped it.
+template <class T> class Result {
+public:
+    Result(T value) : state_(std::move(value)) {}
+    Result(RunError error) : state_(std::move(error)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    T& value() { return std::get<0>(state_); }
+    const T& value() const { return std::get<0>(state_); }
+    const RunError& error() const { return std::get<1>(state_); }
+
+private:
+    std::variant<T, RunError> state_;
+};
+
+} // namespace zur

@@ -1,0 +1,227 @@
+#include "conversion/conversion_run.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "test_support.h"
+
+namespace zur {
+namespace {
+
+using testing::dataPath;
+using testing::readFile;
+using testing::ScratchFolder;
+using testing::writeFile;
+
+const std::string kSource = "# c\r\nh1\r\nh2\r\n"
+                            "0123\t201105241315\tx\tx\tx\t10\r\n"
+                            "0123\t201105241330\tx\tx\tx\t12\r\n";
+
+Result<ConversionResult> run(const std::string& source, const std::string& output, bool vask,
+                             bool date, FileSystem& fs = systemFileSystem()) {
+    return runConversion(ConversionRequest{source, output, vask, date}, fs);
+}
+
+TEST(ConversionRunTest, ConvertsTheExampleToItsExpectedFiles) {
+    ScratchFolder folder;
+    const auto result = run(dataPath("example.rdb"), folder.path("example.Out.txt"), true, true);
+    ASSERT_TRUE(result) << result.error().description;
+    EXPECT_EQ(readFile(folder.path("example.Out.txt")), readFile(dataPath("example.vask.txt")));
+    EXPECT_EQ(readFile(folder.path("example.Out.txtDate.txt")),
+              readFile(dataPath("example.date.txt")));
+    EXPECT_EQ(folder.names(),
+              (std::vector<std::string>{"example.Out.txt", "example.Out.txtDate.txt"}));
+}
+
+TEST(ConversionRunTest, WritesOnlyTheChosenOutputs) {
+    ScratchFolder folder;
+    writeFile(folder.path("in.rdb"), kSource);
+    ASSERT_TRUE(run(folder.path("in.rdb"), folder.path("out.txt"), false, true));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "out.txtDate.txt"}));
+    ASSERT_TRUE(run(folder.path("in.rdb"), folder.path("v.txt"), true, false));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "out.txtDate.txt", "v.txt"}));
+}
+
+TEST(ConversionRunTest, RebuildsTheDateFileBehindTheLastStation) {
+    ScratchFolder folder;
+    writeFile(folder.path("in.rdb"), "h1\nh2\nA\t201105241315\tx\tx\tx\t1\n"
+                                     "LONGER-STATION\t201105241330\tx\tx\tx\t2\n");
+    ASSERT_TRUE(run(folder.path("in.rdb"), folder.path("o"), false, true));
+    EXPECT_EQ(readFile(folder.path("oDate.txt")),
+              "# LONGER-STATION\r\n# \r\nDATE\tFLOW\r\n5/24/2011 1:15:00 PM\t1\r\n"
+              "5/24/2011 1:30:00 PM\t2\r\n");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "oDate.txt"}));
+}
+
+struct FailureCase {
+    const char* name;
+    int number;
+    // Builds the scene in the folder; returns the source and output paths.
+    std::function<std::pair<std::string, std::string>(ScratchFolder&)> scene;
+};
+
+class ConversionRunFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ConversionRunFailureTest, FailsWithItsNumberAndChangesNoFile) {
+    ScratchFolder folder;
+    const auto [source, output] = GetParam().scene(folder);
+    std::map<std::string, std::string> before;
+    for (const auto& name : folder.names()) {
+        if (std::filesystem::is_regular_file(folder.path(name))) {
+            before[name] = readFile(folder.path(name));
+        }
+    }
+    const auto namesBefore = folder.names();
+    const auto result = run(source, output, true, true);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().number, GetParam().number) << result.error().description;
+    EXPECT_EQ(folder.names(), namesBefore);
+    for (const auto& [name, bytes] : before) {
+        EXPECT_EQ(readFile(folder.path(name)), bytes) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, ConversionRunFailureTest,
+    ::testing::Values(
+        FailureCase{"NoSourceGiven", 53,
+                    [](ScratchFolder& f) { return std::pair{std::string(), f.path("o.txt")}; }},
+        FailureCase{"MissingSource", 53,
+                    [](ScratchFolder& f) { return std::pair{f.path("none.rdb"), f.path("o.txt")}; }},
+        FailureCase{"SourceIsAFolder", 75,
+                    [](ScratchFolder& f) {
+                        std::filesystem::create_directory(f.path("dir"));
+                        return std::pair{f.path("dir"), f.path("o.txt")};
+                    }},
+        FailureCase{"OutputFolderMissing", 75,
+                    [](ScratchFolder& f) {
+                        writeFile(f.path("in.rdb"), kSource);
+                        return std::pair{f.path("in.rdb"), f.path("missing/o.txt")};
+                    }},
+        FailureCase{"OutputIsAFolder", 75,
+                    [](ScratchFolder& f) {
+                        writeFile(f.path("in.rdb"), kSource);
+                        writeFile(f.path("o.txtDate.txt"), "old date file");
+                        std::filesystem::create_directory(f.path("o.txt"));
+                        return std::pair{f.path("in.rdb"), f.path("o.txt")};
+                    }},
+        FailureCase{"OutputIsTheSource", 75,
+                    [](ScratchFolder& f) {
+                        writeFile(f.path("in.rdb"), kSource);
+                        return std::pair{f.path("in.rdb"), f.path("in.rdb")};
+                    }},
+        FailureCase{"DateFileIsTheSource", 75,
+                    [](ScratchFolder& f) {
+                        writeFile(f.path("xDate.txt"), kSource);
+                        return std::pair{f.path("xDate.txt"), f.path("x")};
+                    }},
+        FailureCase{"BadRecordKeepsEarlierOutputs", 13,
+                    [](ScratchFolder& f) {
+                        writeFile(f.path("in.rdb"), kSource + "0123\t201105241345\tx\tx\tx\tIce\r\n");
+                        writeFile(f.path("o.txt"), "old vask file");
+                        writeFile(f.path("o.txtDate.txt"), "old date file");
+                        return std::pair{f.path("in.rdb"), f.path("o.txt")};
+                    }},
+        FailureCase{"NoRecords", 9,
+                    [](ScratchFolder& f) {
+                        writeFile(f.path("in.rdb"), "# c\r\nh1\r\nh2\r\n");
+                        return std::pair{f.path("in.rdb"), f.path("o.txt")};
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConversionRunTest, FileErrorsNameThePath) {
+    ScratchFolder folder;
+    const auto missing = run(folder.path("none.rdb"), folder.path("o"), true, false);
+    EXPECT_EQ(missing.error().description,
+              "File not found: '" + folder.path("none.rdb") + "': no such file");
+    writeFile(folder.path("in.rdb"), kSource);
+    const auto noFolder = run(folder.path("in.rdb"), folder.path("sub/o"), true, false);
+    EXPECT_EQ(noFolder.error().description,
+              "Path/File access error: '" + folder.path("sub/o") +
+                  "': cannot be created: No such file or directory");
+}
+
+// Fails the nth call of one kind, as a full disk or a failing device would.
+class FaultyFileSystem final : public FileSystem {
+public:
+    enum Step { Create, Write, Sync, Rename };
+    FaultyFileSystem(Step step, int failAt) : step_(step), failAt_(failAt) {}
+
+    int createNew(const std::string& path, mode_t mode) override {
+        return hit(Create) ? fail(-1) : FileSystem::createNew(path, mode);
+    }
+    ssize_t write(int fd, const char* data, std::size_t size) override {
+        return hit(Write) ? fail(-1) : FileSystem::write(fd, data, size);
+    }
+    int sync(int fd) override { return hit(Sync) ? fail(-1) : FileSystem::sync(fd); }
+    int rename(const std::string& from, const std::string& to) override {
+        return hit(Rename) ? fail(-1) : FileSystem::rename(from, to);
+    }
+    bool fired() const { return seen_ >= failAt_; }
+
+private:
+    bool hit(Step step) { return step == step_ && ++seen_ == failAt_; }
+    static int fail(int result) {
+        errno = ENOSPC;
+        return result;
+    }
+    Step step_;
+    int failAt_;
+    int seen_ = 0;
+};
+
+TEST(ConversionRunTest, EveryFailedWriteStepLeavesTheEarlierFilesOrAWholeNewOne) {
+    ScratchFolder folder;
+    std::string source = "h1\r\nh2\r\n";
+    for (int i = 0; i < 60000; ++i) { // big enough for several buffer writes per file
+        source += "0123\t20110524" + std::string(i % 2 ? "1315" : "1330") + "\tx\tx\tx\t" +
+                  std::to_string(i % 97) + "\r\n";
+    }
+    writeFile(folder.path("in.rdb"), source);
+    ScratchFolder good;
+    ASSERT_TRUE(run(folder.path("in.rdb"), good.path("o"), true, true));
+    const std::string newVask = readFile(good.path("o"));
+
+    for (const auto step : {FaultyFileSystem::Create, FaultyFileSystem::Write,
+                            FaultyFileSystem::Sync, FaultyFileSystem::Rename}) {
+        for (int n = 1;; ++n) {
+            writeFile(folder.path("o"), "old vask");
+            writeFile(folder.path("oDate.txt"), "old date");
+            FaultyFileSystem fs(step, n);
+            const auto result = run(folder.path("in.rdb"), folder.path("o"), true, true, fs);
+            if (!fs.fired()) {
+                ASSERT_TRUE(result);
+                break;
+            }
+            SCOPED_TRACE("step " + std::to_string(step) + " call " + std::to_string(n));
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().number, 75);
+            EXPECT_NE(result.error().description.find(folder.path("o")), std::string::npos);
+            EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "o", "oDate.txt"}));
+            EXPECT_EQ(readFile(folder.path("oDate.txt")), "old date");
+            const std::string vask = readFile(folder.path("o"));
+            EXPECT_TRUE(vask == "old vask" || vask == newVask);
+        }
+    }
+}
+
+TEST(ConversionRunTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
+    ScratchFolder folder;
+    writeFile(folder.path("in.rdb"), kSource);
+    writeFile(folder.path("real.txt"), "old");
+    ::chmod(folder.path("real.txt").c_str(), 0640);
+    std::filesystem::create_symlink("real.txt", folder.path("link.txt"));
+    ASSERT_TRUE(run(folder.path("in.rdb"), folder.path("link.txt"), true, false));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path("link.txt")));
+    EXPECT_EQ(readFile(folder.path("real.txt")).substr(0, 20), "# TIME SERIES RECORD");
+    struct stat info {};
+    ::stat(folder.path("real.txt").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+} // namespace
+} // namespace zur

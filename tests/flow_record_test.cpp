@@ -1,0 +1,111 @@
+#include "conversion/flow_record.h"
+
+#include <gtest/gtest.h>
+
+namespace zur {
+namespace {
+
+FlowRecord parsed(std::string_view line) {
+    FlowRecordParser parser;
+    FlowRecord record;
+    const auto failure = parser.parse(line, 1, record);
+    EXPECT_FALSE(failure) << (failure ? failure->description : "");
+    return record;
+}
+
+TEST(FlowRecordTest, CutsTheReadingTimeByPosition) {
+    const FlowRecord r = parsed("0123\t201105241315\tEST\tA\t2.1\t 10.5 \tA\tP");
+    EXPECT_EQ(r.station, "0123");
+    EXPECT_EQ(r.year, "2011");
+    EXPECT_EQ(r.month, "05");
+    EXPECT_EQ(r.day, "24");
+    EXPECT_EQ(r.hour, "13");
+    EXPECT_EQ(r.minute, "15");
+    EXPECT_EQ(r.minuteOfDay, 795);
+    EXPECT_EQ(r.timestamp.dayNumber, 40687);
+    EXPECT_EQ(r.timestamp.secondOfDay, 795 * 60);
+    EXPECT_EQ(r.flowText, " 10.5 ");
+    EXPECT_DOUBLE_EQ(r.flowValue, 10.5);
+}
+
+TEST(FlowRecordTest, MidnightIsMinuteZero) {
+    const FlowRecord r = parsed("s\t201105240000\t\t\t\t1");
+    EXPECT_EQ(r.minuteOfDay, 0);
+    EXPECT_EQ(r.timestamp.secondOfDay, 0);
+}
+
+TEST(FlowRecordTest, CharactersAfterTheTwelfthAreIgnored) {
+    const FlowRecord r = parsed("s\t20110524131559\t\t\t\t1");
+    EXPECT_EQ(r.minute, "15");
+    EXPECT_EQ(r.timestamp.secondOfDay, 795 * 60);
+}
+
+TEST(FlowRecordTest, AnElevenCharacterTimeHasAOneDigitMinute) {
+    const FlowRecord r = parsed("s\t20110524137\t\t\t\t1");
+    EXPECT_EQ(r.minute, "7");
+    EXPECT_EQ(r.minuteOfDay, 787);
+}
+
+TEST(FlowRecordTest, FieldsBeyondTheSixthMayBeAbsentOrEmpty) {
+    EXPECT_EQ(parsed("s\t201105241315\t\t\t\t7").flowText, "7");
+    EXPECT_EQ(parsed("s\t201105241315\t\t\t\t7\t\t\t").flowText, "7");
+}
+
+TEST(FlowRecordTest, TheSameDayReadAfterAnotherStillGivesItsOwnNumber) {
+    FlowRecordParser parser;
+    FlowRecord record;
+    ASSERT_FALSE(parser.parse("s\t201105241315\t\t\t\t1", 1, record));
+    ASSERT_FALSE(parser.parse("s\t201105251315\t\t\t\t1", 2, record));
+    EXPECT_EQ(record.timestamp.dayNumber, 40688);
+    ASSERT_FALSE(parser.parse("s\t20110524131\t\t\t\t1", 3, record));
+    EXPECT_EQ(record.timestamp.dayNumber, 40687);
+}
+
+struct BadLine {
+    const char* line;
+    int number;
+    const char* description;
+};
+
+class FlowRecordErrorTest : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(FlowRecordErrorTest, NamesTheLineAndWhatIsWrong) {
+    FlowRecordParser parser;
+    FlowRecord record;
+    const auto failure = parser.parse(GetParam().line, 57, record);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number, GetParam().number);
+    EXPECT_EQ(failure->description, GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FlowRecordErrorTest,
+    ::testing::Values(
+        BadLine{"", 9,
+                "Subscript out of range: line 57: not a data line: 1 field where at least 6 are "
+                "needed"},
+        BadLine{"a\tb\tc\td\te", 9,
+                "Subscript out of range: line 57: not a data line: 5 fields where at least 6 are "
+                "needed"},
+        BadLine{"s\t201105241315\t\t\t\tIce", 13,
+                "Type mismatch: line 57: flow value 'Ice' is not a number"},
+        BadLine{"s\t201105241315\t\t\t\t   ", 13,
+                "Type mismatch: line 57: flow value '' is not a number"},
+        BadLine{"s\t201105241315\t\t\t\t1,5", 13,
+                "Type mismatch: line 57: flow value '1,5' is not a number"},
+        BadLine{"s\t2011052413\t\t\t\t1", 13,
+                "Type mismatch: line 57: minute '' of reading time '2011052413' is not a number"},
+        BadLine{"s\t20110524xx15\t\t\t\t1", 13,
+                "Type mismatch: line 57: hour 'xx' of reading time '20110524xx15' is not a "
+                "number"},
+        BadLine{"s\t201102301315\t\t\t\t1", 13,
+                "Type mismatch: line 57: reading time '201102301315' is not a valid date"},
+        BadLine{"s\t201105242415\t\t\t\t1", 13,
+                "Type mismatch: line 57: reading time '201105242415' is not a valid date"},
+        BadLine{"s\t009905241315\t\t\t\t1", 13,
+                "Type mismatch: line 57: reading time '009905241315' is not a valid date"},
+        BadLine{"s\t2011052413-1\t\t\t\t1", 13,
+                "Type mismatch: line 57: reading time '2011052413-1' is not a valid date"}));
+
+} // namespace
+} // namespace zur
