@@ -1,0 +1,74 @@
+// zurconvert: the window program.
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "window/frm_convert.h"
+
+namespace {
+
+// Qt aborts with a platform-plugin message when it finds no display; say it plainly instead.
+// A local X display is checked at its socket; anything else is left to Qt.
+bool localXDisplayReachable(const char* display) {
+    if (display[0] != ':') {
+        return true;
+    }
+    const std::string number(display + 1, std::strcspn(display + 1, "."));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s",
+                  number.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return true;
+    }
+    bool reachable = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (!reachable) {
+        // Abstract socket, as some X servers listen only there.
+        sockaddr_un abstract{};
+        abstract.sun_family = AF_UNIX;
+        const int length = std::snprintf(abstract.sun_path + 1, sizeof abstract.sun_path - 1,
+                                         "/tmp/.X11-unix/X%s", number.c_str());
+        reachable = ::connect(fd, reinterpret_cast<sockaddr*>(&abstract),
+                              static_cast<socklen_t>(sizeof(sa_family_t) + 1 + length)) == 0;
+    }
+    ::close(fd);
+    return reachable;
+}
+
+bool displayAvailable() {
+    if (std::getenv("QT_QPA_PLATFORM") != nullptr) {
+        return true; // the caller chose the platform
+    }
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && *wayland != '\0') {
+        return true;
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    return x11 != nullptr && *x11 != '\0' && localXDisplayReachable(x11);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!displayAvailable()) {
+        std::fputs("zurconvert: no display is available to open the window on; to convert "
+                   "without one, use: zurconvert-cli [--vask] [--date] SOURCE OUTPUT\n",
+                   stderr);
+        return 3;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("zurconvert");
+    QApplication::setApplicationVersion(ZURCONVERT_VERSION);
+    zur::useDefaultWindowFont();
+    zur::frmConvert window;
+    QApplication::setWindowIcon(window.windowIcon());
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,124 @@
+#include "runtime/qt_ui_services.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "runtime/run_error.h"
+
+namespace zur {
+
+namespace {
+
+QString fromBytes(const std::string& text) { return QString::fromLocal8Bit(text); }
+std::string toBytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+} // namespace
+
+QStringList qtNameFilters(const std::string& filter) {
+    // Qt takes a filter's patterns from its last parentheses and, with HideNameFilterDetails,
+    // shows only what stands before them: so each entry carries its own text, then the patterns.
+    const QStringList parts = fromBytes(filter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        if (pattern == "*.*") {
+            pattern = "*";
+        }
+        filters << parts[i] + " (" + pattern + ")";
+    }
+    return filters;
+}
+
+QtFileOpenDialog::QtFileOpenDialog(QWidget* parent) : dialog_(new QFileDialog(parent)) {
+    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    // Any name may be typed: one that does not exist is answered by the chooser's own message.
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
+}
+
+QtFileOpenDialog::~QtFileOpenDialog() = default;
+
+int QtFileOpenDialog::showOpen() {
+    dialog_->setWindowTitle(fromBytes(settings.title));
+    const QStringList filters = qtNameFilters(settings.filter);
+    dialog_->setNameFilters(filters);
+    if (settings.filterIndex >= 1 && settings.filterIndex <= filters.size()) {
+        dialog_->selectNameFilter(filters[settings.filterIndex - 1]);
+    }
+    if (!settings.initDir.empty()) {
+        dialog_->setDirectory(fromBytes(settings.initDir));
+    }
+    dialog_->selectFile(fromBytes(settings.fileName));
+    if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) {
+        return settings.cancelError ? kDialogCancelled : 0;
+    }
+    const QString chosen = dialog_->selectedFiles().constFirst();
+    settings.fileName = toBytes(chosen);
+    fileTitle = toBytes(QFileInfo(chosen).fileName());
+    return 0;
+}
+
+QtUiServices::QtUiServices(QWidget* parent) : parent_(parent), dialog_(parent) {}
+
+int QtUiServices::messageBox(const std::string& prompt, int style, const std::string& title) {
+    QMessageBox box(parent_);
+    box.setWindowTitle(fromBytes(title));
+    box.setText(fromBytes(prompt));
+    switch (style) {
+    case kStyleCritical:
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case kStyleWarning:
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case kStyleYesNo:
+        box.setIcon(QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    const int pressed = box.exec();
+    if (pressed == QMessageBox::Yes) {
+        return kAnswerYes;
+    }
+    return pressed == QMessageBox::No ? kAnswerNo : kAnswerOk;
+}
+
+std::string QtUiServices::inputBox(const std::string& prompt, const std::string& title,
+                                   const std::string& defaultText) {
+    QInputDialog box(parent_);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(fromBytes(title));
+    box.setLabelText(fromBytes(prompt));
+    box.setTextValue(fromBytes(defaultText));
+    if (box.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return toBytes(box.textValue());
+}
+
+void QtUiServices::setMousePointer(int pointer) {
+    const bool wantHourglass = pointer == kPointerHourglass;
+    if (wantHourglass && !hourglass_) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (!wantHourglass && hourglass_) {
+        QApplication::restoreOverrideCursor();
+    }
+    hourglass_ = wantHourglass;
+    if (wantHourglass) {
+        // The run does not return to the event loop; let the pointer change show first.
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+} // namespace zur

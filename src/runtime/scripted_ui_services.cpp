@@ -1,0 +1,50 @@
+#include "runtime/scripted_ui_services.h"
+
+#include "runtime/run_error.h"
+
+namespace zur {
+
+DialogAnswer DialogAnswer::cancel() { return {kDialogCancelled, {}}; }
+
+int ScriptedFileDialog::showOpen() {
+    shown.push_back(settings);
+    if (answers.empty()) {
+        throw ScriptExhausted("the file dialog was shown once more than scripted");
+    }
+    const DialogAnswer answer = answers.front();
+    answers.pop_front();
+    if (answer.errorNumber != 0) {
+        return answer.errorNumber;
+    }
+    settings.fileName = answer.fullPath;
+    const std::size_t slash = answer.fullPath.rfind('/');
+    fileTitle = slash == std::string::npos ? answer.fullPath : answer.fullPath.substr(slash + 1);
+    return 0;
+}
+
+int ScriptedUiServices::messageBox(const std::string& prompt, int style,
+                                   const std::string& title) {
+    messages.push_back({prompt, style, title});
+    if (style != kStyleYesNo) {
+        return kAnswerOk;
+    }
+    if (messageAnswers.empty()) {
+        throw ScriptExhausted("unscripted question: " + prompt);
+    }
+    const int answer = messageAnswers.front();
+    messageAnswers.pop_front();
+    return answer;
+}
+
+std::string ScriptedUiServices::inputBox(const std::string& prompt, const std::string& title,
+                                         const std::string& defaultText) {
+    inputs.push_back({prompt, title, defaultText});
+    if (inputAnswers.empty()) {
+        throw ScriptExhausted("unscripted input box: " + prompt);
+    }
+    std::string answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+}
+
+} // namespace zur

@@ -1,0 +1,30 @@
+#pragma once
+// "1. Specify Input File": the file-open dialog, asked again until an existing file is chosen
+// or the user cancels; the choice lands in the window's variables.
+
+#include <string>
+
+#include "runtime/ui_services.h"
+#include "window/window_state.h"
+
+namespace zur {
+
+inline constexpr const char* kInputFilter = "All Files (*.*)|*.*|Text Files"
+                                            "(*.txt)|*.txt|Data Files (*.dat)|*.dat|RDB Data Files "
+                                            "(*.rdb)|*.rdb";
+
+/// The folder of a chosen file, ending in "/": the full path less the bare name's length, both
+/// counted without blanks around them. A file at the root gives "/" alone.
+std::string folderOfChoice(const std::string& fullPath, const std::string& fileTitle);
+
+/// The Click of cmdSpecifyInput.
+void SpecifyInputFile(WindowState& state, WindowView& view, UiServices& ui);
+
+/// Shows the dialog until a file that exists is chosen; every argument by reference, as the one
+/// caller passes strFolder for both strInitDir and strPath. Catches every failure: intErrNumber
+/// is 0 for a choice, 32755 for Cancel.
+void CommonDialogOpen(UiServices& ui, const std::string& strDialogTitle,
+                      const std::string& strDefaultName, std::string& strFileTitle,
+                      int& intErrNumber, std::string& strInitDir, std::string& strPath);
+
+} // namespace zur

@@ -1,0 +1,55 @@
+#include "selection/output_file_naming.h"
+
+#include "conversion/output_files.h"
+#include "runtime/number_text.h"
+#include "selection/file_check.h"
+
+namespace zur {
+
+std::string completeTxtSuffix(const std::string& name) {
+    if (name.size() <= 4) {
+        return name + ".txt";
+    }
+    const std::string last4 = name.substr(name.size() - 4);
+    if (last4 == ".TXT") {
+        return name.substr(0, name.size() - 4) + ".txt";
+    }
+    return last4 == ".txt" ? name : name + ".txt";
+}
+
+void SpecifyOutputFile(WindowState& state, WindowView& view, UiServices& ui) {
+    for (;;) {
+        const std::string answer = ui.inputBox(
+            "Please enter an output file name. The program will add a '.txt' suffix to your "
+            "entry.",
+            "Specify Output Filename", state.strInputTitle + ".Out.txt");
+        state.strOutputName = std::string(trimBlanks(answer));
+        if (state.strOutputName.size() < 2) {
+            if (ui.messageBox("You have entered an invalid name do you want to try again?",
+                              kStyleYesNo, "Error:") == kAnswerYes) {
+                continue;
+            }
+            return;
+        }
+        state.strOutputName = completeTxtSuffix(state.strOutputName);
+        state.strFolder = std::string(trimBlanks(state.strFolder));
+        state.strOutputFile = state.strFolder;
+        if (state.strOutputFile.empty() || state.strOutputFile.back() != '/') {
+            state.strOutputFile += '/';
+        }
+        state.strOutputFile += state.strOutputName;
+        // Both files a run may write are protected, the Date file (written by default) too.
+        const bool exists =
+            bnCheckFile(state.strOutputFile) || bnCheckFile(datePathFor(state.strOutputFile));
+        view.showOutputFile(state.strOutputFile);
+        if (!exists ||
+            ui.messageBox("The filename You have entered already exists do you want to "
+                          "overwrite this file?",
+                          kStyleYesNo, "Error:") == kAnswerYes) {
+            break;
+        }
+    }
+    view.enableConvert();
+}
+
+} // namespace zur

@@ -1,0 +1,73 @@
+#pragma once
+// frmConvert, the one window: its controls at their fixed places, its variables, and the four
+// buttons whose Clicks start everything the program does.
+
+#include <QWidget>
+#include <memory>
+
+#include "runtime/ui_services.h"
+#include "window/window_state.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zur {
+
+/// Makes the application's default font the largest size, from 8 points down, of the
+/// platform's sans-serif at which every caption of the window fits its box.
+void useDefaultWindowFont();
+
+class frmConvert final : public QWidget, public WindowView {
+public:
+    /// With the real Qt dialogs.
+    frmConvert();
+    /// With the given services, which must outlive the window (tests pass scripted ones).
+    explicit frmConvert(UiServices& ui);
+    ~frmConvert() override;
+
+    WindowState& state() { return state_; }
+
+    void cmdSpecifyInput_Click();
+    void cmdSpecifyOutput_Click();
+    void cmdConvertFile_Click();
+    void cmdExit_Click();
+
+    /// Converts twips to pixels at the screen's logical resolution.
+    int twips(int value) const;
+
+    // WindowView
+    void showInputFile(const std::string& path) override;
+    void showOutputFile(const std::string& path) override;
+    void enableConvert() override;
+    int vaskFileValue() const override;
+    int dateFileValue() const override;
+    void showFigure(FigureBox box, const std::string& text) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    QLabel* label(const char* name, const QString& text, int left, int top, int width, int height);
+    QLineEdit* textBox(const char* name, bool locked, int left, int top, int width, int height);
+    QPushButton* button(const char* name, const QString& text, int left, int top, int width,
+                        int height);
+    QCheckBox* checkBox(const char* name, const QString& text, int left, int top, int width,
+                        int height);
+
+    std::unique_ptr<UiServices> ownUi_;
+    UiServices& ui_;
+    WindowState state_;
+    double dpi_ = 96;
+
+    QLineEdit* tbInputFile_ = nullptr;
+    QLineEdit* tbOutputFile_ = nullptr;
+    QCheckBox* cbDateFile_ = nullptr;
+    QCheckBox* cbVaskFile_ = nullptr;
+    QPushButton* cmdConvertFile_ = nullptr;
+    QLineEdit* figureBoxes_[7] = {};
+};
+
+} // namespace zur

@@ -1,0 +1,34 @@
+#pragma once
+// The window's own variables, shared by its handlers; all texts start empty, the count at 0.
+
+#include <cstdint>
+#include <string>
+
+namespace zur {
+
+struct WindowState {
+    std::string strInputFile;  // full path of the source file
+    std::string strInputTitle; // the source file's name without its folder
+    std::string strFolder;     // folder of the source file, ending in "/"; the output folder too
+    std::string strOutputName; // the output name as entered, with its ".txt"
+    std::string strOutputFile; // full path of the VASK input file
+    std::int64_t lngRecordCount = 0;
+};
+
+/// The seven figure boxes.
+enum class FigureBox { Skip, Start, End, SmallQChange, LargestQChange, MinFlow, MaxFlow };
+
+/// What the handlers read and change on the window besides its variables.
+class WindowView {
+public:
+    virtual ~WindowView() = default;
+    virtual void showInputFile(const std::string& path) = 0;
+    virtual void showOutputFile(const std::string& path) = 0;
+    virtual void enableConvert() = 0;
+    /// A check box's value: 1 checked, 0 clear.
+    virtual int vaskFileValue() const = 0;
+    virtual int dateFileValue() const = 0;
+    virtual void showFigure(FigureBox box, const std::string& text) = 0;
+};
+
+} // namespace zur

@@ -1,0 +1,219 @@
+// Choosing the source and naming the output, driven through the window with scripted answers.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "runtime/scripted_ui_services.h"
+#include "selection/file_check.h"
+#include "selection/input_file_chooser.h"
+#include "selection/output_file_naming.h"
+#include "test_support.h"
+#include "window/frm_convert.h"
+
+namespace zur {
+namespace {
+
+using testing::ScratchFolder;
+using testing::writeFile;
+
+const char* const kNamePrompt =
+    "Please enter an output file name. The program will add a '.txt' suffix to your entry.";
+const char* const kInvalidName = "You have entered an invalid name do you want to try again?";
+const char* const kOverwrite =
+    "The filename You have entered already exists do you want to overwrite this file?";
+
+class SelectionTest : public ::testing::Test {
+protected:
+    void click(const char* name) { window.findChild<QPushButton*>(name)->click(); }
+    std::string box(const char* name) {
+        return window.findChild<QLineEdit*>(name)->text().toStdString();
+    }
+    bool convertEnabled() { return window.findChild<QPushButton*>("cmdConvertFile")->isEnabled(); }
+
+    ScratchFolder folder;
+    ScriptedUiServices ui;
+    frmConvert window{ui};
+    WindowState& state = window.state();
+};
+
+TEST_F(SelectionTest, ChoosingAFileSetsTitleFolderAndPath) {
+    writeFile(folder.path("site.rdb"), "x");
+    ui.dialog.answers = {DialogAnswer::choose(folder.path("site.rdb"))};
+    click("cmdSpecifyInput");
+    EXPECT_EQ(state.strInputTitle, "site.rdb");
+    EXPECT_EQ(state.strFolder, folder.root().string() + "/");
+    EXPECT_EQ(state.strInputFile, folder.path("site.rdb"));
+    EXPECT_EQ(box("tbInputFile"), folder.path("site.rdb"));
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(ui.dialog.shown.size(), 1u);
+    const FileDialogSettings& s = ui.dialog.shown[0];
+    EXPECT_EQ(s.title, "Get ZUR File");
+    EXPECT_EQ(s.filter, "All Files (*.*)|*.*|Text Files(*.txt)|*.txt|Data Files (*.dat)|*.dat|"
+                        "RDB Data Files (*.rdb)|*.rdb");
+    EXPECT_EQ(s.filterIndex, 1);
+    EXPECT_TRUE(s.cancelError);
+    EXPECT_EQ(s.fileName, "StationNumberDate.rdb");
+    EXPECT_EQ(s.initDir, "");
+}
+
+TEST_F(SelectionTest, CancelSaysTryAgainAndLeavesThePaths) {
+    state.strInputFile = "/earlier/file.rdb";
+    ui.dialog.answers = {DialogAnswer::cancel()};
+    click("cmdSpecifyInput");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt, "Error specifying file. Try Again");
+    EXPECT_EQ(ui.messages[0].title, "Exit Sub:");
+    EXPECT_EQ(ui.messages[0].style, 16);
+    EXPECT_EQ(state.strInputFile, "/earlier/file.rdb");
+    EXPECT_EQ(box("tbInputFile"), "");
+}
+
+TEST_F(SelectionTest, ANameThatDoesNotExistIsAskedForAgain) {
+    writeFile(folder.path("first.rdb"), "x");
+    ui.dialog.answers = {DialogAnswer::choose(folder.path("first.rdb"))};
+    click("cmdSpecifyInput");
+    ui.dialog.answers = {DialogAnswer::choose(folder.path("typo.rdb")), DialogAnswer::cancel()};
+    click("cmdSpecifyInput");
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].prompt, "Error: Station-List File: \r\ntypo.rdb\r\nDoes Not Exist.");
+    EXPECT_EQ(ui.messages[0].title, "Error!");
+    EXPECT_EQ(ui.messages[0].style, 48);
+    EXPECT_EQ(ui.messages[1].prompt, "Error specifying file. Try Again");
+    ASSERT_EQ(ui.dialog.shown.size(), 3u);
+    EXPECT_EQ(ui.dialog.shown[2].fileName, "StationNumberDate.rdb");
+    EXPECT_EQ(ui.dialog.shown[2].initDir, folder.root().string() + "/"); // kept from before
+    EXPECT_EQ(state.strInputTitle, "");
+    EXPECT_EQ(state.strFolder, "");
+    EXPECT_EQ(state.strInputFile, folder.path("first.rdb"));
+}
+
+TEST_F(SelectionTest, ASecondUseOpensInTheFolderOfTheFirstChoice) {
+    writeFile(folder.path("a.rdb"), "x");
+    ui.dialog.answers = {DialogAnswer::choose(folder.path("a.rdb")),
+                         DialogAnswer::choose(folder.path("a.rdb"))};
+    click("cmdSpecifyInput");
+    click("cmdSpecifyInput");
+    EXPECT_EQ(ui.dialog.shown[1].initDir, folder.root().string() + "/");
+}
+
+TEST(FolderOfChoiceTest, IsThePathLessTheNameAndEndsInASlash) {
+    EXPECT_EQ(folderOfChoice("/data/site.rdb", "site.rdb"), "/data/");
+    EXPECT_EQ(folderOfChoice("/x.rdb", "x.rdb"), "/");
+    EXPECT_EQ(folderOfChoice("/data/a b.rdb", "a b.rdb"), "/data/");
+}
+
+TEST_F(SelectionTest, AFolderIsNoFileAndAnOutputAtTheRootIsNotDoubledSlash) {
+    ui.dialog.answers = {DialogAnswer::choose(folder.root().string()), DialogAnswer::cancel()};
+    click("cmdSpecifyInput");
+    EXPECT_EQ(ui.messages[0].title, "Error!");
+    state.strFolder = "/";
+    ui.inputAnswers = {"out"};
+    click("cmdSpecifyOutput");
+    EXPECT_EQ(state.strOutputFile, "/out.txt");
+}
+
+TEST_F(SelectionTest, HiddenFilesCountAndWildcardsDoNot) {
+    writeFile(folder.path(".hidden.rdb"), "x");
+    EXPECT_TRUE(bnCheckFile(folder.path(".hidden.rdb")));
+    EXPECT_FALSE(bnCheckFile(folder.path("*.rdb")));
+    EXPECT_FALSE(bnCheckFile(folder.root().string()));
+    EXPECT_FALSE(bnCheckFile(""));
+}
+
+TEST(TxtSuffixTest, CompletesTheName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"result", "result.txt"}, {"result.TXT", "result.txt"}, {"result.Txt", "result.Txt.txt"},
+        {"result.txt", "result.txt"}, {"ab", "ab.txt"}, {".txt", ".txt.txt"},
+        {"a.TXT", "a.txt"}, {"sub/result", "sub/result.txt"},
+    };
+    for (const auto& [name, want] : cases) {
+        EXPECT_EQ(completeTxtSuffix(name), want) << name;
+    }
+}
+
+TEST_F(SelectionTest, AcceptingTheDefaultNamesTheOutputBesideTheSource) {
+    state.strInputTitle = "site.rdb";
+    state.strFolder = folder.root().string() + "/";
+    ui.inputAnswers = {"site.rdb.Out.txt"};
+    click("cmdSpecifyOutput");
+    ASSERT_EQ(ui.inputs.size(), 1u);
+    EXPECT_EQ(ui.inputs[0].prompt, kNamePrompt);
+    EXPECT_EQ(ui.inputs[0].title, "Specify Output Filename");
+    EXPECT_EQ(ui.inputs[0].defaultText, "site.rdb.Out.txt");
+    EXPECT_EQ(state.strOutputName, "site.rdb.Out.txt");
+    EXPECT_EQ(state.strOutputFile, folder.path("site.rdb.Out.txt"));
+    EXPECT_EQ(box("tbOutputFile"), folder.path("site.rdb.Out.txt"));
+    EXPECT_TRUE(convertEnabled());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(SelectionTest, WithNoSourceTheDefaultIsTheSuffixAloneAndTheFolderTheRoot) {
+    ui.inputAnswers = {"  result  "};
+    click("cmdSpecifyOutput");
+    EXPECT_EQ(ui.inputs[0].defaultText, ".Out.txt");
+    EXPECT_EQ(state.strOutputFile, "/result.txt");
+    EXPECT_TRUE(convertEnabled());
+}
+
+TEST_F(SelectionTest, TooShortANameIsQuestionedAndNoEndsTheHandler) {
+    for (const char* answer : {"", "x", "   "}) {
+        ScriptedUiServices local;
+        frmConvert w(local);
+        local.inputAnswers = {answer};
+        local.messageAnswers = {kAnswerNo};
+        w.cmdSpecifyOutput_Click();
+        ASSERT_EQ(local.messages.size(), 1u) << answer;
+        EXPECT_EQ(local.messages[0].prompt, kInvalidName);
+        EXPECT_EQ(local.messages[0].title, "Error:");
+        EXPECT_EQ(local.messages[0].style, 4);
+        EXPECT_EQ(w.state().strOutputFile, "");
+        EXPECT_FALSE(w.findChild<QPushButton*>("cmdConvertFile")->isEnabled());
+    }
+}
+
+TEST_F(SelectionTest, YesToTheInvalidNameQuestionAsksAgain) {
+    ui.inputAnswers = {"x", "good"};
+    ui.messageAnswers = {kAnswerYes};
+    click("cmdSpecifyOutput");
+    EXPECT_EQ(ui.inputs.size(), 2u);
+    EXPECT_EQ(state.strOutputName, "good.txt");
+}
+
+TEST_F(SelectionTest, AnExistingFileAtEitherPathIsQuestionedAndNoAsksAgainWithTheDefault) {
+    state.strInputTitle = "site.rdb";
+    state.strFolder = folder.root().string() + "/";
+    writeFile(folder.path("taken.txt"), "keep");
+    writeFile(folder.path("dated.txtDate.txt"), "keep");
+    ui.inputAnswers = {"taken", "dated", "fresh"};
+    ui.messageAnswers = {kAnswerNo, kAnswerNo};
+    click("cmdSpecifyOutput");
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].prompt, kOverwrite);
+    EXPECT_EQ(ui.messages[0].title, "Error:");
+    EXPECT_EQ(ui.messages[0].style, 4);
+    ASSERT_EQ(ui.inputs.size(), 3u);
+    EXPECT_EQ(ui.inputs[1].defaultText, "site.rdb.Out.txt");
+    EXPECT_EQ(state.strOutputFile, folder.path("fresh.txt"));
+}
+
+TEST_F(SelectionTest, YesToOverwriteEnablesConvert) {
+    state.strFolder = folder.root().string() + "/";
+    writeFile(folder.path(".hidden.txt"), "keep");
+    ui.inputAnswers = {".hidden.txt"};
+    ui.messageAnswers = {kAnswerYes};
+    click("cmdSpecifyOutput");
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(convertEnabled());
+}
+
+TEST_F(SelectionTest, ANameWithAFolderIsJoinedToTheSourceFolder) {
+    state.strFolder = "  " + folder.root().string() + "/  ";
+    ui.inputAnswers = {"sub/result"};
+    click("cmdSpecifyOutput");
+    EXPECT_EQ(state.strFolder, folder.root().string() + "/");
+    EXPECT_EQ(state.strOutputFile, folder.path("sub/result.txt"));
+}
+
+} // namespace
+} // namespace zur

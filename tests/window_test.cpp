@@ -1,0 +1,267 @@
+// The real window offscreen: its controls, geometry, focus order and the real Qt boxes.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "runtime/qt_ui_services.h"
+#include "runtime/scripted_ui_services.h"
+#include "window/frm_convert.h"
+
+namespace zur {
+namespace {
+
+struct Control {
+    const char* name;
+    const char* kind; // Qt class
+    const char* text;
+    int left, top, width, height;
+};
+
+const Control kControls[] = {
+    {"Label1", "QLabel",
+     "Program to convert Zurwick - ZUR files to Date files and VASK Input files V 1.0 May 2011",
+     240, 120, 8892, 372},
+    {"Label2", "QLabel", "zur-help@example.org", 240, 600, 2052, 372},
+    {"Label7", "QLabel", "Find ZUR files at: ", 2760, 600, 1332, 372},
+    {"Text1", "QLineEdit", "https://archive.example.org/zur/", 4200, 600, 5052, 372},
+    {"Label3", "QLabel", "Input File:", 120, 1080, 1212, 372},
+    {"cmdSpecifyInput", "QPushButton", "1. Specify Input File", 3480, 1080, 5892, 492},
+    {"tbInputFile", "QLineEdit", "", 120, 1680, 11532, 612},
+    {"cmdSpecifyOutput", "QPushButton", "2. Specify Output File", 3480, 2520, 5892, 492},
+    {"Label4", "QLabel", "Output File:", 120, 2640, 1212, 372},
+    {"tbOutputFile", "QLineEdit", "", 120, 3120, 11532, 612},
+    {"cbDateFile", "QCheckBox", "Export Date File", 5400, 3960, 2892, 252},
+    {"cmdConvertFile", "QPushButton", "3. Convert File", 8760, 3960, 2892, 612},
+    {"Label6", "QLabel", "Smallest Change in Flow:", 120, 4080, 2532, 492},
+    {"tbSmallQChange", "QLineEdit", "", 2880, 4080, 1332, 492},
+    {"cbVaskFile", "QCheckBox", "Export VASK Input File", 5400, 4320, 3012, 372},
+    {"Label10", "QLabel", "Largest Change in Flow:", 120, 4800, 2532, 492},
+    {"tbLargestQChange", "QLineEdit", "", 2880, 4800, 1332, 492},
+    {"Label8", "QLabel", "Min Flow:", 4440, 4800, 972, 372},
+    {"tbMinFlow", "QLineEdit", "", 5520, 4800, 1212, 492},
+    {"Label9", "QLabel", "Max Flow:", 6960, 4800, 1092, 492},
+    {"tbMaxFlow", "QLineEdit", "", 8160, 4800, 1212, 492},
+    {"Label5", "QLabel", "Longest Skip in Record", 120, 5400, 1812, 492},
+    {"tbSkip", "QLineEdit", "", 2160, 5520, 1812, 492},
+    {"tbStart", "QLineEdit", "", 4320, 5520, 1932, 492},
+    {"tbEnd", "QLineEdit", "", 6480, 5520, 1932, 492},
+    {"cmdExit", "QPushButton", "Exit", 9600, 5520, 2052, 492},
+};
+
+QString textOf(QWidget* w) {
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        return label->text();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        return edit->text();
+    }
+    return qobject_cast<QAbstractButton*>(w)->text();
+}
+
+TEST(WindowTest, EveryControlHasItsNameKindTextPlaceAndSize) {
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    EXPECT_EQ(window.windowTitle(), "Convert Zurwick files");
+    EXPECT_EQ(window.width(), window.twips(11832));
+    EXPECT_EQ(window.height(), window.twips(6216));
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(window.twips(48), window.twips(480)));
+    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_EQ(window.windowIcon().availableSizes().value(0), QSize(16, 16));
+    for (const Control& c : kControls) {
+        SCOPED_TRACE(c.name);
+        auto* w = window.findChild<QWidget*>(c.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->inherits(c.kind));
+        EXPECT_EQ(textOf(w), QString::fromUtf8(c.text));
+        EXPECT_EQ(w->geometry(), QRect(window.twips(c.left), window.twips(c.top),
+                                       window.twips(c.width), window.twips(c.height)));
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            EXPECT_FALSE(button->text().contains('&')) << "no access keys";
+        }
+    }
+}
+
+TEST(WindowTest, FifteenTwipsMakeAPixelAt96Dpi) {
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    if (QGuiApplication::primaryScreen()->logicalDotsPerInch() != 96) {
+        GTEST_SKIP() << "the screen is not at 96 dpi";
+    }
+    EXPECT_EQ(window.size(), QSize(789, 414));
+    EXPECT_EQ(window.findChild<QWidget*>("tbInputFile")->geometry(), QRect(8, 112, 769, 41));
+}
+
+TEST(WindowTest, StartsInItsDesignState) {
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    auto* date = window.findChild<QCheckBox*>("cbDateFile");
+    auto* vask = window.findChild<QCheckBox*>("cbVaskFile");
+    EXPECT_TRUE(date->isChecked());
+    EXPECT_EQ(date->toolTip(), "Export date-flow data file");
+    EXPECT_FALSE(vask->isChecked());
+    EXPECT_FALSE(window.findChild<QPushButton*>("cmdConvertFile")->isEnabled());
+    for (const char* locked : {"Text1", "tbInputFile", "tbOutputFile"}) {
+        auto* box = window.findChild<QLineEdit*>(locked);
+        EXPECT_TRUE(box->isReadOnly()) << locked;
+        EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus) << locked;
+    }
+    for (const char* figure :
+         {"tbSkip", "tbStart", "tbEnd", "tbSmallQChange", "tbLargestQChange", "tbMinFlow",
+          "tbMaxFlow"}) {
+        EXPECT_FALSE(window.findChild<QLineEdit*>(figure)->isReadOnly()) << figure;
+    }
+    for (auto* button : window.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(window.state().lngRecordCount, 0);
+    EXPECT_EQ(window.state().strInputFile, "");
+}
+
+QStringList tabWalk(int steps) {
+    QStringList names;
+    for (int i = 0; i < steps; ++i) {
+        names << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return names;
+}
+
+TEST(WindowTest, FocusStartsInTheInputBoxAndTabWalksTheOrder) {
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "tbInputFile");
+    EXPECT_EQ(tabWalk(16),
+              (QStringList{"tbInputFile", "cmdSpecifyInput", "cmdSpecifyOutput", "tbOutputFile",
+                           "cmdExit", "tbSkip", "tbStart", "tbEnd", "tbSmallQChange",
+                           "cbDateFile", "tbMinFlow", "tbMaxFlow", "tbLargestQChange", "Text1",
+                           "cbVaskFile", "tbInputFile"}));
+    window.enableConvert();
+    window.findChild<QWidget*>("tbOutputFile")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdConvertFile");
+}
+
+TEST(WindowTest, EnterAndSpacePressTheFocusedButton) {
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* specifyOutput = window.findChild<QPushButton*>("cmdSpecifyOutput");
+    specifyOutput->setFocus();
+    ui.inputAnswers = {"", ""};
+    ui.messageAnswers = {kAnswerNo, kAnswerNo};
+    QTest::keyClick(specifyOutput, Qt::Key_Return);
+    EXPECT_EQ(ui.inputs.size(), 1u);
+    QTest::keyClick(specifyOutput, Qt::Key_Space);
+    EXPECT_EQ(ui.inputs.size(), 2u);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(ui.inputs.size(), 2u);
+}
+
+TEST(WindowTest, ResizingMovesNothing) {
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    window.show();
+    const QRect before = window.findChild<QWidget*>("cmdExit")->geometry();
+    window.resize(1400, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(window.findChild<QWidget*>("cmdExit")->geometry(), before);
+}
+
+TEST(WindowTest, EveryCaptionFitsItsBox) {
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    for (auto* label : window.findChildren<QLabel*>()) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+            << label->objectName().toStdString();
+    }
+    for (auto* box : window.findChildren<QCheckBox*>()) {
+        EXPECT_LE(box->sizeHint().width(), box->width()) << box->objectName().toStdString();
+    }
+    for (auto* button : window.findChildren<QPushButton*>()) {
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width());
+    }
+}
+
+TEST(WindowTest, ALongFigureShowsItsBeginning) {
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    window.showFigure(FigureBox::Skip, "0.0104166666666667");
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbSkip")->cursorPosition(), 0);
+}
+
+// The real Qt layer: one message box and one input box, answered by a timer as a person would.
+void answerNextModal(std::function<void(QWidget*)> answer) {
+    QTimer::singleShot(0, [answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            answerNextModal(answer);
+            return;
+        }
+        answer(modal);
+    });
+}
+
+TEST(QtUiServicesTest, AMessageBoxShowsItsTextAndAnswersYesOrNo) {
+    QWidget parent;
+    QtUiServices ui(&parent);
+    QString seenTitle;
+    QString seenText;
+    answerNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        seenTitle = box->windowTitle();
+        seenText = box->text();
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "&Yes");
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(ui.messageBox("Overwrite?", kStyleYesNo, "Error:"), kAnswerYes);
+    EXPECT_EQ(seenTitle, "Error:");
+    EXPECT_EQ(seenText, "Overwrite?");
+
+    answerNextModal([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ui.messageBox("Stop", kStyleCritical, "Error"), kAnswerOk);
+}
+
+TEST(QtUiServicesTest, AnInputBoxReturnsTheTextOnEnterAndNothingOnCancel) {
+    QWidget parent;
+    QtUiServices ui(&parent);
+    answerNextModal([](QWidget* modal) {
+        auto* box = qobject_cast<QInputDialog*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->textValue(), "site.rdb.Out.txt");
+        EXPECT_EQ(box->labelText(), "Name?");
+        box->setTextValue("result");
+        QTest::keyClick(box->findChild<QLineEdit*>(), Qt::Key_Return);
+    });
+    EXPECT_EQ(ui.inputBox("Name?", "Specify Output Filename", "site.rdb.Out.txt"), "result");
+
+    answerNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_EQ(ui.inputBox("Name?", "Specify Output Filename", "x"), "");
+}
+
+TEST(QtUiServicesTest, TheFilterListKeepsItsTextsAndAllFilesMatchesEveryName) {
+    EXPECT_EQ(qtNameFilters("All Files (*.*)|*.*|Text Files(*.txt)|*.txt"),
+              (QStringList{"All Files (*.*) (*)", "Text Files(*.txt) (*.txt)"}));
+}
+
+} // namespace
+} // namespace zur
