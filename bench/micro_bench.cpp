@@ -1,0 +1,113 @@
+// Micro-benchmarks of the per-record path: where the time of a conversion goes.
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <string>
+
+#include "conversion/flow_record.h"
+#include "conversion/output_files.h"
+#include "runtime/byte_sink.h"
+#include "runtime/date_text.h"
+#include "runtime/line_reader.h"
+#include "runtime/number_text.h"
+
+namespace {
+
+const std::string kLine = "01010000\t200910010015\tEST\tA\t2.61\t39.4\tA\t";
+
+class NullSink final : public zur::ByteSink {
+public:
+    bool write(const char*, std::size_t) override { return true; }
+};
+
+void BM_FindLineEnd(benchmark::State& state) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) {
+        bytes += kLine + "\r\n";
+    }
+    for (auto _ : state) {
+        const char* p = bytes.data();
+        const char* end = p + bytes.size();
+        while (p < end) {
+            p = zur::findLineEnd(p, end) + 2;
+        }
+        benchmark::DoNotOptimize(p);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_FindLineEnd);
+
+void BM_SplitFields(benchmark::State& state) {
+    for (auto _ : state) {
+        const char* p = kLine.data();
+        const char* end = p + kLine.size();
+        for (int i = 0; i < 6 && p != nullptr; ++i) {
+            p = static_cast<const char*>(std::memchr(p, '\t', end - p));
+            p = p ? p + 1 : nullptr;
+        }
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(BM_SplitFields);
+
+void BM_ParseRecord(benchmark::State& state) {
+    zur::FlowRecordParser parser;
+    zur::FlowRecord record;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parser.parse(kLine, 1, record));
+    }
+}
+BENCHMARK(BM_ParseRecord);
+
+void BM_ParseRecordNewDayEachTime(benchmark::State& state) {
+    std::string a = kLine;
+    std::string b = kLine;
+    b[16] = '2'; // another day
+    zur::FlowRecordParser parser;
+    zur::FlowRecord record;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        benchmark::DoNotOptimize(parser.parse(flip ? a : b, 1, record));
+    }
+}
+BENCHMARK(BM_ParseRecordNewDayEachTime);
+
+void BM_ReadFlow(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zur::parseNumber(zur::trimBlanks(" 39.4 ")));
+    }
+}
+BENCHMARK(BM_ReadFlow);
+
+void BM_WriteDateTimeText(benchmark::State& state) {
+    char out[32];
+    int second = 0;
+    for (auto _ : state) {
+        second = (second + 900) % 86400;
+        std::size_t n = zur::writeShortDate(out, {2009, 10, 1});
+        out[n++] = ' ';
+        n += zur::writeLongTime(out + n, second);
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_WriteDateTimeText);
+
+void BM_WriteRows(benchmark::State& state) {
+    zur::FlowRecordParser parser;
+    zur::FlowRecord record;
+    parser.parse(kLine, 1, record);
+    NullSink sink;
+    zur::OutputBuffer vask(sink);
+    zur::OutputBuffer date(sink);
+    zur::DateRowWriter dateRows(date);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zur::appendVaskRow(vask, record));
+        benchmark::DoNotOptimize(dateRows.append(record));
+    }
+}
+BENCHMARK(BM_WriteRows);
+
+} // namespace
+
+BENCHMARK_MAIN();
