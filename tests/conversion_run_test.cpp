@@ -1,5 +1,6 @@
 #include "conversion/conversion_run.h"
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -164,6 +165,7 @@ public:
     bool fired() const { return seen_ >= failAt_; }
 
 private:
+    // Both files are written on threads of their own: count their calls as one sequence.
     bool hit(Step step) { return step == step_ && ++seen_ == failAt_; }
     static int fail(int result) {
         errno = ENOSPC;
@@ -171,7 +173,7 @@ private:
     }
     Step step_;
     int failAt_;
-    int seen_ = 0;
+    std::atomic<int> seen_{0};
 };
 
 TEST(ConversionRunTest, EveryFailedWriteStepLeavesTheEarlierFilesOrAWholeNewOne) {

@@ -6,6 +6,7 @@
 #include "conversion/conversion_pass.h"
 #include "conversion/output_files.h"
 #include "runtime/atomic_file.h"
+#include "runtime/background_writer.h"
 #include "runtime/byte_source.h"
 #include "runtime/line_reader.h"
 
@@ -13,10 +14,13 @@ namespace zur {
 
 namespace {
 
-// One chosen output: its file and the buffer in front of it.
+// One chosen output: its file, the thread that writes it and the buffer in front of them.
 struct Output {
-    Output(FileSystem& fs, std::string path) : file(fs, std::move(path)), buffer(file) {}
+    Output(FileSystem& fs, std::string path)
+        : file(fs, std::move(path)), writer(file), buffer(writer) {}
+    ~Output() { writer.wait(); } // the writer may still read the buffer's last block
     AtomicFile file;
+    BackgroundWriter writer;
     OutputBuffer buffer;
 };
 
@@ -32,7 +36,8 @@ std::optional<RunError> correctDateHeader(FileSystem& fs, std::unique_ptr<Output
         return failure;
     }
     if (!rebuilt->file.write(dateHeader(pass.lastStation)) ||
-        !rebuilt->file.appendFrom(date->file, dateHeader(pass.firstStation).size())) {
+        !rebuilt->file.appendFrom(date->file, dateHeader(pass.firstStation).size()) ||
+        !rebuilt->file.syncData()) {
         return rebuilt->file.error();
     }
     date = std::move(rebuilt);
@@ -79,15 +84,34 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
                                                  date ? &date->buffer : nullptr},
                              &outputFailed);
     if (!pass) {
+        if (vask) {
+            vask->writer.wait();
+        }
+        if (date) {
+            date->writer.wait();
+        }
         if (outputFailed) {
             return (vask && vask->buffer.failed()) ? vask->file.error() : date->file.error();
         }
         return pass.error();
     }
+    // Both files' last blocks and syncs go on at once; either failing stops the run.
     if (vask && !vask->buffer.flush()) {
         return vask->file.error();
     }
     if (date && !date->buffer.flush()) {
+        return date->file.error();
+    }
+    if (vask) {
+        vask->writer.startSync();
+    }
+    if (date) {
+        date->writer.startSync();
+    }
+    if (vask && !vask->writer.wait()) {
+        return vask->file.error();
+    }
+    if (date && !date->writer.wait()) {
         return date->file.error();
     }
     if (date) {

@@ -1,6 +1,10 @@
 #include "conversion/flow_record.h"
 
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 
 #include "runtime/number_text.h"
@@ -13,6 +17,44 @@ constexpr int kFieldsNeeded = 6;
 
 std::string_view cut(std::string_view text, std::size_t from, std::size_t count) {
     return from >= text.size() ? std::string_view() : text.substr(from, count);
+}
+
+// The first `wanted` TABs of [p, end); returns how many there are, at most `wanted`.
+int findTabs(const char* p, const char* end, const char** tabs, int wanted) {
+    int found = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    const char* const begin = p;
+    const auto tabsIn = [&](const char* at, unsigned skipped) {
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), tab)));
+        mask &= ~((1u << skipped) - 1);
+        while (mask != 0 && found < wanted) {
+            tabs[found++] = at + __builtin_ctz(mask);
+            mask &= mask - 1;
+        }
+        return found == wanted;
+    };
+    for (; end - p >= 16; p += 16) {
+        if (tabsIn(p, 0)) {
+            return found;
+        }
+    }
+    // The tail: one more load that ends at the line's end, its bytes already seen masked off.
+    if (p < end && end - begin >= 16) {
+        tabsIn(end - 16, static_cast<unsigned>(16 - (end - p)));
+        return found;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\t') {
+            tabs[found++] = p;
+            if (found == wanted) {
+                return found;
+            }
+        }
+    }
+    return found;
 }
 
 unsigned digitAt(std::string_view text, std::size_t i) {
@@ -87,18 +129,8 @@ bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord&
 
 std::optional<RunError> FlowRecordParser::parse(std::string_view line, std::int64_t lineNumber,
                                                 FlowRecord& record) {
-    std::string_view fields[kFieldsNeeded];
-    const char* p = line.data();
-    const char* const end = line.data() + line.size();
-    int found = 0;
-    for (; found < kFieldsNeeded - 1; ++found) {
-        const auto* tab = static_cast<const char*>(std::memchr(p, '\t', end - p));
-        if (tab == nullptr) {
-            break;
-        }
-        fields[found] = std::string_view(p, static_cast<std::size_t>(tab - p));
-        p = tab + 1;
-    }
+    const char* tabs[kFieldsNeeded];
+    const int found = findTabs(line.data(), line.data() + line.size(), tabs, kFieldsNeeded);
     if (found < kFieldsNeeded - 1) {
         const int count = found + 1;
         return subscriptOutOfRange(lineNumber,
@@ -106,8 +138,14 @@ std::optional<RunError> FlowRecordParser::parse(std::string_view line, std::int6
                                        (count == 1 ? " field" : " fields") +
                                        " where at least 6 are needed");
     }
-    const auto* tab = static_cast<const char*>(std::memchr(p, '\t', end - p));
-    fields[5] = std::string_view(p, static_cast<std::size_t>((tab ? tab : end) - p));
+    const char* const end = found == kFieldsNeeded ? tabs[kFieldsNeeded - 1] : line.data() + line.size();
+    const auto between = [](const char* from, const char* to) {
+        return std::string_view(from, static_cast<std::size_t>(to - from));
+    };
+    const std::string_view fields[kFieldsNeeded] = {
+        between(line.data(), tabs[0]), between(tabs[0] + 1, tabs[1]),
+        between(tabs[1] + 1, tabs[2]), between(tabs[2] + 1, tabs[3]),
+        between(tabs[3] + 1, tabs[4]), between(tabs[4] + 1, end)};
 
     const std::string_view time = fields[1];
     record.station = fields[0];

@@ -8,9 +8,25 @@ namespace zur {
 
 namespace {
 
+// Fields are a few bytes long: copy them with two overlapping fixed-size moves instead of a
+// call into the library for each.
 char* put(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + static_cast<std::ptrdiff_t>(text.size());
+    const char* in = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+        std::memcpy(out, in, 8);
+        std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(out, in, 4);
+        std::memcpy(out + n - 4, in + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = in[i];
+        }
+    } else {
+        std::memcpy(out, in, n);
+    }
+    return out + n;
 }
 
 char* putSmallNumber(char* out, std::int32_t value) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -82,6 +83,7 @@ std::optional<RunError> AtomicFile::open() {
 }
 
 bool AtomicFile::write(const char* data, std::size_t size) {
+    const std::size_t total = size;
     while (size > 0) {
         const ssize_t count = fs_.write(fd_, data, size);
         if (count < 0 && errno == EINTR) {
@@ -97,6 +99,13 @@ bool AtomicFile::write(const char* data, std::size_t size) {
         data += count;
         size -= static_cast<std::size_t>(count);
     }
+#if defined(__linux__)
+    // Start writing this part to the disk now, so that the sync before the rename has little
+    // left to wait for. Only a hint: the sync is what makes the file durable.
+    ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(total),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    written_ += total;
     return true;
 }
 
@@ -123,9 +132,18 @@ bool AtomicFile::appendFrom(const AtomicFile& other, std::size_t offset) {
     }
 }
 
-std::optional<RunError> AtomicFile::commit() {
+bool AtomicFile::syncData() {
     if (fs_.sync(fd_) != 0) {
-        return fail("cannot be written to the disk");
+        fail("cannot be written to the disk");
+        return false;
+    }
+    synced_ = true;
+    return true;
+}
+
+std::optional<RunError> AtomicFile::commit() {
+    if (!synced_ && !syncData()) {
+        return error();
     }
     const int fd = fd_;
     fd_ = -1;

@@ -27,7 +27,9 @@ public:
     bool write(std::string_view text) { return write(text.data(), text.size()); }
     /// Copies bytes of another open file's temporary, from `offset` to its end, behind ours.
     bool appendFrom(const AtomicFile& other, std::size_t offset);
-    /// Sync, close, rename over the target, sync the folder.
+    /// Syncs the temporary's data to the disk, as commit() would; commit then skips it.
+    bool syncData();
+    /// Sync (unless done), close, rename over the target, sync the folder.
     std::optional<RunError> commit();
     void discard();
 
@@ -43,6 +45,8 @@ private:
     std::string writePath_;   // the file actually replaced: a link's target
     std::string tempPath_;
     int fd_ = -1;
+    std::size_t written_ = 0; // bytes in the temporary so far
+    bool synced_ = false;
     std::string lastFailure_;
 };
 

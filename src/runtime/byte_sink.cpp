@@ -5,19 +5,26 @@
 namespace zur {
 
 OutputBuffer::OutputBuffer(ByteSink& sink, std::size_t capacity)
-    : sink_(sink), capacity_(capacity), block_(new char[capacity]), next_(block_.get()),
-      limit_(block_.get() + capacity) {}
+    : sink_(sink), capacity_(capacity),
+      blocks_{std::unique_ptr<char[]>(new char[capacity]), std::unique_ptr<char[]>(new char[capacity])},
+      next_(blocks_[0].get()), limit_(blocks_[0].get() + capacity) {}
 
 bool OutputBuffer::flush() {
     if (failed_) {
         return false;
     }
-    const auto size = static_cast<std::size_t>(next_ - block_.get());
-    next_ = block_.get();
-    if (size > 0 && !sink_.write(block_.get(), size)) {
+    char* const block = blocks_[current_].get();
+    const auto size = static_cast<std::size_t>(next_ - block);
+    if (size == 0) {
+        return true;
+    }
+    if (!sink_.write(block, size)) {
         failed_ = true;
         return false;
     }
+    current_ = 1 - current_;
+    next_ = blocks_[current_].get();
+    limit_ = next_ + capacity_;
     return true;
 }
 

@@ -11,7 +11,8 @@ namespace zur {
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
-    /// Writes everything or fails.
+    /// Writes everything or fails. A sink may keep using `data` until the next call; the
+    /// caller leaves it untouched until then.
     virtual bool write(const char* data, std::size_t size) = 0;
 };
 
@@ -24,8 +25,9 @@ public:
     std::string bytes;
 };
 
-/// Collects output in one large block and hands it on when full. Once the sink fails, nothing
-/// more is written and reserve() answers nullptr.
+/// Collects output in a large block and hands it on when full, then fills a second block while
+/// the sink may still be writing the first. Once the sink fails, nothing more is written and
+/// reserve() answers nullptr.
 class OutputBuffer {
 public:
     static constexpr std::size_t kDefaultCapacity = std::size_t{2} << 20;
@@ -49,7 +51,8 @@ public:
 private:
     ByteSink& sink_;
     std::size_t capacity_;
-    std::unique_ptr<char[]> block_;
+    std::unique_ptr<char[]> blocks_[2];
+    int current_ = 0;
     char* next_;
     char* limit_;
     bool failed_ = false;

@@ -52,9 +52,46 @@ bool hasNumberShape(std::string_view text) {
     return i == n;
 }
 
+// Flows are short decimals such as "39.4": at most 15 digits and no exponent. Their digits as a
+// whole number and the power of ten are both exact doubles, so one division is correctly
+// rounded, the same double from_chars would give, without its general machinery.
+std::optional<double> parseShortDecimal(std::string_view text) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) {
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++digits;
+            fractionDigits += point ? 1 : 0;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || digits > 15) {
+        return std::nullopt;
+    }
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    return negative ? -value : value;
+}
+
 } // namespace
 
 std::optional<double> parseNumber(std::string_view text) {
+    if (const auto quick = parseShortDecimal(text)) {
+        return quick;
+    }
     if (!hasNumberShape(text)) {
         return std::nullopt;
     }

@@ -1,0 +1,45 @@
+#pragma once
+// Writes an output file's blocks on a thread of its own, so that the conversion goes on parsing
+// while the system call copies the previous block and the disk takes it.
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+
+#include "runtime/atomic_file.h"
+#include "runtime/byte_sink.h"
+
+namespace zur {
+
+class BackgroundWriter final : public ByteSink {
+public:
+    explicit BackgroundWriter(AtomicFile& file);
+    ~BackgroundWriter() override; // waits for the work in hand
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    /// Waits for the block before, then takes this one, which must stay untouched until the
+    /// next call or wait(). False once a block could not be written.
+    bool write(const char* data, std::size_t size) override;
+    /// After the blocks in hand: the file's data synced to the disk.
+    void startSync();
+    /// Waits for every block and the sync; false if any failed (the file says why).
+    bool wait();
+
+private:
+    void run();
+
+    AtomicFile& file_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool syncWanted_ = false;
+    bool busy_ = false;
+    bool failed_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace zur
