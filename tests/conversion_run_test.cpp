@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "test_support.h"
@@ -176,39 +178,88 @@ private:
     std::atomic<int> seen_{0};
 };
 
-TEST(ConversionRunTest, EveryFailedWriteStepLeavesTheEarlierFilesOrAWholeNewOne) {
-    ScratchFolder folder;
+// Big enough for several blocks per file; the second ends with another station, so that the
+// Date file is rebuilt behind its header and that path meets every fault too.
+std::string faultSource(bool mixedStations) {
     std::string source = "h1\r\nh2\r\n";
-    for (int i = 0; i < 60000; ++i) { // big enough for several buffer writes per file
-        source += "0123\t20110524" + std::string(i % 2 ? "1315" : "1330") + "\tx\tx\tx\t" +
-                  std::to_string(i % 97) + "\r\n";
+    for (int i = 0; i < 60000; ++i) {
+        const bool last = mixedStations && i == 59999;
+        source += (last ? "LAST-STATION" : "0123") + std::string("\t20110524") +
+                  (i % 2 ? "1315" : "1330") + "\tx\tx\tx\t" + std::to_string(i % 97) + "\r\n";
     }
-    writeFile(folder.path("in.rdb"), source);
-    ScratchFolder good;
-    ASSERT_TRUE(run(folder.path("in.rdb"), good.path("o"), true, true));
-    const std::string newVask = readFile(good.path("o"));
+    return source;
+}
 
-    for (const auto step : {FaultyFileSystem::Create, FaultyFileSystem::Write,
-                            FaultyFileSystem::Sync, FaultyFileSystem::Rename}) {
-        for (int n = 1;; ++n) {
-            writeFile(folder.path("o"), "old vask");
-            writeFile(folder.path("oDate.txt"), "old date");
-            FaultyFileSystem fs(step, n);
-            const auto result = run(folder.path("in.rdb"), folder.path("o"), true, true, fs);
-            if (!fs.fired()) {
-                ASSERT_TRUE(result);
-                break;
+TEST(ConversionRunTest, EveryFailedWriteStepLeavesTheEarlierFilesOrAWholeNewOne) {
+    for (const bool mixed : {false, true}) {
+        ScratchFolder folder;
+        writeFile(folder.path("in.rdb"), faultSource(mixed));
+        ScratchFolder good;
+        ASSERT_TRUE(run(folder.path("in.rdb"), good.path("o"), true, true));
+        const std::string newVask = readFile(good.path("o"));
+
+        for (const auto step : {FaultyFileSystem::Create, FaultyFileSystem::Write,
+                                FaultyFileSystem::Sync, FaultyFileSystem::Rename}) {
+            for (int n = 1;; ++n) {
+                writeFile(folder.path("o"), "old vask");
+                writeFile(folder.path("oDate.txt"), "old date");
+                FaultyFileSystem fs(step, n);
+                const auto result = run(folder.path("in.rdb"), folder.path("o"), true, true, fs);
+                if (!fs.fired()) {
+                    ASSERT_TRUE(result);
+                    break;
+                }
+                SCOPED_TRACE("mixed " + std::to_string(mixed) + " step " + std::to_string(step) +
+                             " call " + std::to_string(n));
+                ASSERT_FALSE(result);
+                EXPECT_EQ(result.error().number, 75);
+                EXPECT_NE(result.error().description.find(folder.path("o")), std::string::npos);
+                EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "o", "oDate.txt"}));
+                EXPECT_EQ(readFile(folder.path("oDate.txt")), "old date");
+                const std::string vask = readFile(folder.path("o"));
+                EXPECT_TRUE(vask == "old vask" || vask == newVask);
             }
-            SCOPED_TRACE("step " + std::to_string(step) + " call " + std::to_string(n));
-            ASSERT_FALSE(result);
-            EXPECT_EQ(result.error().number, 75);
-            EXPECT_NE(result.error().description.find(folder.path("o")), std::string::npos);
-            EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "o", "oDate.txt"}));
-            EXPECT_EQ(readFile(folder.path("oDate.txt")), "old date");
-            const std::string vask = readFile(folder.path("o"));
-            EXPECT_TRUE(vask == "old vask" || vask == newVask);
         }
     }
+}
+
+TEST(ConversionRunTest, AFullDiskFailsTheRunAndKeepsTheOldFile) {
+    ScratchFolder folder;
+    const std::string tiny = folder.path("tiny");
+    std::filesystem::create_directory(tiny);
+    if (::mount("tmpfs", tiny.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "mounting a small tmpfs is not permitted here: " << std::strerror(errno);
+    }
+    writeFile(folder.path("in.rdb"), faultSource(false));
+    writeFile(tiny + "/o", "old vask");
+    const auto result = run(folder.path("in.rdb"), tiny + "/o", true, true);
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(tiny)) {
+            found.push_back(entry.path().filename().string());
+        }
+        return found;
+    }();
+    const std::string kept = readFile(tiny + "/o");
+    ::umount2(tiny.c_str(), MNT_DETACH);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().number, 75);
+    EXPECT_NE(result.error().description.find("No space left on device"), std::string::npos)
+        << result.error().description;
+    EXPECT_EQ(names, std::vector<std::string>{"o"});
+    EXPECT_EQ(kept, "old vask");
+}
+
+TEST(ConversionRunTest, ANewFileGetsThePermissionsOfTheUmask) {
+    ScratchFolder folder;
+    writeFile(folder.path("in.rdb"), kSource);
+    const mode_t before = ::umask(027);
+    const auto result = run(folder.path("in.rdb"), folder.path("new.txt"), true, false);
+    ::umask(before);
+    ASSERT_TRUE(result);
+    struct stat info {};
+    ::stat(folder.path("new.txt").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 TEST(ConversionRunTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {

@@ -4,10 +4,37 @@
 
 namespace zur {
 
+namespace {
+
+constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
+
+} // namespace
+
 OutputBuffer::OutputBuffer(ByteSink& sink, std::size_t capacity)
-    : sink_(sink), capacity_(capacity),
-      blocks_{std::unique_ptr<char[]>(new char[capacity]), std::unique_ptr<char[]>(new char[capacity])},
-      next_(blocks_[0].get()), limit_(blocks_[0].get() + capacity) {}
+    : sink_(sink), capacity_(capacity), next_(nullptr), limit_(nullptr) {
+    growCurrentBlock(kFirstBlock < capacity ? kFirstBlock : capacity);
+}
+
+void OutputBuffer::growCurrentBlock(std::size_t atLeast) {
+    // Only called while the current block holds nothing and no sink still reads it.
+    std::size_t size = blockSizes_[current_] == 0 ? atLeast : blockSizes_[current_] * 4;
+    size = size < atLeast ? atLeast : size;
+    size = size > capacity_ ? capacity_ : size;
+    blocks_[current_].reset(new char[size]);
+    blockSizes_[current_] = size;
+    next_ = blocks_[current_].get();
+    limit_ = next_ + size;
+}
+
+bool OutputBuffer::makeRoom(std::size_t size) {
+    if (!flush()) {
+        return false;
+    }
+    if (static_cast<std::size_t>(limit_ - next_) < size) {
+        growCurrentBlock(size);
+    }
+    return true;
+}
 
 bool OutputBuffer::flush() {
     if (failed_) {
@@ -23,21 +50,25 @@ bool OutputBuffer::flush() {
         return false;
     }
     current_ = 1 - current_;
-    next_ = blocks_[current_].get();
-    limit_ = next_ + capacity_;
+    if (blockSizes_[current_] < capacity_) {
+        growCurrentBlock(blockSizes_[current_] == 0 ? kFirstBlock : 0);
+    } else {
+        next_ = blocks_[current_].get();
+        limit_ = next_ + blockSizes_[current_];
+    }
     return true;
 }
 
 bool OutputBuffer::append(std::string_view text) {
     while (!text.empty()) {
+        if (next_ == limit_ && !makeRoom(1)) {
+            return false;
+        }
         const std::size_t room = static_cast<std::size_t>(limit_ - next_);
         const std::size_t step = text.size() < room ? text.size() : room;
         std::memcpy(next_, text.data(), step);
         next_ += step;
         text.remove_prefix(step);
-        if (!text.empty() && !flush()) {
-            return false;
-        }
     }
     return !failed_;
 }

@@ -25,8 +25,9 @@ public:
     std::string bytes;
 };
 
-/// Collects output in a large block and hands it on when full, then fills a second block while
-/// the sink may still be writing the first. Once the sink fails, nothing more is written and
+/// Collects output in a block and hands it on when full, then fills a second block while the
+/// sink may still be writing the first. Blocks start small and grow, up to the capacity, while
+/// the output goes on. Once the sink fails, nothing more is written and
 /// reserve() answers nullptr.
 class OutputBuffer {
 public:
@@ -36,7 +37,7 @@ public:
 
     /// Room for `size` bytes (at most the capacity); write them, then commit() the end.
     char* reserve(std::size_t size) {
-        if (static_cast<std::size_t>(limit_ - next_) < size && !flush()) {
+        if (static_cast<std::size_t>(limit_ - next_) < size && !makeRoom(size)) {
             return nullptr;
         }
         return next_;
@@ -49,9 +50,13 @@ public:
     std::size_t capacity() const { return capacity_; }
 
 private:
+    bool makeRoom(std::size_t size);
+    void growCurrentBlock(std::size_t atLeast);
+
     ByteSink& sink_;
     std::size_t capacity_;
     std::unique_ptr<char[]> blocks_[2];
+    std::size_t blockSizes_[2] = {}; // they start small and grow to the capacity
     int current_ = 0;
     char* next_;
     char* limit_;

@@ -28,18 +28,36 @@ const char* findLineEnd(const char* p, const char* end) {
     return p;
 }
 
+namespace {
+
+// Small sources need no large buffer; large ones soon get one, big enough for the longest line
+// allowed with as much again to read behind it.
+constexpr std::size_t kFirstCapacity = std::size_t{64} << 10;
+constexpr std::size_t kFullCapacity = 2 * LineReader::kMaxLineLength + 2;
+
+} // namespace
+
 LineReader::LineReader(ByteSource& source)
-    : source_(source), buffer_(new char[2 * kMaxLineLength + 2]),
-      capacity_(2 * kMaxLineLength + 2), begin_(buffer_.get()), end_(buffer_.get()) {}
+    : source_(source), buffer_(new char[kFirstCapacity]), capacity_(kFirstCapacity),
+      begin_(buffer_.get()), end_(buffer_.get()) {}
 
 bool LineReader::fill() {
     // Keep the unfinished line, then read as much as fits behind it.
     const auto kept = static_cast<std::size_t>(end_ - begin_);
-    if (begin_ != buffer_.get()) {
+    if (filledOnce_ && capacity_ < kFullCapacity) {
+        const std::size_t grown = capacity_ * 4 < kFullCapacity ? capacity_ * 4 : kFullCapacity;
+        std::unique_ptr<char[]> bigger(new char[grown]);
+        std::memcpy(bigger.get(), begin_, kept);
+        buffer_ = std::move(bigger);
+        capacity_ = grown;
+        begin_ = buffer_.get();
+        end_ = begin_ + kept;
+    } else if (begin_ != buffer_.get()) {
         std::memmove(buffer_.get(), begin_, kept);
         begin_ = buffer_.get();
         end_ = begin_ + kept;
     }
+    filledOnce_ = true;
     const long count = source_.read(end_, capacity_ - kept);
     if (count < 0) {
         final_ = Status::ReadFailed;

@@ -44,6 +44,7 @@ private:
     Status final_ = Status::Line; // once End, TooLong or ReadFailed, always that
     bool skipLineFeed_ = false; // the last line ended in a CR at the end of the buffer
     bool atStart_ = true;
+    bool filledOnce_ = false;
 };
 
 /// The first CR or LF in [begin, end), or end.

@@ -1,0 +1,125 @@
+// Sources that are not what they should be: each gets its error, names where, and changes no file.
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "conversion/conversion_run.h"
+#include "test_support.h"
+
+namespace zur {
+namespace {
+
+using testing::readFile;
+using testing::ScratchFolder;
+using testing::writeFile;
+
+const std::string kHead = "# readings\r\nstation\ttime\ttz\tc\ts\tflow\r\n5s\t15s\t6s\t4s\t10n\t12n\r\n";
+const std::string kRow = "0101\t201105241315\tEST\tA\t1.0\t12.5\r\n";
+
+struct BadSource {
+    const char* name;
+    std::string bytes;    // written as the source, unless `path` names another
+    const char* path;     // a fixed path instead, or nullptr
+    int number;
+    const char* where;    // a text the description must hold; "@" stands for the source path
+};
+
+std::string junk() {
+    std::string bytes;
+    for (int i = 0; i < 4000; ++i) {
+        bytes += static_cast<char>((i * 131 + 7) % 256);
+    }
+    return bytes;
+}
+
+class BadSourceTest : public ::testing::TestWithParam<BadSource> {};
+
+TEST_P(BadSourceTest, GetsItsErrorAndNoFileChanges) {
+    const BadSource& c = GetParam();
+    ScratchFolder folder;
+    std::string source = folder.path("in.rdb");
+    if (c.path != nullptr) {
+        source = c.path;
+    } else if (std::string(c.name) == "Folder") {
+        std::filesystem::create_directory(source);
+    } else if (std::string(c.name) != "Missing") {
+        writeFile(source, c.bytes);
+    }
+    writeFile(folder.path("o.txt"), "old vask");
+    writeFile(folder.path("o.txtDate.txt"), "old date");
+    const auto names = folder.names();
+
+    const auto result = runConversion({source, folder.path("o.txt"), true, true});
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().number, c.number) << result.error().description;
+    std::string where = c.where;
+    if (where == "@") {
+        where = "'" + source + "'";
+    }
+    EXPECT_NE(result.error().description.find(where), std::string::npos)
+        << result.error().description;
+    EXPECT_EQ(folder.names(), names);
+    EXPECT_EQ(readFile(folder.path("o.txt")), "old vask");
+    EXPECT_EQ(readFile(folder.path("o.txtDate.txt")), "old date");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BadSourceTest,
+    ::testing::Values(
+        BadSource{"Empty", "", nullptr, 9, "line 1: no data records"},
+        BadSource{"HeadersOnly", kHead, nullptr, 9, "line 4: no data records"},
+        BadSource{"HtmlPage",
+                  "<!DOCTYPE html>\r\n<html><head><title>404</title></head>\r\n<body>Not "
+                  "found</body></html>\r\n",
+                  nullptr, 9, "line 3: not a data line: 1 field"},
+        BadSource{"BinaryJunk", junk(), nullptr, 9, "not a data line"},
+        BadSource{"LineLongerThanAMebibyte", kHead + kRow + std::string((1 << 20) + 1, 'x') + "\r\n",
+                  nullptr, 9, "line 5: not a data line: longer than 1 MiB"},
+        BadSource{"TruncatedDownload", kHead + kRow + "0101\t2011052413", nullptr, 9,
+                  "line 5: not a data line: 2 fields"},
+        BadSource{"NotANumber", kHead + kRow + "0101\t201105241330\tEST\tA\t1.0\tIce\r\n",
+                  nullptr, 13, "line 5: flow value 'Ice' is not a number"},
+        BadSource{"NoSuchDay", kHead + "0101\t201102291315\tEST\tA\t1.0\t1\r\n", nullptr, 13,
+                  "line 4: reading time '201102291315' is not a valid date"},
+        BadSource{"Folder", "", nullptr, 75, "@"},
+        BadSource{"Missing", "", nullptr, 53, "@"},
+        BadSource{"NeverEnds", "", "/dev/zero", 9, "line 1: not a data line: longer than 1 MiB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GoodSource {
+    const char* name;
+    std::string bytes;
+    std::int64_t records;
+    std::string firstVaskRow;
+};
+
+class OddButGoodSourceTest : public ::testing::TestWithParam<GoodSource> {};
+
+TEST_P(OddButGoodSourceTest, Converts) {
+    ScratchFolder folder;
+    writeFile(folder.path("in.rdb"), GetParam().bytes);
+    const auto result = runConversion({folder.path("in.rdb"), folder.path("o.txt"), true, false});
+    ASSERT_TRUE(result) << result.error().description;
+    EXPECT_EQ(result.value().recordCount, GetParam().records);
+    const std::string vask = readFile(folder.path("o.txt"));
+    EXPECT_EQ(vask.substr(vask.find("12N\r\n") + 5, GetParam().firstVaskRow.size()),
+              GetParam().firstVaskRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OddButGoodSourceTest,
+    ::testing::Values(
+        GoodSource{"ByteOrderMark", "\xEF\xBB\xBF" + kHead + kRow, 1,
+                   "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
+        GoodSource{"NulAndHighBytesAreOrdinary",
+                   kHead + std::string("0\0\xE9\xFF", 4) + "\t201105241315\t\t\t\t1\r\n", 1,
+                   "U" + std::string("0\0\xE9\xFF", 4) + ".00060\t2011\t05\t24\t795\t1\r\n"},
+        GoodSource{"NoEndToTheLastLine", kHead + kRow + "0101\t201105241330\t\t\t\t2", 2,
+                   "U0101.00060"},
+        GoodSource{"SecondsAppended", kHead + "0101\t20110524131559\t\t\t\t2\r\n", 1,
+                   "U0101.00060\t2011\t05\t24\t795\t2\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zur

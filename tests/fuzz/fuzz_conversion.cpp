@@ -1,0 +1,47 @@
+// The whole conversion on a source in memory: either figures and one row per record in each
+// output, or one error with its number and the line it came from.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "conversion/conversion_pass.h"
+#include "conversion/output_files.h"
+
+namespace {
+
+std::int64_t countLines(const std::string& text) {
+    std::int64_t lines = 0;
+    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) {
+        ++lines;
+    }
+    return lines;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto result =
+        zur::convertBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!result) {
+        const zur::RunError& error = result.error();
+        const bool known = error.number == 9 || error.number == 13;
+        if (!known || error.description.find(": line ") == std::string::npos) {
+            std::abort();
+        }
+        return 0;
+    }
+    const zur::MemoryConversion& c = result.value();
+    const std::int64_t records = c.pass.recordCount;
+    if (records < 1 || c.vask.rfind(zur::kVaskHeader, 0) != 0 ||
+        c.date.rfind(zur::dateHeader(c.pass.lastStation), 0) != 0 || c.pass.figures.longestSkip.empty()) {
+        std::abort();
+    }
+    // Fields may hold lone CRs or LFs of their own only where the source did not end lines with
+    // them, which it always does: every row is exactly one CR LF line.
+    if (countLines(c.vask) != records + 4 || countLines(c.date) != records + 3) {
+        std::abort();
+    }
+    return 0;
+}
