@@ -57,6 +57,19 @@ int findTabs(const char* p, const char* end, const char** tabs, int wanted) {
     return found;
 }
 
+// Twelve decimal digits, checked eight and four at a time: a byte that is no digit sets its
+// top bit after subtracting '0' or after adding the distance from 9 to 0x80.
+bool allDigits(const char* p) {
+    std::uint64_t high;
+    std::uint32_t low;
+    std::memcpy(&high, p, 8);
+    std::memcpy(&low, p + 8, 4);
+    const std::uint64_t h = high - 0x3030303030303030ULL;
+    const std::uint32_t l = low - 0x30303030U;
+    return ((h | (h + 0x7676767676767676ULL)) & 0x8080808080808080ULL) == 0 &&
+           ((l | (l + 0x76767676U)) & 0x80808080U) == 0;
+}
+
 unsigned digitAt(std::string_view text, std::size_t i) {
     return static_cast<unsigned>(text[i] - '0');
 }
@@ -96,13 +109,8 @@ std::optional<RunError> parseReadingTime(std::string_view field, std::int64_t li
 bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord& record) {
     // Twelve digits YYYYMMDDhhmm, the form every archive writes: read by position, and the day
     // number taken from the cache while the day stays the same.
-    if (field.size() < 12) {
+    if (field.size() < 12 || !allDigits(field.data())) {
         return false;
-    }
-    for (std::size_t i = 0; i < 12; ++i) {
-        if (field[i] < '0' || field[i] > '9') {
-            return false;
-        }
     }
     const unsigned hour = digitAt(field, 8) * 10 + digitAt(field, 9);
     const unsigned minute = digitAt(field, 10) * 10 + digitAt(field, 11);

@@ -29,16 +29,38 @@ char* put(char* out, std::string_view text) {
     return out + n;
 }
 
-char* putSmallNumber(char* out, std::int32_t value) {
-    // The minute of a valid reading lies in 0..1439.
-    char digits[12];
-    char* p = digits + sizeof digits;
-    auto v = static_cast<std::uint32_t>(value);
-    do {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    return put(out, std::string_view(p, static_cast<std::size_t>(digits + sizeof digits - p)));
+// Texts that depend only on the minute of the day, made once: every reading falls on one of
+// 1440 minutes. Each is padded to a fixed size so that it is copied with one fixed move.
+struct MinuteText {
+    char text[16];
+    std::size_t length;
+};
+
+struct MinuteTexts {
+    MinuteText clock[1440];  // " h:mm:ss AM", empty at midnight (the date stands alone)
+    MinuteText number[1440]; // the minute as decimal digits
+    MinuteTexts() {
+        for (int minute = 0; minute < 1440; ++minute) {
+            MinuteText& c = clock[minute];
+            c = {};
+            if (minute != 0) {
+                c.text[0] = ' ';
+                c.length = 1 + writeLongTime(c.text + 1, minute * 60);
+            }
+            MinuteText& n = number[minute];
+            n = {};
+            const std::string digits = std::to_string(minute);
+            digits.copy(n.text, digits.size());
+            n.length = digits.size();
+        }
+    }
+};
+
+const MinuteTexts kMinuteTexts; // made before main, so the per-record path meets no guard
+
+char* putFixed(char* out, const MinuteText& text) {
+    std::memcpy(out, text.text, sizeof text.text);
+    return out + text.length;
 }
 
 } // namespace
@@ -55,7 +77,7 @@ std::string datePathFor(std::string_view outputPath) {
 }
 
 bool appendVaskRow(OutputBuffer& out, const FlowRecord& record) {
-    constexpr std::size_t kFixed = 1 + 6 + 5 + 12 + 2;
+    constexpr std::size_t kFixed = 1 + 6 + 5 + sizeof(MinuteText::text) + 2;
     char* p = out.reserve(kFixed + record.station.size() + record.year.size() +
                           record.month.size() + record.day.size() + record.flowText.size());
     if (p == nullptr) {
@@ -70,7 +92,7 @@ bool appendVaskRow(OutputBuffer& out, const FlowRecord& record) {
     *p++ = '\t';
     p = put(p, record.day);
     *p++ = '\t';
-    p = putSmallNumber(p, record.minuteOfDay);
+    p = putFixed(p, kMinuteTexts.number[record.minuteOfDay]);
     *p++ = '\t';
     p = put(p, record.flowText);
     *p++ = '\r';
@@ -80,7 +102,8 @@ bool appendVaskRow(OutputBuffer& out, const FlowRecord& record) {
 }
 
 bool DateRowWriter::append(const FlowRecord& record) {
-    char* p = out_.reserve(kShortDateMax + 1 + kLongTimeMax + 1 + record.flowText.size() + 2);
+    char* p = out_.reserve(sizeof cachedDate_ + sizeof(MinuteText::text) + 1 +
+                           record.flowText.size() + 2);
     if (p == nullptr) {
         return false;
     }
@@ -88,11 +111,8 @@ bool DateRowWriter::append(const FlowRecord& record) {
         cachedDayNumber_ = record.timestamp.dayNumber;
         cachedDateLength_ = writeShortDate(cachedDate_, civilDateOf(cachedDayNumber_));
     }
-    p = put(p, std::string_view(cachedDate_, cachedDateLength_));
-    if (record.timestamp.secondOfDay != 0) {
-        *p++ = ' ';
-        p += writeLongTime(p, record.timestamp.secondOfDay);
-    }
+    std::memcpy(p, cachedDate_, sizeof cachedDate_);
+    p = putFixed(p + cachedDateLength_, kMinuteTexts.clock[record.minuteOfDay]);
     *p++ = '\t';
     p = put(p, record.flowText);
     *p++ = '\r';

@@ -23,6 +23,7 @@ std::string dateHeader(std::string_view lastStation);
 std::string datePathFor(std::string_view outputPath);
 
 /// "U<station>.00060", year, month, day, minute of the day, flow text; TAB between.
+/// The record must be a parsed one: its minute of the day lies in 0..1439.
 bool appendVaskRow(OutputBuffer& out, const FlowRecord& record);
 
 /// Writes Date rows: the default date-time text, TAB, the flow text. Keeps the text of the
