@@ -265,3 +265,26 @@ TEST(QtUiServicesTest, TheFilterListKeepsItsTextsAndAllFilesMatchesEveryName) {
 
 } // namespace
 } // namespace zur
+
+namespace zur {
+namespace {
+
+TEST(WindowEndTest, ExitAndClosingTheWindowEndTheProgramWithStatusZero) {
+    for (const bool byExitButton : {true, false}) {
+        ScriptedUiServices ui;
+        frmConvert window(ui);
+        window.show();
+        QTimer::singleShot(0, [&] {
+            if (byExitButton) {
+                window.findChild<QPushButton*>("cmdExit")->click();
+            } else {
+                window.close();
+            }
+        });
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_TRUE(ui.messages.empty()) << "no question on the way out";
+    }
+}
+
+} // namespace
+} // namespace zur

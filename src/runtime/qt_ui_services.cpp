@@ -53,7 +53,13 @@ int QtFileOpenDialog::showOpen() {
         dialog_->setDirectory(fromBytes(settings.initDir));
     }
     dialog_->selectFile(fromBytes(settings.fileName));
-    if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) {
+    const int shown = dialog_->exec();
+    // Enter on a typed path can close the dialog while its name completer's list is still up;
+    // left open, that list would swallow the window's next click.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+    if (shown != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) {
         return settings.cancelError ? kDialogCancelled : 0;
     }
     const QString chosen = dialog_->selectedFiles().constFirst();
