@@ -95,7 +95,8 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
         }
         return pass.error();
     }
-    // Both files' last blocks and syncs go on at once; either failing stops the run.
+    // Both files' last blocks and syncs go on at once; the VASK input file is put in place as
+    // soon as it is on the disk, while the Date file may still be syncing.
     if (vask && !vask->buffer.flush()) {
         return vask->file.error();
     }
@@ -108,23 +109,21 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
     if (date) {
         date->writer.startSync();
     }
-    if (vask && !vask->writer.wait()) {
-        return vask->file.error();
-    }
-    if (date && !date->writer.wait()) {
-        return date->file.error();
-    }
-    if (date) {
-        if (auto failure = correctDateHeader(fs, date, pass.value())) {
-            return *failure;
-        }
-    }
     if (vask) {
+        if (!vask->writer.wait()) {
+            return vask->file.error();
+        }
         if (auto failure = vask->file.commit()) {
             return *failure;
         }
     }
     if (date) {
+        if (!date->writer.wait()) {
+            return date->file.error();
+        }
+        if (auto failure = correctDateHeader(fs, date, pass.value())) {
+            return *failure;
+        }
         if (auto failure = date->file.commit()) {
             return *failure;
         }
