@@ -1,5 +1,7 @@
 // zurconvert: the window program.
 
+#include "window/frm_convert.h"
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +10,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include "window/frm_convert.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ bool localXDisplayReachable(const char* display) {
     const std::string number(display + 1, std::strcspn(display + 1, "."));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s",
-                  number.c_str());
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s", number.c_str());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0) {
         return true;

@@ -1,15 +1,15 @@
 // Micro-benchmarks of the per-record path: where the time of a conversion goes.
 
-#include <benchmark/benchmark.h>
-#include <cstring>
-#include <string>
-
 #include "conversion/flow_record.h"
 #include "conversion/output_files.h"
 #include "runtime/byte_sink.h"
 #include "runtime/date_text.h"
 #include "runtime/line_reader.h"
 #include "runtime/number_text.h"
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <string>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The console program's report: the record count and the seven figures, one labelled line each.
 
-#include <string>
-
 #include "conversion/conversion_run.h"
+
+#include <string>
 
 namespace zur {
 

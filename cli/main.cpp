@@ -1,12 +1,12 @@
 // zurconvert-cli: the window's conversion run for scripts and batches.
 
+#include "cli/figure_report.h"
+#include "conversion/conversion_run.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "cli/figure_report.h"
-#include "conversion/conversion_run.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Sources that are not what they should be: each gets its error, names where, and changes no file.
 
+#include "conversion/conversion_run.h"
+#include "test_support.h"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-
-#include "conversion/conversion_run.h"
-#include "test_support.h"
 
 namespace zur {
 namespace {
@@ -14,15 +14,16 @@ using testing::readFile;
 using testing::ScratchFolder;
 using testing::writeFile;
 
-const std::string kHead = "# readings\r\nstation\ttime\ttz\tc\ts\tflow\r\n5s\t15s\t6s\t4s\t10n\t12n\r\n";
+const std::string kHead =
+    "# readings\r\nstation\ttime\ttz\tc\ts\tflow\r\n5s\t15s\t6s\t4s\t10n\t12n\r\n";
 const std::string kRow = "0101\t201105241315\tEST\tA\t1.0\t12.5\r\n";
 
 struct BadSource {
     const char* name;
-    std::string bytes;    // written as the source, unless `path` names another
-    const char* path;     // a fixed path instead, or nullptr
+    std::string bytes; // written as the source, unless `path` names another
+    const char* path;  // a fixed path instead, or nullptr
     int number;
-    const char* where;    // a text the description must hold; "@" stands for the source path
+    const char* where; // a text the description must hold; "@" stands for the source path
 };
 
 std::string junk() {
@@ -74,16 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "found</body></html>\r\n",
                   nullptr, 9, "line 3: not a data line: 1 field"},
         BadSource{"BinaryJunk", junk(), nullptr, 9, "not a data line"},
-        BadSource{"LineLongerThanAMebibyte", kHead + kRow + std::string((1 << 20) + 1, 'x') + "\r\n",
-                  nullptr, 9, "line 5: not a data line: longer than 1 MiB"},
+        BadSource{"LineLongerThanAMebibyte",
+                  kHead + kRow + std::string((1 << 20) + 1, 'x') + "\r\n", nullptr, 9,
+                  "line 5: not a data line: longer than 1 MiB"},
         BadSource{"TruncatedDownload", kHead + kRow + "0101\t2011052413", nullptr, 9,
                   "line 5: not a data line: 2 fields"},
-        BadSource{"NotANumber", kHead + kRow + "0101\t201105241330\tEST\tA\t1.0\tIce\r\n",
-                  nullptr, 13, "line 5: flow value 'Ice' is not a number"},
+        BadSource{"NotANumber", kHead + kRow + "0101\t201105241330\tEST\tA\t1.0\tIce\r\n", nullptr,
+                  13, "line 5: flow value 'Ice' is not a number"},
         BadSource{"NoSuchDay", kHead + "0101\t201102291315\tEST\tA\t1.0\t1\r\n", nullptr, 13,
                   "line 4: reading time '201102291315' is not a valid date"},
-        BadSource{"Folder", "", nullptr, 75, "@"},
-        BadSource{"Missing", "", nullptr, 53, "@"},
+        BadSource{"Folder", "", nullptr, 75, "@"}, BadSource{"Missing", "", nullptr, 53, "@"},
         BadSource{"NeverEnds", "", "/dev/zero", 9, "line 1: not a data line: longer than 1 MiB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -109,16 +110,16 @@ TEST_P(OddButGoodSourceTest, Converts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OddButGoodSourceTest,
-    ::testing::Values(
-        GoodSource{"ByteOrderMark", "\xEF\xBB\xBF" + kHead + kRow, 1,
-                   "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
-        GoodSource{"NulAndHighBytesAreOrdinary",
-                   kHead + std::string("0\0\xE9\xFF", 4) + "\t201105241315\t\t\t\t1\r\n", 1,
-                   "U" + std::string("0\0\xE9\xFF", 4) + ".00060\t2011\t05\t24\t795\t1\r\n"},
-        GoodSource{"NoEndToTheLastLine", kHead + kRow + "0101\t201105241330\t\t\t\t2", 2,
-                   "U0101.00060"},
-        GoodSource{"SecondsAppended", kHead + "0101\t20110524131559\t\t\t\t2\r\n", 1,
-                   "U0101.00060\t2011\t05\t24\t795\t2\r\n"}),
+    ::testing::Values(GoodSource{"ByteOrderMark", "\xEF\xBB\xBF" + kHead + kRow, 1,
+                                 "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
+                      GoodSource{
+                          "NulAndHighBytesAreOrdinary",
+                          kHead + std::string("0\0\xE9\xFF", 4) + "\t201105241315\t\t\t\t1\r\n", 1,
+                          "U" + std::string("0\0\xE9\xFF", 4) + ".00060\t2011\t05\t24\t795\t1\r\n"},
+                      GoodSource{"NoEndToTheLastLine", kHead + kRow + "0101\t201105241330\t\t\t\t2",
+                                 2, "U0101.00060"},
+                      GoodSource{"SecondsAppended", kHead + "0101\t20110524131559\t\t\t\t2\r\n", 1,
+                                 "U0101.00060\t2011\t05\t24\t795\t2\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

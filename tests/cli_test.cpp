@@ -1,10 +1,10 @@
 // The console program end to end: its arguments, its report, its exit status and its files.
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
-
-#include "test_support.h"
 
 namespace zur {
 namespace {

@@ -1,16 +1,15 @@
 #include "conversion/conversion_run.h"
+#include "test_support.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
-#include <cstring>
+#include <map>
 #include <sys/mount.h>
 #include <sys/stat.h>
-
-#include "test_support.h"
 
 namespace zur {
 namespace {
@@ -90,50 +89,54 @@ TEST_P(ConversionRunFailureTest, FailsWithItsNumberAndChangesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, ConversionRunFailureTest,
-    ::testing::Values(
-        FailureCase{"NoSourceGiven", 53,
-                    [](ScratchFolder& f) { return std::pair{std::string(), f.path("o.txt")}; }},
-        FailureCase{"MissingSource", 53,
-                    [](ScratchFolder& f) { return std::pair{f.path("none.rdb"), f.path("o.txt")}; }},
-        FailureCase{"SourceIsAFolder", 75,
-                    [](ScratchFolder& f) {
-                        std::filesystem::create_directory(f.path("dir"));
-                        return std::pair{f.path("dir"), f.path("o.txt")};
-                    }},
-        FailureCase{"OutputFolderMissing", 75,
-                    [](ScratchFolder& f) {
-                        writeFile(f.path("in.rdb"), kSource);
-                        return std::pair{f.path("in.rdb"), f.path("missing/o.txt")};
-                    }},
-        FailureCase{"OutputIsAFolder", 75,
-                    [](ScratchFolder& f) {
-                        writeFile(f.path("in.rdb"), kSource);
-                        writeFile(f.path("o.txtDate.txt"), "old date file");
-                        std::filesystem::create_directory(f.path("o.txt"));
-                        return std::pair{f.path("in.rdb"), f.path("o.txt")};
-                    }},
-        FailureCase{"OutputIsTheSource", 75,
-                    [](ScratchFolder& f) {
-                        writeFile(f.path("in.rdb"), kSource);
-                        return std::pair{f.path("in.rdb"), f.path("in.rdb")};
-                    }},
-        FailureCase{"DateFileIsTheSource", 75,
-                    [](ScratchFolder& f) {
-                        writeFile(f.path("xDate.txt"), kSource);
-                        return std::pair{f.path("xDate.txt"), f.path("x")};
-                    }},
-        FailureCase{"BadRecordKeepsEarlierOutputs", 13,
-                    [](ScratchFolder& f) {
-                        writeFile(f.path("in.rdb"), kSource + "0123\t201105241345\tx\tx\tx\tIce\r\n");
-                        writeFile(f.path("o.txt"), "old vask file");
-                        writeFile(f.path("o.txtDate.txt"), "old date file");
-                        return std::pair{f.path("in.rdb"), f.path("o.txt")};
-                    }},
-        FailureCase{"NoRecords", 9,
-                    [](ScratchFolder& f) {
-                        writeFile(f.path("in.rdb"), "# c\r\nh1\r\nh2\r\n");
-                        return std::pair{f.path("in.rdb"), f.path("o.txt")};
-                    }}),
+    ::testing::Values(FailureCase{"NoSourceGiven", 53,
+                                  [](ScratchFolder& f) {
+                                      return std::pair{std::string(), f.path("o.txt")};
+                                  }},
+                      FailureCase{"MissingSource", 53,
+                                  [](ScratchFolder& f) {
+                                      return std::pair{f.path("none.rdb"), f.path("o.txt")};
+                                  }},
+                      FailureCase{"SourceIsAFolder", 75,
+                                  [](ScratchFolder& f) {
+                                      std::filesystem::create_directory(f.path("dir"));
+                                      return std::pair{f.path("dir"), f.path("o.txt")};
+                                  }},
+                      FailureCase{"OutputFolderMissing", 75,
+                                  [](ScratchFolder& f) {
+                                      writeFile(f.path("in.rdb"), kSource);
+                                      return std::pair{f.path("in.rdb"), f.path("missing/o.txt")};
+                                  }},
+                      FailureCase{"OutputIsAFolder", 75,
+                                  [](ScratchFolder& f) {
+                                      writeFile(f.path("in.rdb"), kSource);
+                                      writeFile(f.path("o.txtDate.txt"), "old date file");
+                                      std::filesystem::create_directory(f.path("o.txt"));
+                                      return std::pair{f.path("in.rdb"), f.path("o.txt")};
+                                  }},
+                      FailureCase{"OutputIsTheSource", 75,
+                                  [](ScratchFolder& f) {
+                                      writeFile(f.path("in.rdb"), kSource);
+                                      return std::pair{f.path("in.rdb"), f.path("in.rdb")};
+                                  }},
+                      FailureCase{"DateFileIsTheSource", 75,
+                                  [](ScratchFolder& f) {
+                                      writeFile(f.path("xDate.txt"), kSource);
+                                      return std::pair{f.path("xDate.txt"), f.path("x")};
+                                  }},
+                      FailureCase{"BadRecordKeepsEarlierOutputs", 13,
+                                  [](ScratchFolder& f) {
+                                      writeFile(f.path("in.rdb"),
+                                                kSource + "0123\t201105241345\tx\tx\tx\tIce\r\n");
+                                      writeFile(f.path("o.txt"), "old vask file");
+                                      writeFile(f.path("o.txtDate.txt"), "old date file");
+                                      return std::pair{f.path("in.rdb"), f.path("o.txt")};
+                                  }},
+                      FailureCase{"NoRecords", 9,
+                                  [](ScratchFolder& f) {
+                                      writeFile(f.path("in.rdb"), "# c\r\nh1\r\nh2\r\n");
+                                      return std::pair{f.path("in.rdb"), f.path("o.txt")};
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConversionRunTest, FileErrorsNameThePath) {
@@ -143,9 +146,8 @@ TEST(ConversionRunTest, FileErrorsNameThePath) {
               "File not found: '" + folder.path("none.rdb") + "': no such file");
     writeFile(folder.path("in.rdb"), kSource);
     const auto noFolder = run(folder.path("in.rdb"), folder.path("sub/o"), true, false);
-    EXPECT_EQ(noFolder.error().description,
-              "Path/File access error: '" + folder.path("sub/o") +
-                  "': cannot be created: No such file or directory");
+    EXPECT_EQ(noFolder.error().description, "Path/File access error: '" + folder.path("sub/o") +
+                                                "': cannot be created: No such file or directory");
 }
 
 // Fails the nth call of one kind, as a full disk or a failing device would.

@@ -1,13 +1,13 @@
 // Convert from the window: figures in their boxes, files written, errors shown and survived.
 
+#include "runtime/scripted_ui_services.h"
+#include "test_support.h"
+#include "window/frm_convert.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
-
-#include "runtime/scripted_ui_services.h"
-#include "test_support.h"
-#include "window/frm_convert.h"
 
 namespace zur {
 namespace {

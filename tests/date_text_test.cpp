@@ -1,8 +1,7 @@
 #include "runtime/date_text.h"
+#include "runtime/number_text.h"
 
 #include <gtest/gtest.h>
-
-#include "runtime/number_text.h"
 
 namespace zur {
 namespace {
@@ -27,26 +26,19 @@ TEST_P(ParseDateTimeTest, AcceptsOnlyRealDatesAndTimes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseDateTimeTest,
-    ::testing::Values(ParseCase{"05/24/2011 13:15:00", true}, ParseCase{"5/24/2011 1:5:0", true},
-                      ParseCase{"02/29/2012 00:00:00", true}, ParseCase{"02/29/2000 00:00:00", true},
-                      ParseCase{"02/29/2011 00:00:00", false},
-                      ParseCase{"02/29/1900 00:00:00", false},
-                      ParseCase{"04/31/2011 00:00:00", false},
-                      ParseCase{"13/01/2011 00:00:00", false},
-                      ParseCase{"00/10/2011 00:00:00", false},
-                      ParseCase{"01/00/2011 00:00:00", false},
-                      ParseCase{"01/01/0099 00:00:00", false},
-                      ParseCase{"01/01/0100 00:00:00", true},
-                      ParseCase{"12/31/9999 23:59:59", true},
-                      ParseCase{"05/24/2011 24:00:00", false},
-                      ParseCase{"05/24/2011 13:60:00", false},
-                      ParseCase{"05/24/2011 13:1:00", true},
-                      ParseCase{"05/24/2011 13::00", false},
-                      ParseCase{"05/24/2011 :15:00", false},
-                      ParseCase{"05/24/11 13:15:00", false},
-                      ParseCase{"05/24/2011 1.:15:00", false},
-                      ParseCase{"5/24/2011 1:15:00 PM", true}, ParseCase{"5/24/2011", true},
-                      ParseCase{"5/24/2011 13:15:00 PM", false}, ParseCase{"", false}));
+    ::testing::Values(
+        ParseCase{"05/24/2011 13:15:00", true}, ParseCase{"5/24/2011 1:5:0", true},
+        ParseCase{"02/29/2012 00:00:00", true}, ParseCase{"02/29/2000 00:00:00", true},
+        ParseCase{"02/29/2011 00:00:00", false}, ParseCase{"02/29/1900 00:00:00", false},
+        ParseCase{"04/31/2011 00:00:00", false}, ParseCase{"13/01/2011 00:00:00", false},
+        ParseCase{"00/10/2011 00:00:00", false}, ParseCase{"01/00/2011 00:00:00", false},
+        ParseCase{"01/01/0099 00:00:00", false}, ParseCase{"01/01/0100 00:00:00", true},
+        ParseCase{"12/31/9999 23:59:59", true}, ParseCase{"05/24/2011 24:00:00", false},
+        ParseCase{"05/24/2011 13:60:00", false}, ParseCase{"05/24/2011 13:1:00", true},
+        ParseCase{"05/24/2011 13::00", false}, ParseCase{"05/24/2011 :15:00", false},
+        ParseCase{"05/24/11 13:15:00", false}, ParseCase{"05/24/2011 1.:15:00", false},
+        ParseCase{"5/24/2011 1:15:00 PM", true}, ParseCase{"5/24/2011", true},
+        ParseCase{"5/24/2011 13:15:00 PM", false}, ParseCase{"", false}));
 
 TEST(DateTextTest, TwelveHourTimesReadAsTheirTwentyFourHourSelves) {
     EXPECT_EQ(parseDateTime("5/24/2011 12:15:00 AM")->secondOfDay, 15 * 60);
@@ -71,11 +63,12 @@ TEST_P(FormatDateTimeTest, WritesTheDefaultAndTheSkipForms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Times, FormatDateTimeTest,
-    ::testing::Values(FormatCase{"05/24/2011 13:05:00", "5/24/2011 1:05:00 PM", "05/24/2011 13:05"},
-                      FormatCase{"05/24/2011 00:00:00", "5/24/2011", "05/24/2011 00:00"},
-                      FormatCase{"05/24/2011 00:15:00", "5/24/2011 12:15:00 AM", "05/24/2011 00:15"},
-                      FormatCase{"12/01/2011 12:30:00", "12/1/2011 12:30:00 PM", "12/01/2011 12:30"},
-                      FormatCase{"01/02/0100 23:59:00", "1/2/0100 11:59:00 PM", "01/02/0100 23:59"}));
+    ::testing::Values(
+        FormatCase{"05/24/2011 13:05:00", "5/24/2011 1:05:00 PM", "05/24/2011 13:05"},
+        FormatCase{"05/24/2011 00:00:00", "5/24/2011", "05/24/2011 00:00"},
+        FormatCase{"05/24/2011 00:15:00", "5/24/2011 12:15:00 AM", "05/24/2011 00:15"},
+        FormatCase{"12/01/2011 12:30:00", "12/1/2011 12:30:00 PM", "12/01/2011 12:30"},
+        FormatCase{"01/02/0100 23:59:00", "1/2/0100 11:59:00 PM", "01/02/0100 23:59"}));
 
 TEST(DateTextTest, DayDoublesKeepTheTimeAsAFractionAwayFromZero) {
     EXPECT_DOUBLE_EQ(toDays({2, 6 * 3600}), 2.25);

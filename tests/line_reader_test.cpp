@@ -45,7 +45,8 @@ struct Case {
 class LineReaderTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LineReaderTest, EndsLinesAtCrLfCrOrLfWhereverTheReadsFall) {
-    for (const std::size_t step : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1} << 22}) {
+    for (const std::size_t step :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1} << 22}) {
         EXPECT_EQ(linesOf(GetParam().bytes, step), GetParam().lines) << "read step " << step;
     }
 }

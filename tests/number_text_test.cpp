@@ -24,18 +24,15 @@ TEST_P(ParseNumberTest, ReadsTheWholeTextOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseNumberTest,
-    ::testing::Values(ParseCase{"12", true, 12}, ParseCase{"-3.5", true, -3.5},
-                      ParseCase{"+7", true, 7}, ParseCase{".5", true, 0.5},
-                      ParseCase{"5.", true, 5}, ParseCase{"1.5e3", true, 1500},
-                      ParseCase{"2E-2", true, 0.02}, ParseCase{"1e+2", true, 100},
-                      ParseCase{"", false, 0}, ParseCase{" 12", false, 0},
-                      ParseCase{"12 ", false, 0}, ParseCase{"1,5", false, 0},
-                      ParseCase{"1,000", false, 0}, ParseCase{"inf", false, 0},
-                      ParseCase{"-infinity", false, 0}, ParseCase{"nan", false, 0},
-                      ParseCase{"0x1A", false, 0}, ParseCase{"1e", false, 0},
-                      ParseCase{"+-1", false, 0}, ParseCase{"-", false, 0},
-                      ParseCase{".", false, 0}, ParseCase{"Ice", false, 0},
-                      ParseCase{"1e999", false, 0}, ParseCase{"12a", false, 0}));
+    ::testing::Values(
+        ParseCase{"12", true, 12}, ParseCase{"-3.5", true, -3.5}, ParseCase{"+7", true, 7},
+        ParseCase{".5", true, 0.5}, ParseCase{"5.", true, 5}, ParseCase{"1.5e3", true, 1500},
+        ParseCase{"2E-2", true, 0.02}, ParseCase{"1e+2", true, 100}, ParseCase{"", false, 0},
+        ParseCase{" 12", false, 0}, ParseCase{"12 ", false, 0}, ParseCase{"1,5", false, 0},
+        ParseCase{"1,000", false, 0}, ParseCase{"inf", false, 0}, ParseCase{"-infinity", false, 0},
+        ParseCase{"nan", false, 0}, ParseCase{"0x1A", false, 0}, ParseCase{"1e", false, 0},
+        ParseCase{"+-1", false, 0}, ParseCase{"-", false, 0}, ParseCase{".", false, 0},
+        ParseCase{"Ice", false, 0}, ParseCase{"1e999", false, 0}, ParseCase{"12a", false, 0}));
 
 struct FormatCase {
     double value;

@@ -1,10 +1,10 @@
 // A GoogleTest main for suites that need a QApplication; the offscreen platform unless the
 // caller chose another.
 
+#include "window/frm_convert.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
-
-#include "window/frm_convert.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

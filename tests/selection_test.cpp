@@ -1,15 +1,15 @@
 // Choosing the source and naming the output, driven through the window with scripted answers.
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <gtest/gtest.h>
-
 #include "runtime/scripted_ui_services.h"
 #include "selection/file_check.h"
 #include "selection/input_file_chooser.h"
 #include "selection/output_file_naming.h"
 #include "test_support.h"
 #include "window/frm_convert.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
 
 namespace zur {
 namespace {
@@ -123,9 +123,14 @@ TEST_F(SelectionTest, HiddenFilesCountAndWildcardsDoNot) {
 
 TEST(TxtSuffixTest, CompletesTheName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"result", "result.txt"}, {"result.TXT", "result.txt"}, {"result.Txt", "result.Txt.txt"},
-        {"result.txt", "result.txt"}, {"ab", "ab.txt"}, {".txt", ".txt.txt"},
-        {"a.TXT", "a.txt"}, {"sub/result", "sub/result.txt"},
+        {"result", "result.txt"},
+        {"result.TXT", "result.txt"},
+        {"result.Txt", "result.Txt.txt"},
+        {"result.txt", "result.txt"},
+        {"ab", "ab.txt"},
+        {".txt", ".txt.txt"},
+        {"a.TXT", "a.txt"},
+        {"sub/result", "sub/result.txt"},
     };
     for (const auto& [name, want] : cases) {
         EXPECT_EQ(completeTxtSuffix(name), want) << name;

@@ -46,6 +46,8 @@ void writeFile(const std::string& path, const std::string& bytes) {
     }
 }
 
-std::string dataPath(const std::string& name) { return std::string(ZUR_TEST_DATA) + "/" + name; }
+std::string dataPath(const std::string& name) {
+    return std::string(ZUR_TEST_DATA) + "/" + name;
+}
 
 } // namespace zur::testing

@@ -1,5 +1,9 @@
 // The real window offscreen: its controls, geometry, focus order and the real Qt boxes.
 
+#include "runtime/qt_ui_services.h"
+#include "runtime/scripted_ui_services.h"
+#include "window/frm_convert.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -11,10 +15,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-#include "runtime/qt_ui_services.h"
-#include "runtime/scripted_ui_services.h"
-#include "window/frm_convert.h"
 
 namespace zur {
 namespace {
@@ -114,13 +114,13 @@ TEST(WindowTest, StartsInItsDesignState) {
         EXPECT_TRUE(box->isReadOnly()) << locked;
         EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus) << locked;
     }
-    for (const char* figure :
-         {"tbSkip", "tbStart", "tbEnd", "tbSmallQChange", "tbLargestQChange", "tbMinFlow",
-          "tbMaxFlow"}) {
+    for (const char* figure : {"tbSkip", "tbStart", "tbEnd", "tbSmallQChange", "tbLargestQChange",
+                               "tbMinFlow", "tbMaxFlow"}) {
         EXPECT_FALSE(window.findChild<QLineEdit*>(figure)->isReadOnly()) << figure;
     }
     for (auto* button : window.findChildren<QPushButton*>()) {
-        EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->isDefault() || button->autoDefault())
+            << button->objectName().toStdString();
     }
     EXPECT_EQ(window.state().lngRecordCount, 0);
     EXPECT_EQ(window.state().strInputFile, "");
@@ -142,11 +142,10 @@ TEST(WindowTest, FocusStartsInTheInputBoxAndTabWalksTheOrder) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "tbInputFile");
-    EXPECT_EQ(tabWalk(16),
-              (QStringList{"tbInputFile", "cmdSpecifyInput", "cmdSpecifyOutput", "tbOutputFile",
-                           "cmdExit", "tbSkip", "tbStart", "tbEnd", "tbSmallQChange",
-                           "cbDateFile", "tbMinFlow", "tbMaxFlow", "tbLargestQChange", "Text1",
-                           "cbVaskFile", "tbInputFile"}));
+    EXPECT_EQ(tabWalk(16), (QStringList{"tbInputFile", "cmdSpecifyInput", "cmdSpecifyOutput",
+                                        "tbOutputFile", "cmdExit", "tbSkip", "tbStart", "tbEnd",
+                                        "tbSmallQChange", "cbDateFile", "tbMinFlow", "tbMaxFlow",
+                                        "tbLargestQChange", "Text1", "cbVaskFile", "tbInputFile"}));
     window.enableConvert();
     window.findChild<QWidget*>("tbOutputFile")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

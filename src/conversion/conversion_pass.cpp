@@ -1,9 +1,9 @@
 #include "conversion/conversion_pass.h"
 
-#include <memory>
-
 #include "conversion/line_kind.h"
 #include "conversion/output_files.h"
+
+#include <memory>
 
 namespace zur {
 
@@ -39,8 +39,7 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
             break;
         }
         if (status == LineReader::Status::TooLong) {
-            return subscriptOutOfRange(reader.lineNumber(),
-                                       "not a data line: longer than 1 MiB");
+            return subscriptOutOfRange(reader.lineNumber(), "not a data line: longer than 1 MiB");
         }
         if (status == LineReader::Status::ReadFailed) {
             return reader.source().failure();

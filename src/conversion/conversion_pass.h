@@ -2,14 +2,14 @@
 // One pass over a source: lines classified, records parsed, figures worked out and both output
 // bodies streamed, all in one read of the source and in memory that does not grow with it.
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-
 #include "conversion/flow_statistics.h"
 #include "runtime/byte_sink.h"
 #include "runtime/line_reader.h"
 #include "runtime/run_error.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace zur {
 

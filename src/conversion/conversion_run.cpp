@@ -1,14 +1,14 @@
 #include "conversion/conversion_run.h"
 
-#include <memory>
-#include <optional>
-
 #include "conversion/conversion_pass.h"
 #include "conversion/output_files.h"
 #include "runtime/atomic_file.h"
 #include "runtime/background_writer.h"
 #include "runtime/byte_source.h"
 #include "runtime/line_reader.h"
+
+#include <memory>
+#include <optional>
 
 namespace zur {
 
@@ -80,9 +80,9 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
 
     LineReader reader(source);
     bool outputFailed = false;
-    auto pass = convertLines(reader, PassOutputs{vask ? &vask->buffer : nullptr,
-                                                 date ? &date->buffer : nullptr},
-                             &outputFailed);
+    auto pass = convertLines(
+        reader, PassOutputs{vask ? &vask->buffer : nullptr, date ? &date->buffer : nullptr},
+        &outputFailed);
     if (!pass) {
         if (vask) {
             vask->writer.wait();

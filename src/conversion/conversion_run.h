@@ -2,12 +2,12 @@
 // The conversion run: a source file in, the chosen output files out, the seven figures back.
 // This is what the window's Convert button and the console program both call.
 
-#include <cstdint>
-#include <string>
-
 #include "conversion/flow_statistics.h"
 #include "runtime/file_system.h"
 #include "runtime/run_error.h"
+
+#include <cstdint>
+#include <string>
 
 namespace zur {
 

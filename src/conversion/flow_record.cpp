@@ -5,9 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <string>
-
 #include "runtime/number_text.h"
+
+#include <string>
 
 namespace zur {
 
@@ -141,19 +141,18 @@ std::optional<RunError> FlowRecordParser::parse(std::string_view line, std::int6
     const int found = findTabs(line.data(), line.data() + line.size(), tabs, kFieldsNeeded);
     if (found < kFieldsNeeded - 1) {
         const int count = found + 1;
-        return subscriptOutOfRange(lineNumber,
-                                   "not a data line: " + std::to_string(count) +
-                                       (count == 1 ? " field" : " fields") +
-                                       " where at least 6 are needed");
+        return subscriptOutOfRange(lineNumber, "not a data line: " + std::to_string(count) +
+                                                   (count == 1 ? " field" : " fields") +
+                                                   " where at least 6 are needed");
     }
-    const char* const end = found == kFieldsNeeded ? tabs[kFieldsNeeded - 1] : line.data() + line.size();
+    const char* const end =
+        found == kFieldsNeeded ? tabs[kFieldsNeeded - 1] : line.data() + line.size();
     const auto between = [](const char* from, const char* to) {
         return std::string_view(from, static_cast<std::size_t>(to - from));
     };
     const std::string_view fields[kFieldsNeeded] = {
-        between(line.data(), tabs[0]), between(tabs[0] + 1, tabs[1]),
-        between(tabs[1] + 1, tabs[2]), between(tabs[2] + 1, tabs[3]),
-        between(tabs[3] + 1, tabs[4]), between(tabs[4] + 1, end)};
+        between(line.data(), tabs[0]), between(tabs[0] + 1, tabs[1]), between(tabs[1] + 1, tabs[2]),
+        between(tabs[2] + 1, tabs[3]), between(tabs[3] + 1, tabs[4]), between(tabs[4] + 1, end)};
 
     const std::string_view time = fields[1];
     record.station = fields[0];
@@ -172,8 +171,7 @@ std::optional<RunError> FlowRecordParser::parse(std::string_view line, std::int6
     const std::string_view flow = trimBlanks(record.flowText);
     const auto value = parseNumber(flow);
     if (!value) {
-        return typeMismatch(lineNumber,
-                            "flow value " + quoteForMessage(flow) + " is not a number");
+        return typeMismatch(lineNumber, "flow value " + quoteForMessage(flow) + " is not a number");
     }
     record.flowValue = *value;
     return std::nullopt;

@@ -1,12 +1,12 @@
 #pragma once
 // One data line of a source file, cut into the parts the outputs and the figures use.
 
+#include "runtime/date_text.h"
+#include "runtime/run_error.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
-
-#include "runtime/date_text.h"
-#include "runtime/run_error.h"
 
 namespace zur {
 

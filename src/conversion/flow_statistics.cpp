@@ -1,8 +1,8 @@
 #include "conversion/flow_statistics.h"
 
-#include <cmath>
-
 #include "runtime/number_text.h"
+
+#include <cmath>
 
 namespace zur {
 

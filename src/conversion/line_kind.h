@@ -6,7 +6,9 @@
 namespace zur {
 
 /// A comment line starts with "#"; a "#" anywhere else is ordinary text.
-inline bool isCommentLine(std::string_view line) { return !line.empty() && line.front() == '#'; }
+inline bool isCommentLine(std::string_view line) {
+    return !line.empty() && line.front() == '#';
+}
 
 /// Empty, or blanks and tabs only: at the very end of a file such lines are padding, not records.
 inline bool isBlankLine(std::string_view line) {

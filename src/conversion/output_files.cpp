@@ -1,8 +1,8 @@
 #include "conversion/output_files.h"
 
-#include <cstring>
-
 #include "runtime/date_text.h"
+
+#include <cstring>
 
 namespace zur {
 

@@ -2,12 +2,12 @@
 // The two output layouts: the VASK input file (an RDB time-series table) and the Date file
 // (date-time and flow). Every line ends in CR LF; fields are the source's bytes, unchanged.
 
+#include "conversion/flow_record.h"
+#include "runtime/byte_sink.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "conversion/flow_record.h"
-#include "runtime/byte_sink.h"
 
 namespace zur {
 

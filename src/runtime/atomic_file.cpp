@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -45,7 +45,9 @@ std::string tempNameFor(const std::string& target) {
 AtomicFile::AtomicFile(FileSystem& fs, std::string targetPath)
     : fs_(fs), displayPath_(std::move(targetPath)), writePath_(resolveLink(displayPath_)) {}
 
-AtomicFile::~AtomicFile() { discard(); }
+AtomicFile::~AtomicFile() {
+    discard();
+}
 
 std::optional<RunError> AtomicFile::fail(std::string_view what) {
     lastFailure_ = std::string(what) + ": " + std::strerror(errno);
@@ -54,7 +56,9 @@ std::optional<RunError> AtomicFile::fail(std::string_view what) {
     return failure;
 }
 
-RunError AtomicFile::error() const { return fileAccessError(displayPath_, lastFailure_); }
+RunError AtomicFile::error() const {
+    return fileAccessError(displayPath_, lastFailure_);
+}
 
 std::optional<RunError> AtomicFile::open() {
     struct stat existing {};

@@ -3,14 +3,14 @@
 // target, which is synced and renamed over the target only on commit. Until then, and whenever
 // a step fails, the file at the target is left exactly as it was and no temporary file stays.
 
+#include "runtime/byte_sink.h"
+#include "runtime/file_system.h"
+#include "runtime/run_error.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "runtime/byte_sink.h"
-#include "runtime/file_system.h"
-#include "runtime/run_error.h"
 
 namespace zur {
 

@@ -2,8 +2,7 @@
 
 namespace zur {
 
-BackgroundWriter::BackgroundWriter(AtomicFile& file)
-    : file_(file), thread_([this] { run(); }) {}
+BackgroundWriter::BackgroundWriter(AtomicFile& file) : file_(file), thread_([this] { run(); }) {}
 
 BackgroundWriter::~BackgroundWriter() {
     {

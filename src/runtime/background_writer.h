@@ -2,13 +2,13 @@
 // Writes an output file's blocks on a thread of its own, so that the conversion goes on parsing
 // while the system call copies the previous block and the disk takes it.
 
+#include "runtime/atomic_file.h"
+#include "runtime/byte_sink.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <thread>
-
-#include "runtime/atomic_file.h"
-#include "runtime/byte_sink.h"
 
 namespace zur {
 

@@ -47,7 +47,6 @@ public:
     bool append(std::string_view text);
     bool flush();
     bool failed() const { return failed_; }
-    std::size_t capacity() const { return capacity_; }
 
 private:
     bool makeRoom(std::size_t size);

@@ -32,14 +32,15 @@ Result<std::unique_ptr<FileByteSource>> FileByteSource::open(const std::string& 
         return fileAccessError(path, "is a folder, not a file");
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::unique_ptr<FileByteSource>(
-        new FileByteSource(path, fd, info.st_dev, info.st_ino));
+    return std::unique_ptr<FileByteSource>(new FileByteSource(path, fd, info.st_dev, info.st_ino));
 }
 
 FileByteSource::FileByteSource(std::string path, int fd, dev_t device, ino_t inode)
     : path_(std::move(path)), fd_(fd), device_(device), inode_(inode) {}
 
-FileByteSource::~FileByteSource() { ::close(fd_); }
+FileByteSource::~FileByteSource() {
+    ::close(fd_);
+}
 
 long FileByteSource::read(char* buffer, std::size_t size) {
     for (;;) {

@@ -1,13 +1,13 @@
 #pragma once
 // Where a conversion's bytes come from: a file read in large blocks, or bytes already in memory.
 
+#include "runtime/run_error.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
-
-#include "runtime/run_error.h"
 
 namespace zur {
 

@@ -14,15 +14,21 @@ ssize_t FileSystem::write(int fd, const char* data, std::size_t size) {
     return ::write(fd, data, size);
 }
 
-int FileSystem::sync(int fd) { return ::fdatasync(fd); }
+int FileSystem::sync(int fd) {
+    return ::fdatasync(fd);
+}
 
-int FileSystem::close(int fd) { return ::close(fd); }
+int FileSystem::close(int fd) {
+    return ::close(fd);
+}
 
 int FileSystem::rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str());
 }
 
-int FileSystem::unlink(const std::string& path) { return ::unlink(path.c_str()); }
+int FileSystem::unlink(const std::string& path) {
+    return ::unlink(path.c_str());
+}
 
 int FileSystem::syncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -3,12 +3,12 @@
 // line without an ending still counts. A UTF-8 byte-order mark before the first line is not
 // part of it. Lines are numbered from 1 as they are read.
 
+#include "runtime/byte_source.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
-
-#include "runtime/byte_source.h"
 
 namespace zur {
 
@@ -42,7 +42,7 @@ private:
     std::int64_t lineNumber_ = 0;
     bool atEof_ = false;
     Status final_ = Status::Line; // once End, TooLong or ReadFailed, always that
-    bool skipLineFeed_ = false; // the last line ended in a CR at the end of the buffer
+    bool skipLineFeed_ = false;   // the last line ended in a CR at the end of the buffer
     bool atStart_ = true;
     bool filledOnce_ = false;
 };

@@ -10,7 +10,9 @@ namespace zur {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // from_chars accepts "inf", "nan" and "-" forms that our number text does not, and refuses a
 // leading "+": check the grammar ourselves and let from_chars do the rounding.
@@ -56,8 +58,8 @@ bool hasNumberShape(std::string_view text) {
 // whole number and the power of ten are both exact doubles, so one division is correctly
 // rounded, the same double from_chars would give, without its general machinery.
 std::optional<double> parseShortDecimal(std::string_view text) {
-    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool negative = p != end && *p == '-';

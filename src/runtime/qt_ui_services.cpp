@@ -1,19 +1,23 @@
 #include "runtime/qt_ui_services.h"
 
+#include "runtime/run_error.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 
-#include "runtime/run_error.h"
-
 namespace zur {
 
 namespace {
 
-QString fromBytes(const std::string& text) { return QString::fromLocal8Bit(text); }
-std::string toBytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
+QString fromBytes(const std::string& text) {
+    return QString::fromLocal8Bit(text);
+}
+std::string toBytes(const QString& text) {
+    return text.toLocal8Bit().toStdString();
+}
 
 } // namespace
 

@@ -1,10 +1,10 @@
 #pragma once
 // The UI services on Qt: QMessageBox, QInputDialog, QFileDialog and the override cursor.
 
+#include "runtime/ui_services.h"
+
 #include <QStringList>
 #include <memory>
-
-#include "runtime/ui_services.h"
 
 class QWidget;
 class QFileDialog;

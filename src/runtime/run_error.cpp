@@ -13,9 +13,13 @@ std::string describe(std::string_view base, std::string_view where, std::string_
     return text;
 }
 
-std::string quotePath(std::string_view path) { return quoteForMessage(path, path.size()); }
+std::string quotePath(std::string_view path) {
+    return quoteForMessage(path, path.size());
+}
 
-std::string lineLabel(std::int64_t line) { return "line " + std::to_string(line); }
+std::string lineLabel(std::int64_t line) {
+    return "line " + std::to_string(line);
+}
 
 } // namespace
 

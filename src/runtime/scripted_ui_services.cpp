@@ -4,7 +4,9 @@
 
 namespace zur {
 
-DialogAnswer DialogAnswer::cancel() { return {kDialogCancelled, {}}; }
+DialogAnswer DialogAnswer::cancel() {
+    return {kDialogCancelled, {}};
+}
 
 int ScriptedFileDialog::showOpen() {
     shown.push_back(settings);
@@ -22,8 +24,7 @@ int ScriptedFileDialog::showOpen() {
     return 0;
 }
 
-int ScriptedUiServices::messageBox(const std::string& prompt, int style,
-                                   const std::string& title) {
+int ScriptedUiServices::messageBox(const std::string& prompt, int style, const std::string& title) {
     messages.push_back({prompt, style, title});
     if (style != kStyleYesNo) {
         return kAnswerOk;

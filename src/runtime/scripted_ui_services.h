@@ -2,12 +2,12 @@
 // UI services that answer from a script and record everything they were shown: a test plays
 // the person at the window.
 
+#include "runtime/ui_services.h"
+
 #include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "runtime/ui_services.h"
 
 namespace zur {
 

@@ -21,7 +21,7 @@ inline constexpr int kPointerHourglass = 11;
 /// The settings of the file-open dialog; they stay as set from one showing to the next.
 struct FileDialogSettings {
     std::string title;
-    std::string filter; // "description|pattern|description|pattern..."
+    std::string filter;  // "description|pattern|description|pattern..."
     int filterIndex = 1; // from 1
     bool cancelError = false;
     std::string fileName; // the proposed name in; after a choice, the chosen full path

@@ -66,8 +66,8 @@ void CommonDialogOpen(UiServices& ui, const std::string& strDialogTitle,
 
 void SpecifyInputFile(WindowState& state, WindowView& view, UiServices& ui) {
     int errorNumber = 0;
-    CommonDialogOpen(ui, "Get ZUR File", "StationNumberDate.rdb", state.strInputTitle,
-                     errorNumber, state.strFolder, state.strFolder);
+    CommonDialogOpen(ui, "Get ZUR File", "StationNumberDate.rdb", state.strInputTitle, errorNumber,
+                     state.strFolder, state.strFolder);
     if (errorNumber != 0) {
         ui.messageBox("Error specifying file. Try Again", kStyleCritical, "Exit Sub:");
         return;

@@ -2,10 +2,10 @@
 // "1. Specify Input File": the file-open dialog, asked again until an existing file is chosen
 // or the user cancels; the choice lands in the window's variables.
 
-#include <string>
-
 #include "runtime/ui_services.h"
 #include "window/window_state.h"
+
+#include <string>
 
 namespace zur {
 

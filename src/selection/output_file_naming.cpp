@@ -42,10 +42,9 @@ void SpecifyOutputFile(WindowState& state, WindowView& view, UiServices& ui) {
         const bool exists =
             bnCheckFile(state.strOutputFile) || bnCheckFile(datePathFor(state.strOutputFile));
         view.showOutputFile(state.strOutputFile);
-        if (!exists ||
-            ui.messageBox("The filename You have entered already exists do you want to "
-                          "overwrite this file?",
-                          kStyleYesNo, "Error:") == kAnswerYes) {
+        if (!exists || ui.messageBox("The filename You have entered already exists do you want to "
+                                     "overwrite this file?",
+                                     kStyleYesNo, "Error:") == kAnswerYes) {
             break;
         }
     }

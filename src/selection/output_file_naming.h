@@ -2,10 +2,10 @@
 // "2. Specify Output File": asks for the output name, completes its ".txt", puts it in the
 // source's folder, asks before an existing file would be overwritten, and enables Convert.
 
-#include <string>
-
 #include "runtime/ui_services.h"
 #include "window/window_state.h"
+
+#include <string>
 
 namespace zur {
 

@@ -17,9 +17,9 @@ void ConvertFile(WindowState& state, WindowView& view, UiServices& ui) {
         runConversion(ConversionRequest{state.strInputFile, state.strOutputFile, vask, date});
     if (!result) {
         // Figures of an earlier file must never stand beside a run that failed.
-        for (const FigureBox box : {FigureBox::Skip, FigureBox::End, FigureBox::Start,
-                                    FigureBox::SmallQChange, FigureBox::LargestQChange,
-                                    FigureBox::MinFlow, FigureBox::MaxFlow}) {
+        for (const FigureBox box :
+             {FigureBox::Skip, FigureBox::End, FigureBox::Start, FigureBox::SmallQChange,
+              FigureBox::LargestQChange, FigureBox::MinFlow, FigureBox::MaxFlow}) {
             view.showFigure(box, "");
         }
         ui.setMousePointer(kPointerDefault);

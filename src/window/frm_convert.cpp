@@ -1,5 +1,11 @@
 #include "window/frm_convert.h"
 
+#include "runtime/qt_ui_services.h"
+#include "selection/input_file_chooser.h"
+#include "selection/output_file_naming.h"
+#include "window/convert_file.h"
+#include "zurconvert.xpm"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,13 +17,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-
-#include "runtime/qt_ui_services.h"
-#include "selection/input_file_chooser.h"
-#include "selection/output_file_naming.h"
-#include "window/convert_file.h"
-
-#include "zurconvert.xpm"
 
 namespace zur {
 
@@ -125,47 +124,50 @@ frmConvert::frmConvert() : ownUi_(std::make_unique<QtUiServices>(this)), ui_(*ow
     build();
 }
 
-frmConvert::frmConvert(UiServices& ui) : ui_(ui) { build(); }
+frmConvert::frmConvert(UiServices& ui) : ui_(ui) {
+    build();
+}
 
 frmConvert::~frmConvert() = default;
 
-int frmConvert::twips(int value) const { return qRound(value * dpi_ / kTwipsPerInch); }
+int frmConvert::twips(int value) const {
+    return qRound(value * dpi_ / kTwipsPerInch);
+}
+
+template <class Control>
+Control* frmConvert::place(Control* control, const char* name, int left, int top, int width,
+                           int height) {
+    control->setObjectName(name);
+    control->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    return control;
+}
 
 QLabel* frmConvert::label(const char* name, const QString& text, int left, int top, int width,
                           int height) {
-    auto* control = new QLabel(text, this);
-    control->setObjectName(name);
+    auto* control = place(new QLabel(text, this), name, left, top, width, height);
     control->setTextFormat(Qt::PlainText);
     control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    control->setGeometry(twips(left), twips(top), twips(width), twips(height));
     return control;
 }
 
 QLineEdit* frmConvert::textBox(const char* name, bool locked, int left, int top, int width,
                                int height) {
-    auto* control = new QLineEdit(this);
-    control->setObjectName(name);
+    auto* control = place(new QLineEdit(this), name, left, top, width, height);
     control->setReadOnly(locked); // still selectable and focusable
-    control->setGeometry(twips(left), twips(top), twips(width), twips(height));
     return control;
 }
 
-QPushButton* frmConvert::button(const char* name, const QString& text, int left, int top,
-                                int width, int height) {
-    auto* control = new PressButton(text, this);
-    control->setObjectName(name);
+QPushButton* frmConvert::button(const char* name, const QString& text, int left, int top, int width,
+                                int height) {
+    QPushButton* control = place(new PressButton(text, this), name, left, top, width, height);
     control->setAutoDefault(false);
     control->setDefault(false);
-    control->setGeometry(twips(left), twips(top), twips(width), twips(height));
     return control;
 }
 
-QCheckBox* frmConvert::checkBox(const char* name, const QString& text, int left, int top,
-                                int width, int height) {
-    auto* control = new QCheckBox(text, this);
-    control->setObjectName(name);
-    control->setGeometry(twips(left), twips(top), twips(width), twips(height));
-    return control;
+QCheckBox* frmConvert::checkBox(const char* name, const QString& text, int left, int top, int width,
+                                int height) {
+    return place(new QCheckBox(text, this), name, left, top, width, height);
 }
 
 void frmConvert::build() {
@@ -221,10 +223,10 @@ void frmConvert::build() {
     figureBoxes_[static_cast<int>(FigureBox::MinFlow)] = tbMinFlow;
     figureBoxes_[static_cast<int>(FigureBox::MaxFlow)] = tbMaxFlow;
 
-    QWidget* const focusOrder[] = {tbInputFile_,   cmdSpecifyInput, cmdSpecifyOutput,
-                                   tbOutputFile_,  cmdConvertFile_, cmdExit,
-                                   tbSkip,         tbStart,         tbEnd,
-                                   tbSmallQChange, cbDateFile_,     tbMinFlow,
+    QWidget* const focusOrder[] = {tbInputFile_,   cmdSpecifyInput,  cmdSpecifyOutput,
+                                   tbOutputFile_,  cmdConvertFile_,  cmdExit,
+                                   tbSkip,         tbStart,          tbEnd,
+                                   tbSmallQChange, cbDateFile_,      tbMinFlow,
                                    tbMaxFlow,      tbLargestQChange, Text1,
                                    cbVaskFile_};
     for (std::size_t i = 0; i + 1 < std::size(focusOrder); ++i) {
@@ -238,28 +240,46 @@ void frmConvert::build() {
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 }
 
-void frmConvert::cmdSpecifyInput_Click() { SpecifyInputFile(state_, *this, ui_); }
+void frmConvert::cmdSpecifyInput_Click() {
+    SpecifyInputFile(state_, *this, ui_);
+}
 
-void frmConvert::cmdSpecifyOutput_Click() { SpecifyOutputFile(state_, *this, ui_); }
+void frmConvert::cmdSpecifyOutput_Click() {
+    SpecifyOutputFile(state_, *this, ui_);
+}
 
-void frmConvert::cmdConvertFile_Click() { ConvertFile(state_, *this, ui_); }
+void frmConvert::cmdConvertFile_Click() {
+    ConvertFile(state_, *this, ui_);
+}
 
-void frmConvert::cmdExit_Click() { QApplication::exit(0); }
+void frmConvert::cmdExit_Click() {
+    QApplication::exit(0);
+}
 
 void frmConvert::closeEvent(QCloseEvent* event) {
     event->accept();
     QApplication::exit(0);
 }
 
-void frmConvert::showInputFile(const std::string& path) { setBoxText(tbInputFile_, path); }
+void frmConvert::showInputFile(const std::string& path) {
+    setBoxText(tbInputFile_, path);
+}
 
-void frmConvert::showOutputFile(const std::string& path) { setBoxText(tbOutputFile_, path); }
+void frmConvert::showOutputFile(const std::string& path) {
+    setBoxText(tbOutputFile_, path);
+}
 
-void frmConvert::enableConvert() { cmdConvertFile_->setEnabled(true); }
+void frmConvert::enableConvert() {
+    cmdConvertFile_->setEnabled(true);
+}
 
-int frmConvert::vaskFileValue() const { return cbVaskFile_->isChecked() ? 1 : 0; }
+int frmConvert::vaskFileValue() const {
+    return cbVaskFile_->isChecked() ? 1 : 0;
+}
 
-int frmConvert::dateFileValue() const { return cbDateFile_->isChecked() ? 1 : 0; }
+int frmConvert::dateFileValue() const {
+    return cbDateFile_->isChecked() ? 1 : 0;
+}
 
 void frmConvert::showFigure(FigureBox box, const std::string& text) {
     setBoxText(figureBoxes_[static_cast<int>(box)], text);

@@ -2,11 +2,11 @@
 // frmConvert, the one window: its controls at their fixed places, its variables, and the four
 // buttons whose Clicks start everything the program does.
 
-#include <QWidget>
-#include <memory>
-
 #include "runtime/ui_services.h"
 #include "window/window_state.h"
+
+#include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -50,6 +50,9 @@ protected:
 
 private:
     void build();
+    /// Names the control and puts it at its place, in twips.
+    template <class Control>
+    Control* place(Control* control, const char* name, int left, int top, int width, int height);
     QLabel* label(const char* name, const QString& text, int left, int top, int width, int height);
     QLineEdit* textBox(const char* name, bool locked, int left, int top, int width, int height);
     QPushButton* button(const char* name, const QString& text, int left, int top, int width,

@@ -1,13 +1,13 @@
 // The whole conversion on a source in memory: either figures and one row per record in each
 // output, or one error with its number and the line it came from.
 
+#include "conversion/conversion_pass.h"
+#include "conversion/output_files.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include "conversion/conversion_pass.h"
-#include "conversion/output_files.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zur::MemoryConversion& c = result.value();
     const std::int64_t records = c.pass.recordCount;
     if (records < 1 || c.vask.rfind(zur::kVaskHeader, 0) != 0 ||
-        c.date.rfind(zur::dateHeader(c.pass.lastStation), 0) != 0 || c.pass.figures.longestSkip.empty()) {
+        c.date.rfind(zur::dateHeader(c.pass.lastStation), 0) != 0 ||
+        c.pass.figures.longestSkip.empty()) {
         std::abort();
     }
     // Fields may hold lone CRs or LFs of their own only where the source did not end lines with

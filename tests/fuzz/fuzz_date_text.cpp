@@ -1,12 +1,12 @@
 // Date-time text round trips: every valid date-time's text reads back to the same second, and
 // text that reads as a date-time writes back to text that reads the same.
 
+#include "runtime/date_text.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-
-#include "runtime/date_text.h"
 
 namespace {
 

@@ -1,19 +1,21 @@
 // Number text round trips: a number read from text and written back keeps its 15-digit value,
 // and writing is stable: the written text reads back to the same text.
 
+#include "runtime/number_text.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "runtime/number_text.h"
-
 namespace {
 
 // Doubles beyond the largest 15-digit value below the top of the range round, at 15 digits, to
 // a text past the range: shown, but no number any more.
-bool writesReadably(double value) { return std::fabs(value) <= 1.79769313486231e308; }
+bool writesReadably(double value) {
+    return std::fabs(value) <= 1.79769313486231e308;
+}
 
 } // namespace
 

@@ -1,12 +1,12 @@
 // Arbitrary bytes through the line reader and the record parser: every line is a record or one
 // error naming its line, and a record's parts lie inside its line.
 
+#include "conversion/flow_record.h"
+#include "runtime/line_reader.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-
-#include "conversion/flow_record.h"
-#include "runtime/line_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zur::MemoryByteSource source(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view line;
     std::int64_t lines = 0;
     while (reader.next(line) == zur::LineReader::Status::Line) {
-        if (reader.lineNumber() != ++lines || line.find_first_of("\r\n") != std::string_view::npos) {
+        if (reader.lineNumber() != ++lines ||
+            line.find_first_of("\r\n") != std::string_view::npos) {
             std::abort();
         }
         const auto failure = parser.parse(line, reader.lineNumber(), record);
@@ -29,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const auto inside = [&](std::string_view part) {
-            return part.empty() ||
-                   (part.data() >= line.data() && part.data() + part.size() <= line.data() + line.size());
+            return part.empty() || (part.data() >= line.data() &&
+                                    part.data() + part.size() <= line.data() + line.size());
         };
         if (!inside(record.station) || !inside(record.flowText) || !inside(record.year) ||
             record.minuteOfDay < 0 || record.minuteOfDay >= 1440 ||
