@@ -84,6 +84,30 @@ TEST(LineReaderLimitTest, ALineOfExactlyTheLimitIsRead) {
     EXPECT_EQ(reader.next(line), LineReader::Status::End);
 }
 
+TEST(LineReaderTest, LongLinesAmongShortOnesAreReadWhole) {
+    // The buffer grows only when a line needs it: these lines outgrow it in the middle.
+    const std::vector<std::size_t> lengths = {
+        10, 200000, 10, 130000, 700000, 10, 5, 999999, 0, LineReader::kMaxLineLength};
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) {
+        bytes += "short line\r\n";
+    }
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        bytes += std::string(lengths[i], static_cast<char>('a' + i)) + "\r\n";
+    }
+    MemoryByteSource source(bytes);
+    LineReader reader(source);
+    std::string_view line;
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(reader.next(line), LineReader::Status::Line);
+    }
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        ASSERT_EQ(reader.next(line), LineReader::Status::Line) << "line of " << lengths[i];
+        EXPECT_EQ(line, std::string(lengths[i], static_cast<char>('a' + i)));
+    }
+    EXPECT_EQ(reader.next(line), LineReader::Status::End);
+}
+
 TEST(LineReaderTest, ManyLinesAcrossBufferRefillsKeepTheirBytesAndNumbers) {
     std::string bytes;
     for (int i = 0; i < 200000; ++i) {

@@ -104,12 +104,18 @@ bool AtomicFile::write(const char* data, std::size_t size) {
         size -= static_cast<std::size_t>(count);
     }
 #if defined(__linux__)
-    // Start writing this part to the disk now, so that the sync before the rename has little
-    // left to wait for. Only a hint: the sync is what makes the file durable.
-    ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(total),
-                      SYNC_FILE_RANGE_WRITE);
-#endif
+    // Start writing to the disk now, a few blocks at a time, so that the sync before the rename
+    // has little left to wait for. Only a hint: the sync is what makes the file durable.
     written_ += total;
+    constexpr std::size_t kWritebackStep = std::size_t{2} << 20;
+    if (written_ - writebackStarted_ >= kWritebackStep) {
+        ::sync_file_range(fd_, static_cast<off_t>(writebackStarted_),
+                          static_cast<off_t>(written_ - writebackStarted_), SYNC_FILE_RANGE_WRITE);
+        writebackStarted_ = written_;
+    }
+#else
+    written_ += total;
+#endif
     return true;
 }
 

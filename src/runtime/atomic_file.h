@@ -45,7 +45,8 @@ private:
     std::string writePath_;   // the file actually replaced: a link's target
     std::string tempPath_;
     int fd_ = -1;
-    std::size_t written_ = 0; // bytes in the temporary so far
+    std::size_t written_ = 0;          // bytes in the temporary so far
+    std::size_t writebackStarted_ = 0; // bytes before this are on their way to the disk
     bool synced_ = false;
     std::string lastFailure_;
 };

@@ -30,9 +30,11 @@ const char* findLineEnd(const char* p, const char* end) {
 
 namespace {
 
-// Small sources need no large buffer; large ones soon get one, big enough for the longest line
-// allowed with as much again to read behind it.
+// Small sources need no large buffer. Large ones get one that still fits the processor's cache,
+// since every byte read is looked at straight away; only a long line makes it grow further, up
+// to the longest line allowed with as much again to read behind it.
 constexpr std::size_t kFirstCapacity = std::size_t{64} << 10;
+constexpr std::size_t kUsualCapacity = std::size_t{256} << 10;
 constexpr std::size_t kFullCapacity = 2 * LineReader::kMaxLineLength + 2;
 
 } // namespace
@@ -44,7 +46,8 @@ LineReader::LineReader(ByteSource& source)
 bool LineReader::fill() {
     // Keep the unfinished line, then read as much as fits behind it.
     const auto kept = static_cast<std::size_t>(end_ - begin_);
-    if (filledOnce_ && capacity_ < kFullCapacity) {
+    const bool longLine = kept > capacity_ / 2;
+    if (filledOnce_ && (capacity_ < kUsualCapacity || longLine) && capacity_ < kFullCapacity) {
         const std::size_t grown = capacity_ * 4 < kFullCapacity ? capacity_ * 4 : kFullCapacity;
         std::unique_ptr<char[]> bigger(new char[grown]);
         std::memcpy(bigger.get(), begin_, kept);
