@@ -3,9 +3,33 @@
 #include "conversion/line_kind.h"
 #include "conversion/output_files.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace zur {
+
+namespace {
+
+// Every record's station is compared with the first one: stations are 8 to 16 bytes, which two
+// overlapping word loads settle without a call.
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    const std::size_t n = a.size();
+    if (n < 8 || n > 16) {
+        return a == b;
+    }
+    std::uint64_t a1, a2, b1, b2;
+    std::memcpy(&a1, a.data(), 8);
+    std::memcpy(&a2, a.data() + n - 8, 8);
+    std::memcpy(&b1, b.data(), 8);
+    std::memcpy(&b2, b.data() + n - 8, 8);
+    return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+}
+
+} // namespace
 
 Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
                                 bool* outputFailed) {
@@ -74,7 +98,7 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
             if (outputs.date != nullptr && !outputs.date->append(dateHeader(record.station))) {
                 return outputError();
             }
-        } else if (record.station != result.firstStation) {
+        } else if (!sameText(record.station, result.firstStation)) {
             lastIsFirstStation = false;
             result.lastStation.assign(record.station);
         } else {

@@ -116,6 +116,7 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
         if (auto failure = vask->file.commit()) {
             return *failure;
         }
+        vask->writer.startRelease(); // while the Date file is finished
     }
     if (date) {
         if (!date->writer.wait()) {
@@ -127,6 +128,7 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
         if (auto failure = date->file.commit()) {
             return *failure;
         }
+        date->writer.startRelease();
     }
     return ConversionResult{pass.value().recordCount, pass.value().figures};
 }

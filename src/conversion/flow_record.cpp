@@ -19,16 +19,38 @@ std::string_view cut(std::string_view text, std::size_t from, std::size_t count)
     return from >= text.size() ? std::string_view() : text.substr(from, count);
 }
 
+#if defined(__SSE2__)
+unsigned tabMask(const char* at) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
+}
+#endif
+
 // The first `wanted` TABs of [p, end); returns how many there are, at most `wanted`.
 int findTabs(const char* p, const char* end, const char** tabs, int wanted) {
     int found = 0;
 #if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8('\t');
+    // Nearly every data line is 16 to 64 bytes long: one bit per byte of it in a single word,
+    // the last load ending at the line's end (bytes seen twice give the same bit twice).
+    const auto length = static_cast<std::size_t>(end - p);
+    if (length >= 16 && length <= 64) {
+        std::uint64_t mask = 0;
+        std::size_t offset = 0;
+        for (; offset + 16 <= length; offset += 16) {
+            mask |= std::uint64_t{tabMask(p + offset)} << offset;
+        }
+        if (offset < length) {
+            mask |= std::uint64_t{tabMask(end - 16)} << (length - 16);
+        }
+        for (; found < wanted && mask != 0; ++found) {
+            tabs[found] = p + __builtin_ctzll(mask);
+            mask &= mask - 1;
+        }
+        return found;
+    }
     const char* const begin = p;
     const auto tabsIn = [&](const char* at, unsigned skipped) {
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), tab)));
-        mask &= ~((1u << skipped) - 1);
+        unsigned mask = tabMask(at) & ~((1u << skipped) - 1);
         while (mask != 0 && found < wanted) {
             tabs[found++] = at + __builtin_ctz(mask);
             mask &= mask - 1;
@@ -156,11 +178,20 @@ std::optional<RunError> FlowRecordParser::parse(std::string_view line, std::int6
 
     const std::string_view time = fields[1];
     record.station = fields[0];
-    record.year = cut(time, 0, 4);
-    record.month = cut(time, 4, 2);
-    record.day = cut(time, 6, 2);
-    record.hour = cut(time, 8, 2);
-    record.minute = cut(time, 10, 2);
+    if (time.size() >= 12) {
+        const char* t = time.data();
+        record.year = std::string_view(t, 4);
+        record.month = std::string_view(t + 4, 2);
+        record.day = std::string_view(t + 6, 2);
+        record.hour = std::string_view(t + 8, 2);
+        record.minute = std::string_view(t + 10, 2);
+    } else {
+        record.year = cut(time, 0, 4);
+        record.month = cut(time, 4, 2);
+        record.day = cut(time, 6, 2);
+        record.hour = cut(time, 8, 2);
+        record.minute = cut(time, 10, 2);
+    }
     if (!parseFixedReadingTime(time, record)) {
         if (auto failure = parseReadingTime(time, lineNumber, record)) {
             return failure;

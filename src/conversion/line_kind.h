@@ -12,7 +12,12 @@ inline bool isCommentLine(std::string_view line) {
 
 /// Empty, or blanks and tabs only: at the very end of a file such lines are padding, not records.
 inline bool isBlankLine(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
+    for (const char c : line) {
+        if (c != ' ' && c != '\t') {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace zur

@@ -86,12 +86,23 @@ bool appendVaskRow(OutputBuffer& out, const FlowRecord& record) {
     *p++ = 'U';
     p = put(p, record.station);
     p = put(p, ".00060\t");
-    p = put(p, record.year);
-    *p++ = '\t';
-    p = put(p, record.month);
-    *p++ = '\t';
-    p = put(p, record.day);
-    *p++ = '\t';
+    if (record.year.size() == 4 && record.month.size() == 2 && record.day.size() == 2) {
+        // The usual reading time: all three at fixed places, TABs between.
+        std::memcpy(p, record.year.data(), 4);
+        p[4] = '\t';
+        std::memcpy(p + 5, record.month.data(), 2);
+        p[7] = '\t';
+        std::memcpy(p + 8, record.day.data(), 2);
+        p[10] = '\t';
+        p += 11;
+    } else {
+        p = put(p, record.year);
+        *p++ = '\t';
+        p = put(p, record.month);
+        *p++ = '\t';
+        p = put(p, record.day);
+        *p++ = '\t';
+    }
     p = putFixed(p, kMinuteTexts.number[record.minuteOfDay]);
     *p++ = '\t';
     p = put(p, record.flowText);

@@ -47,6 +47,14 @@ AtomicFile::AtomicFile(FileSystem& fs, std::string targetPath)
 
 AtomicFile::~AtomicFile() {
     discard();
+    releaseReplaced();
+}
+
+void AtomicFile::releaseReplaced() {
+    if (replacedFd_ >= 0) {
+        ::close(replacedFd_);
+        replacedFd_ = -1;
+    }
 }
 
 std::optional<RunError> AtomicFile::fail(std::string_view what) {
@@ -160,7 +168,11 @@ std::optional<RunError> AtomicFile::commit() {
     if (fs_.close(fd) != 0) {
         return fail("cannot be written to the disk");
     }
+#if defined(O_PATH)
+    replacedFd_ = ::open(writePath_.c_str(), O_PATH | O_CLOEXEC);
+#endif
     if (fs_.rename(tempPath_, writePath_) != 0) {
+        releaseReplaced(); // still linked: letting it go frees nothing
         return fail("cannot be replaced");
     }
     tempPath_.clear();

@@ -29,8 +29,11 @@ public:
     bool appendFrom(const AtomicFile& other, std::size_t offset);
     /// Syncs the temporary's data to the disk, as commit() would; commit then skips it.
     bool syncData();
-    /// Sync (unless done), close, rename over the target, sync the folder.
+    /// Sync (unless done), close, rename over the target, sync the folder. The file replaced
+    /// is held until releaseReplaced() or destruction: only then are its blocks freed, which on
+    /// a disk that discards freed blocks at once can take as long as writing them did.
     std::optional<RunError> commit();
+    void releaseReplaced();
     void discard();
 
     /// The error 75 of the step that failed last.
@@ -45,6 +48,7 @@ private:
     std::string writePath_;   // the file actually replaced: a link's target
     std::string tempPath_;
     int fd_ = -1;
+    int replacedFd_ = -1;              // the file the commit replaced, until it is let go
     std::size_t written_ = 0;          // bytes in the temporary so far
     std::size_t writebackStarted_ = 0; // bytes before this are on their way to the disk
     bool synced_ = false;

@@ -23,17 +23,19 @@ void BackgroundWriter::run() {
         }
         const char* data = data_;
         const std::size_t size = size_;
-        const bool sync = syncWanted_;
+        const Job job = job_;
         const bool skip = failed_;
         lock.unlock();
         bool ok = true;
-        if (!skip) {
-            ok = sync ? file_.syncData() : file_.write(data, size);
+        if (job == Job::Release) {
+            file_.releaseReplaced();
+        } else if (!skip) {
+            ok = job == Job::Sync ? file_.syncData() : file_.write(data, size);
         }
         lock.lock();
         failed_ = failed_ || !ok;
         busy_ = false;
-        syncWanted_ = false;
+        job_ = Job::Write;
         changed_.notify_all();
     }
 }
@@ -54,7 +56,15 @@ bool BackgroundWriter::write(const char* data, std::size_t size) {
 void BackgroundWriter::startSync() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
-    syncWanted_ = true;
+    job_ = Job::Sync;
+    busy_ = true;
+    changed_.notify_all();
+}
+
+void BackgroundWriter::startRelease() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    job_ = Job::Release;
     busy_ = true;
     changed_.notify_all();
 }

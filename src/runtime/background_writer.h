@@ -24,6 +24,8 @@ public:
     bool write(const char* data, std::size_t size) override;
     /// After the blocks in hand: the file's data synced to the disk.
     void startSync();
+    /// After a commit: lets the replaced file go (AtomicFile::releaseReplaced) on this thread.
+    void startRelease();
     /// Waits for every block and the sync; false if any failed (the file says why).
     bool wait();
 
@@ -35,7 +37,8 @@ private:
     std::condition_variable changed_;
     const char* data_ = nullptr;
     std::size_t size_ = 0;
-    bool syncWanted_ = false;
+    enum class Job { Write, Sync, Release };
+    Job job_ = Job::Write;
     bool busy_ = false;
     bool failed_ = false;
     bool stopping_ = false;

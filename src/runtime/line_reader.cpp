@@ -2,31 +2,7 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace zur {
-
-const char* findLineEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (end - p >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int mask =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
-        if (mask != 0) {
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        }
-        p += 16;
-    }
-#endif
-    while (p < end && *p != '\r' && *p != '\n') {
-        ++p;
-    }
-    return p;
-}
 
 namespace {
 
@@ -73,7 +49,13 @@ bool LineReader::fill() {
     return true;
 }
 
-LineReader::Status LineReader::next(std::string_view& line) {
+LineReader::Status LineReader::nextSlow(std::string_view& line) {
+    const Status status = readLine(line);
+    steady_ = status == Status::Line && !atStart_ && !skipLineFeed_;
+    return status;
+}
+
+LineReader::Status LineReader::readLine(std::string_view& line) {
     if (final_ != Status::Line) {
         return final_;
     }

@@ -10,7 +10,32 @@
 #include <memory>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zur {
+
+/// The first CR or LF in [begin, end), or end.
+inline const char* findLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n') {
+        ++p;
+    }
+    return p;
+}
 
 class LineReader {
 public:
@@ -23,7 +48,20 @@ public:
     explicit LineReader(ByteSource& source);
 
     /// The next line, valid until the next call. TooLong and ReadFailed are final.
-    Status next(std::string_view& line);
+    Status next(std::string_view& line) {
+        // The usual case, decided here: the line and the byte after its end are in the buffer.
+        if (steady_) {
+            const char* const stop = findLineEnd(begin_, end_);
+            const auto length = static_cast<std::size_t>(stop - begin_);
+            if (end_ - stop >= 2 && length <= kMaxLineLength) {
+                ++lineNumber_;
+                line = std::string_view(begin_, length);
+                begin_ += length + ((stop[0] == '\r' && stop[1] == '\n') ? 2 : 1);
+                return Status::Line;
+            }
+        }
+        return nextSlow(line);
+    }
 
     /// The number of the line last returned, or of the line that was too long.
     std::int64_t lineNumber() const { return lineNumber_; }
@@ -31,6 +69,8 @@ public:
     ByteSource& source() { return source_; }
 
 private:
+    Status nextSlow(std::string_view& line);
+    Status readLine(std::string_view& line);
     bool fill();
 
     ByteSource& source_;
@@ -45,9 +85,7 @@ private:
     bool skipLineFeed_ = false;   // the last line ended in a CR at the end of the buffer
     bool atStart_ = true;
     bool filledOnce_ = false;
+    bool steady_ = false; // none of the cases above: the next line needs no special care
 };
-
-/// The first CR or LF in [begin, end), or end.
-const char* findLineEnd(const char* begin, const char* end);
 
 } // namespace zur

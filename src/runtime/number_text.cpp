@@ -66,22 +66,24 @@ std::optional<double> parseShortDecimal(std::string_view text) {
     if (p != end && (*p == '-' || *p == '+')) {
         ++p;
     }
+    // More than 19 digits wrap the whole number around; they are more than 15 and refused.
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fractionDigits = 0;
-    bool point = false;
-    for (; p != end; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++digits;
-            fractionDigits += point ? 1 : 0;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            return std::nullopt;
-        }
+    const char* const integerStart = p;
+    unsigned digit = 0;
+    for (; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
+        mantissa = mantissa * 10 + digit;
     }
-    if (digits == 0 || digits > 15) {
+    std::ptrdiff_t digits = p - integerStart;
+    std::ptrdiff_t fractionDigits = 0;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        for (; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
+            mantissa = mantissa * 10 + digit;
+        }
+        fractionDigits = p - fractionStart;
+        digits += fractionDigits;
+    }
+    if (p != end || digits == 0 || digits > 15) {
         return std::nullopt;
     }
     const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
@@ -185,6 +187,9 @@ std::string formatNumber(double value) {
 }
 
 std::string_view trimBlanks(std::string_view text) {
+    if (!text.empty() && text.front() != ' ' && text.back() != ' ') {
+        return text; // the usual case, decided without a search
+    }
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) {
         return {};
