@@ -1,6 +1,7 @@
 #include "conversion/conversion_run.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -223,6 +225,85 @@ TEST(ConversionRunTest, EveryFailedWriteStepLeavesTheEarlierFilesOrAWholeNewOne)
             }
         }
     }
+}
+
+// Records the renames and folder syncs, in the order they happen.
+class RecordingFileSystem final : public FileSystem {
+public:
+    int rename(const std::string& from, const std::string& to) override {
+        note("rename " + to);
+        return FileSystem::rename(from, to);
+    }
+    int syncFolder(const std::string& folder) override {
+        note("sync " + folder);
+        return FileSystem::syncFolder(folder);
+    }
+    std::vector<std::string> events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+private:
+    void note(std::string event) {
+        std::lock_guard lock(mutex_);
+        events_.push_back(std::move(event));
+    }
+    std::mutex mutex_;
+    std::vector<std::string> events_;
+};
+
+std::vector<std::string> deletedFilesStillOpen() {
+    std::vector<std::string> open;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (!ec && target.size() > 10 && target.substr(target.size() - 10) == " (deleted)") {
+            open.push_back(target);
+        }
+    }
+    return open;
+}
+
+// Every rename must be followed by a sync of the folder it happened in, or a power loss may
+// undo it after the run said it was done.
+std::vector<std::string> renamesNotSyncedAfter(const std::vector<std::string>& events) {
+    std::vector<std::string> unsynced;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].rfind("rename ", 0) != 0) {
+            continue;
+        }
+        const std::string folder =
+            std::filesystem::path(events[i].substr(7)).parent_path().string();
+        if (std::find(events.begin() + static_cast<std::ptrdiff_t>(i), events.end(),
+                      "sync " + folder) == events.end()) {
+            unsynced.push_back(events[i]);
+        }
+    }
+    return unsynced;
+}
+
+TEST(ConversionRunTest, RenamesAreSyncedInTheirFoldersAndReplacedFilesAreLetGo) {
+    ScratchFolder folder;
+    ScratchFolder elsewhere;
+    writeFile(folder.path("in.rdb"), kSource);
+    writeFile(elsewhere.path("real.txt"), "old vask behind a link");
+    std::filesystem::create_symlink(elsewhere.path("real.txt"), folder.path("link.txt"));
+    // The second output's VASK file is a link into another folder: two folders to sync.
+    for (const std::string name : {"o.txt", "link.txt"}) {
+        SCOPED_TRACE(name);
+        for (int round = 0; round < 2; ++round) { // the second replaces what the first wrote
+            RecordingFileSystem fs;
+            ASSERT_TRUE(run(folder.path("in.rdb"), folder.path(name), true, true, fs));
+            const auto events = fs.events();
+            EXPECT_EQ(
+                std::count_if(events.begin(), events.end(),
+                              [](const std::string& e) { return e.rfind("rename ", 0) == 0; }),
+                2);
+            EXPECT_EQ(renamesNotSyncedAfter(events), std::vector<std::string>{});
+            EXPECT_EQ(deletedFilesStillOpen(), std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(readFile(elsewhere.path("real.txt")).substr(0, 20), "# TIME SERIES RECORD");
 }
 
 TEST(ConversionRunTest, AFullDiskFailsTheRunAndKeepsTheOldFile) {

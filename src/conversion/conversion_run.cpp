@@ -7,8 +7,10 @@
 #include "runtime/byte_source.h"
 #include "runtime/line_reader.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zur {
 
@@ -42,6 +44,57 @@ std::optional<RunError> correctDateHeader(FileSystem& fs, std::unique_ptr<Output
     }
     date = std::move(rebuilt);
     return std::nullopt;
+}
+
+// Both files' last blocks and syncs go on at once. The VASK input file is put in place first,
+// then the Date file; their folder is synced once for both renames (twice only when links lead
+// to two folders), and only then are the files they replaced let go.
+std::optional<RunError> putOutputsInPlace(FileSystem& fs, std::unique_ptr<Output>& vask,
+                                          std::unique_ptr<Output>& date, const PassResult& pass) {
+    for (Output* output : {vask.get(), date.get()}) {
+        if (output != nullptr && !output->buffer.flush()) {
+            return output->file.error();
+        }
+    }
+    for (Output* output : {vask.get(), date.get()}) {
+        if (output != nullptr) {
+            output->writer.startSync();
+        }
+    }
+    std::optional<RunError> failure;
+    std::vector<Output*> placed;
+    if (vask) {
+        if (!vask->writer.wait()) {
+            failure = vask->file.error();
+        } else if (auto notPlaced = vask->file.putInPlace()) {
+            failure = notPlaced;
+        } else {
+            placed.push_back(vask.get());
+        }
+    }
+    if (date && !failure) {
+        if (!date->writer.wait()) {
+            failure = date->file.error();
+        } else if (auto notRebuilt = correctDateHeader(fs, date, pass)) {
+            failure = notRebuilt;
+        } else if (auto notPlaced = date->file.putInPlace()) {
+            failure = notPlaced;
+        } else {
+            placed.push_back(date.get());
+        }
+    }
+    std::vector<std::string> folders;
+    for (Output* output : placed) {
+        std::string folder = output->file.folder();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            output->file.syncFolder();
+            folders.push_back(std::move(folder));
+        }
+    }
+    for (Output* output : placed) {
+        output->writer.startRelease();
+    }
+    return failure;
 }
 
 } // namespace
@@ -95,40 +148,8 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
         }
         return pass.error();
     }
-    // Both files' last blocks and syncs go on at once; the VASK input file is put in place as
-    // soon as it is on the disk, while the Date file may still be syncing.
-    if (vask && !vask->buffer.flush()) {
-        return vask->file.error();
-    }
-    if (date && !date->buffer.flush()) {
-        return date->file.error();
-    }
-    if (vask) {
-        vask->writer.startSync();
-    }
-    if (date) {
-        date->writer.startSync();
-    }
-    if (vask) {
-        if (!vask->writer.wait()) {
-            return vask->file.error();
-        }
-        if (auto failure = vask->file.commit()) {
-            return *failure;
-        }
-        vask->writer.startRelease(); // while the Date file is finished
-    }
-    if (date) {
-        if (!date->writer.wait()) {
-            return date->file.error();
-        }
-        if (auto failure = correctDateHeader(fs, date, pass.value())) {
-            return *failure;
-        }
-        if (auto failure = date->file.commit()) {
-            return *failure;
-        }
-        date->writer.startRelease();
+    if (auto failure = putOutputsInPlace(fs, vask, date, pass.value())) {
+        return *failure;
     }
     return ConversionResult{pass.value().recordCount, pass.value().figures};
 }

@@ -160,6 +160,23 @@ bool AtomicFile::syncData() {
 }
 
 std::optional<RunError> AtomicFile::commit() {
+    if (auto failure = putInPlace()) {
+        return failure;
+    }
+    syncFolder();
+    return std::nullopt;
+}
+
+std::string AtomicFile::folder() const {
+    return folderOf(writePath_);
+}
+
+void AtomicFile::syncFolder() {
+    // The new file is in place; a folder that cannot be synced only weakens power-loss safety.
+    fs_.syncFolder(folder());
+}
+
+std::optional<RunError> AtomicFile::putInPlace() {
     if (!synced_ && !syncData()) {
         return error();
     }
@@ -176,8 +193,6 @@ std::optional<RunError> AtomicFile::commit() {
         return fail("cannot be replaced");
     }
     tempPath_.clear();
-    // The new file is in place; a folder that cannot be synced only weakens power-loss safety.
-    fs_.syncFolder(folderOf(writePath_));
     return std::nullopt;
 }
 

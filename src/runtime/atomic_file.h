@@ -33,6 +33,12 @@ public:
     /// is held until releaseReplaced() or destruction: only then are its blocks freed, which on
     /// a disk that discards freed blocks at once can take as long as writing them did.
     std::optional<RunError> commit();
+    /// commit() without the folder sync, for several files in one folder: the rename holds
+    /// after a power loss only once syncFolder() has been called for it.
+    std::optional<RunError> putInPlace();
+    void syncFolder();
+    /// The folder the target is in (a link's target's folder).
+    std::string folder() const;
     void releaseReplaced();
     void discard();
 
