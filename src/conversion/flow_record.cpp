@@ -130,7 +130,7 @@ std::optional<RunError> parseReadingTime(std::string_view field, std::int64_t li
 
 bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord& record) {
     // Twelve digits YYYYMMDDhhmm, the form every archive writes: read by position, and the day
-    // number taken from the cache while the day stays the same.
+    // number taken from the cache while the eight bytes of the date stay the same.
     if (field.size() < 12 || !allDigits(field.data())) {
         return false;
     }
@@ -139,17 +139,18 @@ bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord&
     if (hour > 23 || minute > 59) {
         return false;
     }
-    const unsigned year = digitAt(field, 0) * 1000 + digitAt(field, 1) * 100 +
-                          digitAt(field, 2) * 10 + digitAt(field, 3);
-    const unsigned month = digitAt(field, 4) * 10 + digitAt(field, 5);
-    const unsigned day = digitAt(field, 6) * 10 + digitAt(field, 7);
-    const std::uint32_t key = year * 10000 + month * 100 + day;
-    if (key != cachedDateKey_) {
+    std::uint64_t dateBytes;
+    std::memcpy(&dateBytes, field.data(), 8);
+    if (dateBytes != cachedDateBytes_) {
+        const unsigned year = digitAt(field, 0) * 1000 + digitAt(field, 1) * 100 +
+                              digitAt(field, 2) * 10 + digitAt(field, 3);
+        const unsigned month = digitAt(field, 4) * 10 + digitAt(field, 5);
+        const unsigned day = digitAt(field, 6) * 10 + digitAt(field, 7);
         const auto dayNumber = dayNumberOf(static_cast<int>(year), month, day);
         if (!dayNumber) {
             return false;
         }
-        cachedDateKey_ = key;
+        cachedDateBytes_ = dateBytes;
         cachedDayNumber_ = *dayNumber;
     }
     record.minuteOfDay = static_cast<std::int32_t>(hour * 60 + minute);

@@ -36,7 +36,7 @@ public:
 private:
     bool parseFixedReadingTime(std::string_view field, FlowRecord& record);
 
-    std::uint32_t cachedDateKey_ = 0; // YYYYMMDD of the cached day; 0 never matches
+    std::uint64_t cachedDateBytes_ = 0; // the cached day's YYYYMMDD; no digits never match
     std::int64_t cachedDayNumber_ = 0;
 };
 
