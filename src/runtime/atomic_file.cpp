@@ -159,14 +159,6 @@ bool AtomicFile::syncData() {
     return true;
 }
 
-std::optional<RunError> AtomicFile::commit() {
-    if (auto failure = putInPlace()) {
-        return failure;
-    }
-    syncFolder();
-    return std::nullopt;
-}
-
 std::string AtomicFile::folder() const {
     return folderOf(writePath_);
 }

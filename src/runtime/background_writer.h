@@ -24,7 +24,8 @@ public:
     bool write(const char* data, std::size_t size) override;
     /// After the blocks in hand: the file's data synced to the disk.
     void startSync();
-    /// After a commit: lets the replaced file go (AtomicFile::releaseReplaced) on this thread.
+    /// Once the file is in place: lets the replaced file go (AtomicFile::releaseReplaced) on this
+    /// thread.
     void startRelease();
     /// Waits for every block and the sync; false if any failed (the file says why).
     bool wait();
