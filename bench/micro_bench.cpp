@@ -38,14 +38,10 @@ void BM_FindLineEnd(benchmark::State& state) {
 BENCHMARK(BM_FindLineEnd);
 
 void BM_SplitFields(benchmark::State& state) {
+    const char* tabs[6];
     for (auto _ : state) {
-        const char* p = kLine.data();
-        const char* end = p + kLine.size();
-        for (int i = 0; i < 6 && p != nullptr; ++i) {
-            p = static_cast<const char*>(std::memchr(p, '\t', end - p));
-            p = p ? p + 1 : nullptr;
-        }
-        benchmark::DoNotOptimize(p);
+        benchmark::DoNotOptimize(zur::findTabs(kLine.data(), kLine.data() + kLine.size(), tabs, 6));
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_SplitFields);
@@ -93,20 +89,31 @@ void BM_WriteDateTimeText(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteDateTimeText);
 
-void BM_WriteRows(benchmark::State& state) {
+// One parsed record, written again and again into a buffer in front of a sink that drops it.
+struct RowFixture {
+    RowFixture() { parser.parse(kLine, 1, record); }
     zur::FlowRecordParser parser;
     zur::FlowRecord record;
-    parser.parse(kLine, 1, record);
     NullSink sink;
-    zur::OutputBuffer vask(sink);
-    zur::OutputBuffer date(sink);
-    zur::DateRowWriter dateRows(date);
+    zur::OutputBuffer out{sink};
+};
+
+void BM_WriteVaskRow(benchmark::State& state) {
+    RowFixture f;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(zur::appendVaskRow(vask, record));
-        benchmark::DoNotOptimize(dateRows.append(record));
+        benchmark::DoNotOptimize(zur::appendVaskRow(f.out, f.record));
     }
 }
-BENCHMARK(BM_WriteRows);
+BENCHMARK(BM_WriteVaskRow);
+
+void BM_WriteDateRow(benchmark::State& state) {
+    RowFixture f;
+    zur::DateRowWriter rows(f.out);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rows.append(f.record));
+    }
+}
+BENCHMARK(BM_WriteDateRow);
 
 } // namespace
 

@@ -1,13 +1,13 @@
 #include "conversion/flow_record.h"
 
+#include "runtime/number_text.h"
+
 #include <cstring>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include "runtime/number_text.h"
-
-#include <string>
 
 namespace zur {
 
@@ -26,7 +26,8 @@ unsigned tabMask(const char* at) {
 }
 #endif
 
-// The first `wanted` TABs of [p, end); returns how many there are, at most `wanted`.
+} // namespace
+
 int findTabs(const char* p, const char* end, const char** tabs, int wanted) {
     int found = 0;
 #if defined(__SSE2__)
@@ -78,6 +79,8 @@ int findTabs(const char* p, const char* end, const char** tabs, int wanted) {
     }
     return found;
 }
+
+namespace {
 
 // Twelve decimal digits, checked eight and four at a time: a byte that is no digit sets its
 // top bit after subtracting '0' or after adding the distance from 9 to 0x80.
