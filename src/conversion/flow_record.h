@@ -40,7 +40,7 @@ public:
 private:
     bool parseFixedReadingTime(std::string_view field, FlowRecord& record);
 
-    std::uint64_t cachedDateBytes_ = 0; // the cached day's YYYYMMDD; no digits never match
+    std::uint64_t cachedDateBytes_ = 0; // the cached day as its YYYYMMDD bytes; 0 is no day
     std::int64_t cachedDayNumber_ = 0;
 };
 
