@@ -1,5 +1,7 @@
 #include "runtime/byte_sink.h"
 
+#include "runtime/block_memory.h"
+
 #include <cstring>
 
 namespace zur {
@@ -20,7 +22,7 @@ void OutputBuffer::growCurrentBlock(std::size_t atLeast) {
     std::size_t size = blockSizes_[current_] == 0 ? atLeast : blockSizes_[current_] * 4;
     size = size < atLeast ? atLeast : size;
     size = size > capacity_ ? capacity_ : size;
-    blocks_[current_].reset(new char[size]);
+    blocks_[current_] = newBlock(size);
     blockSizes_[current_] = size;
     next_ = blocks_[current_].get();
     limit_ = next_ + size;

@@ -1,5 +1,7 @@
 #include "runtime/line_reader.h"
 
+#include "runtime/block_memory.h"
+
 #include <cstring>
 
 namespace zur {
@@ -16,7 +18,7 @@ constexpr std::size_t kFullCapacity = 2 * LineReader::kMaxLineLength + 2;
 } // namespace
 
 LineReader::LineReader(ByteSource& source)
-    : source_(source), buffer_(new char[kFirstCapacity]), capacity_(kFirstCapacity),
+    : source_(source), buffer_(newBlock(kFirstCapacity)), capacity_(kFirstCapacity),
       begin_(buffer_.get()), end_(buffer_.get()) {}
 
 bool LineReader::fill() {
@@ -25,7 +27,7 @@ bool LineReader::fill() {
     const bool longLine = kept > capacity_ / 2;
     if (filledOnce_ && (capacity_ < kUsualCapacity || longLine) && capacity_ < kFullCapacity) {
         const std::size_t grown = capacity_ * 4 < kFullCapacity ? capacity_ * 4 : kFullCapacity;
-        std::unique_ptr<char[]> bigger(new char[grown]);
+        std::unique_ptr<char[]> bigger = newBlock(grown);
         std::memcpy(bigger.get(), begin_, kept);
         buffer_ = std::move(bigger);
         capacity_ = grown;
