@@ -35,17 +35,17 @@ void BackgroundWriter::run() {
         lock.lock();
         failed_ = failed_ || !ok;
         busy_ = false;
-        job_ = Job::Write;
         changed_.notify_all();
     }
 }
 
-bool BackgroundWriter::write(const char* data, std::size_t size) {
+bool BackgroundWriter::start(Job job, const char* data, std::size_t size) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
-    if (failed_) {
+    if (job == Job::Write && failed_) {
         return false;
     }
+    job_ = job;
     data_ = data;
     size_ = size;
     busy_ = true;
@@ -53,20 +53,16 @@ bool BackgroundWriter::write(const char* data, std::size_t size) {
     return true;
 }
 
+bool BackgroundWriter::write(const char* data, std::size_t size) {
+    return start(Job::Write, data, size);
+}
+
 void BackgroundWriter::startSync() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
-    job_ = Job::Sync;
-    busy_ = true;
-    changed_.notify_all();
+    start(Job::Sync, nullptr, 0);
 }
 
 void BackgroundWriter::startRelease() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
-    job_ = Job::Release;
-    busy_ = true;
-    changed_.notify_all();
+    start(Job::Release, nullptr, 0);
 }
 
 bool BackgroundWriter::wait() {

@@ -31,6 +31,9 @@ public:
     bool wait();
 
 private:
+    enum class Job { Write, Sync, Release };
+    /// Waits for the work in hand, then hands this job to the thread.
+    bool start(Job job, const char* data, std::size_t size);
     void run();
 
     AtomicFile& file_;
@@ -38,7 +41,6 @@ private:
     std::condition_variable changed_;
     const char* data_ = nullptr;
     std::size_t size_ = 0;
-    enum class Job { Write, Sync, Release };
     Job job_ = Job::Write;
     bool busy_ = false;
     bool failed_ = false;
