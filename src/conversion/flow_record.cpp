@@ -26,9 +26,8 @@ unsigned tabMask(const char* at) {
 }
 #endif
 
-} // namespace
-
-int findTabs(const char* p, const char* end, const char** tabs, int wanted) {
+// Kept inside this file so that the parser gets it inlined; findTabs() is its public face.
+inline int tabsOf(const char* p, const char* end, const char** tabs, int wanted) {
     int found = 0;
 #if defined(__SSE2__)
     // Nearly every data line is 16 to 64 bytes long: one bit per byte of it in a single word,
@@ -80,8 +79,6 @@ int findTabs(const char* p, const char* end, const char** tabs, int wanted) {
     return found;
 }
 
-namespace {
-
 // Twelve decimal digits, checked eight and four at a time: a byte that is no digit sets its
 // top bit after subtracting '0' or after adding the distance from 9 to 0x80.
 bool allDigits(const char* p) {
@@ -131,6 +128,10 @@ std::optional<RunError> parseReadingTime(std::string_view field, std::int64_t li
 
 } // namespace
 
+int findTabs(const char* p, const char* end, const char** tabs, int wanted) {
+    return tabsOf(p, end, tabs, wanted);
+}
+
 bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord& record) {
     // Twelve digits YYYYMMDDhhmm, the form every archive writes: read by position, and the day
     // number taken from the cache while the eight bytes of the date stay the same.
@@ -164,7 +165,7 @@ bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord&
 std::optional<RunError> FlowRecordParser::parse(std::string_view line, std::int64_t lineNumber,
                                                 FlowRecord& record) {
     const char* tabs[kFieldsNeeded];
-    const int found = findTabs(line.data(), line.data() + line.size(), tabs, kFieldsNeeded);
+    const int found = tabsOf(line.data(), line.data() + line.size(), tabs, kFieldsNeeded);
     if (found < kFieldsNeeded - 1) {
         const int count = found + 1;
         return subscriptOutOfRange(lineNumber, "not a data line: " + std::to_string(count) +
