@@ -10,6 +10,7 @@ namespace zur {
 namespace {
 
 using testing::dataPath;
+using testing::examplePath;
 using testing::readFile;
 using testing::ScratchFolder;
 using testing::writeFile;
@@ -45,7 +46,8 @@ Outcome runCli(const ScratchFolder& folder, const std::vector<std::string>& args
 
 TEST(CliTest, ConvertsAndPrintsTheEightLines) {
     ScratchFolder folder;
-    const auto o = runCli(folder, {"--vask", "--date", dataPath("example.rdb"), folder.path("x")});
+    const auto o =
+        runCli(folder, {"--vask", "--date", examplePath("station.rdb"), folder.path("x")});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out, readFile(dataPath("example.figures.txt")));
@@ -65,7 +67,7 @@ TEST(CliTest, AnEmptyFigureKeepsItsLabel) {
 
 TEST(CliTest, WithoutAnOutputChosenItSaysSoAndWritesNothing) {
     ScratchFolder folder;
-    const auto o = runCli(folder, {dataPath("example.rdb"), folder.path("o.txt")});
+    const auto o = runCli(folder, {examplePath("station.rdb"), folder.path("o.txt")});
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, "The VASK file and/or Date file option(s) must be selected\n");
     EXPECT_EQ(o.out, "");

@@ -1,5 +1,5 @@
-#include "conversion/conversion_pass.h"
 #include "conversion/output_files.h"
+#include "memory_conversion.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -17,6 +17,7 @@ namespace zur {
 namespace {
 
 using testing::dataPath;
+using testing::examplePath;
 using testing::readFile;
 using testing::ScratchFolder;
 using testing::writeFile;
@@ -32,7 +33,7 @@ Result<ConversionResult> run(const std::string& source, const std::string& outpu
 
 TEST(ConversionRunTest, ConvertsTheExampleToItsExpectedFiles) {
     ScratchFolder folder;
-    const auto result = run(dataPath("example.rdb"), folder.path("example.Out.txt"), true, true);
+    const auto result = run(examplePath("station.rdb"), folder.path("example.Out.txt"), true, true);
     ASSERT_TRUE(result) << result.error().description;
     EXPECT_EQ(readFile(folder.path("example.Out.txt")), readFile(dataPath("example.vask.txt")));
     EXPECT_EQ(readFile(folder.path("example.Out.txtDate.txt")),
@@ -155,18 +156,37 @@ TEST(ConversionRunTest, FileErrorsNameThePath) {
 // Fails the nth call of one kind, as a full disk or a failing device would.
 class FaultyFileSystem final : public FileSystem {
 public:
-    enum Step { Create, Write, Sync, Rename };
+    enum Step { Stat, Create, Chmod, Write, Read, Sync, Close, Hold, Rename, SyncFolder };
     FaultyFileSystem(Step step, int failAt) : step_(step), failAt_(failAt) {}
 
+    int stat(const std::string& path, struct stat& info) override {
+        return hit(Stat) ? fail(-1) : FileSystem::stat(path, info);
+    }
     int createNew(const std::string& path, mode_t mode) override {
         return hit(Create) ? fail(-1) : FileSystem::createNew(path, mode);
+    }
+    int fchmod(int fd, mode_t mode) override {
+        return hit(Chmod) ? fail(-1) : FileSystem::fchmod(fd, mode);
     }
     ssize_t write(int fd, const char* data, std::size_t size) override {
         return hit(Write) ? fail(-1) : FileSystem::write(fd, data, size);
     }
+    ssize_t pread(int fd, char* data, std::size_t size, off_t offset) override {
+        return hit(Read) ? fail(-1) : FileSystem::pread(fd, data, size, offset);
+    }
     int sync(int fd) override { return hit(Sync) ? fail(-1) : FileSystem::sync(fd); }
+    int close(int fd) override {
+        // A close that fails has still let the descriptor go.
+        return hit(Close) ? (FileSystem::close(fd), fail(-1)) : FileSystem::close(fd);
+    }
+    int holdFile(const std::string& path) override {
+        return hit(Hold) ? fail(-1) : FileSystem::holdFile(path);
+    }
     int rename(const std::string& from, const std::string& to) override {
         return hit(Rename) ? fail(-1) : FileSystem::rename(from, to);
+    }
+    int syncFolder(const std::string& folder) override {
+        return hit(SyncFolder) ? fail(-1) : FileSystem::syncFolder(folder);
     }
     bool fired() const { return seen_ >= failAt_; }
 
@@ -174,7 +194,7 @@ private:
     // Both files are written on threads of their own: count their calls as one sequence.
     bool hit(Step step) { return step == step_ && ++seen_ == failAt_; }
     static int fail(int result) {
-        errno = ENOSPC;
+        errno = EIO;
         return result;
     }
     Step step_;
@@ -194,20 +214,28 @@ std::string faultSource(bool mixedStations) {
     return source;
 }
 
-TEST(ConversionRunTest, EveryFailedWriteStepLeavesTheEarlierFilesOrAWholeNewOne) {
+TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) {
+    using Fs = FaultyFileSystem;
+    // Steps after which the files are whole and in place: failing them only weakens what
+    // happens after (power-loss safety of the rename, freeing the replaced file early).
+    const auto harmlessAfterPlacing = [](Fs::Step step) {
+        return step == Fs::Close || step == Fs::Hold || step == Fs::SyncFolder;
+    };
     for (const bool mixed : {false, true}) {
         ScratchFolder folder;
         writeFile(folder.path("in.rdb"), faultSource(mixed));
         ScratchFolder good;
         ASSERT_TRUE(run(folder.path("in.rdb"), good.path("o"), true, true));
         const std::string newVask = readFile(good.path("o"));
+        const std::string newDate = readFile(good.path("oDate.txt"));
 
-        for (const auto step : {FaultyFileSystem::Create, FaultyFileSystem::Write,
-                                FaultyFileSystem::Sync, FaultyFileSystem::Rename}) {
+        for (const auto step : {Fs::Stat, Fs::Create, Fs::Chmod, Fs::Write, Fs::Read, Fs::Sync,
+                                Fs::Close, Fs::Hold, Fs::Rename, Fs::SyncFolder}) {
+            int failures = 0;
             for (int n = 1;; ++n) {
                 writeFile(folder.path("o"), "old vask");
                 writeFile(folder.path("oDate.txt"), "old date");
-                FaultyFileSystem fs(step, n);
+                Fs fs(step, n);
                 const auto result = run(folder.path("in.rdb"), folder.path("o"), true, true, fs);
                 if (!fs.fired()) {
                     ASSERT_TRUE(result);
@@ -215,13 +243,25 @@ TEST(ConversionRunTest, EveryFailedWriteStepLeavesTheEarlierFilesOrAWholeNewOne)
                 }
                 SCOPED_TRACE("mixed " + std::to_string(mixed) + " step " + std::to_string(step) +
                              " call " + std::to_string(n));
-                ASSERT_FALSE(result);
+                EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "o", "oDate.txt"}));
+                if (result) {
+                    EXPECT_TRUE(harmlessAfterPlacing(step));
+                    EXPECT_EQ(readFile(folder.path("o")), newVask);
+                    EXPECT_EQ(readFile(folder.path("oDate.txt")), newDate);
+                    continue;
+                }
+                ++failures;
                 EXPECT_EQ(result.error().number, 75);
                 EXPECT_NE(result.error().description.find(folder.path("o")), std::string::npos);
-                EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "o", "oDate.txt"}));
                 EXPECT_EQ(readFile(folder.path("oDate.txt")), "old date");
                 const std::string vask = readFile(folder.path("o"));
                 EXPECT_TRUE(vask == "old vask" || vask == newVask);
+            }
+            // Every call of these is one the run cannot do without; reading back happens only
+            // when the Date file is rebuilt behind another station.
+            const bool essential = !harmlessAfterPlacing(step) && (step != Fs::Read || mixed);
+            if (essential) {
+                EXPECT_GT(failures, 0) << "step " << step;
             }
         }
     }

@@ -63,34 +63,6 @@ TEST(FlowRecordTest, TheSameDayReadAfterAnotherStillGivesItsOwnNumber) {
     EXPECT_EQ(record.timestamp.dayNumber, 40687);
 }
 
-TEST(FindTabsTest, FindsTheFirstTabsWhateverTheLengthAndPlaces) {
-    // Every length from none to past the one-word path, with TABs at many places, each line
-    // cut from a larger buffer so that a read past its end would find more TABs.
-    for (std::size_t length = 0; length <= 130; ++length) {
-        for (unsigned pattern = 0; pattern < 40; ++pattern) {
-            std::string buffer(length + 32, '\t');
-            for (std::size_t i = 0; i < length; ++i) {
-                buffer[16 + i] = ((i * 7 + pattern * 13) % (pattern % 9 + 2) == 0) ? '\t' : 'x';
-            }
-            const char* begin = buffer.data() + 16;
-            const char* end = begin + length;
-            for (const int wanted : {1, 6}) {
-                std::vector<const char*> expected;
-                for (const char* p = begin; p < end && static_cast<int>(expected.size()) < wanted;
-                     ++p) {
-                    if (*p == '\t') {
-                        expected.push_back(p);
-                    }
-                }
-                const char* tabs[6] = {};
-                const int found = findTabs(begin, end, tabs, wanted);
-                ASSERT_EQ(std::vector<const char*>(tabs, tabs + found), expected)
-                    << "length " << length << " pattern " << pattern << " wanted " << wanted;
-            }
-        }
-    }
-}
-
 struct BadLine {
     const char* line;
     int number;

@@ -1,14 +1,11 @@
-// Choosing the source and naming the output, driven through the window with scripted answers.
+// Choosing the source and naming the output: the handlers with scripted answers, no Qt.
 
-#include "runtime/scripted_ui_services.h"
-#include "selection/file_check.h"
-#include "selection/input_file_chooser.h"
-#include "selection/output_file_naming.h"
+#include "scripted_ui_services.h"
 #include "test_support.h"
-#include "window/frm_convert.h"
+#include "ui/file_check.h"
+#include "ui/input_file_chooser.h"
+#include "ui/output_file_naming.h"
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace zur {
@@ -25,26 +22,23 @@ const char* const kOverwrite =
 
 class SelectionTest : public ::testing::Test {
 protected:
-    void click(const char* name) { window.findChild<QPushButton*>(name)->click(); }
-    std::string box(const char* name) {
-        return window.findChild<QLineEdit*>(name)->text().toStdString();
-    }
-    bool convertEnabled() { return window.findChild<QPushButton*>("cmdConvertFile")->isEnabled(); }
+    void specifyInput() { SpecifyInputFile(state, view, ui); }
+    void specifyOutput() { SpecifyOutputFile(state, view, ui); }
 
     ScratchFolder folder;
     ScriptedUiServices ui;
-    frmConvert window{ui};
-    WindowState& state = window.state();
+    ScriptedWindowView view;
+    WindowState state;
 };
 
 TEST_F(SelectionTest, ChoosingAFileSetsTitleFolderAndPath) {
     writeFile(folder.path("site.rdb"), "x");
     ui.dialog.answers = {DialogAnswer::choose(folder.path("site.rdb"))};
-    click("cmdSpecifyInput");
+    specifyInput();
     EXPECT_EQ(state.strInputTitle, "site.rdb");
     EXPECT_EQ(state.strFolder, folder.root().string() + "/");
     EXPECT_EQ(state.strInputFile, folder.path("site.rdb"));
-    EXPECT_EQ(box("tbInputFile"), folder.path("site.rdb"));
+    EXPECT_EQ(view.inputFile, folder.path("site.rdb"));
     EXPECT_TRUE(ui.messages.empty());
     ASSERT_EQ(ui.dialog.shown.size(), 1u);
     const FileDialogSettings& s = ui.dialog.shown[0];
@@ -60,25 +54,25 @@ TEST_F(SelectionTest, ChoosingAFileSetsTitleFolderAndPath) {
 TEST_F(SelectionTest, CancelSaysTryAgainAndLeavesThePaths) {
     state.strInputFile = "/earlier/file.rdb";
     ui.dialog.answers = {DialogAnswer::cancel()};
-    click("cmdSpecifyInput");
+    specifyInput();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt, "Error specifying file. Try Again");
     EXPECT_EQ(ui.messages[0].title, "Exit Sub:");
-    EXPECT_EQ(ui.messages[0].style, 16);
+    EXPECT_EQ(ui.messages[0].style, MessageStyle::Critical);
     EXPECT_EQ(state.strInputFile, "/earlier/file.rdb");
-    EXPECT_EQ(box("tbInputFile"), "");
+    EXPECT_EQ(view.inputFile, "");
 }
 
 TEST_F(SelectionTest, ANameThatDoesNotExistIsAskedForAgain) {
     writeFile(folder.path("first.rdb"), "x");
     ui.dialog.answers = {DialogAnswer::choose(folder.path("first.rdb"))};
-    click("cmdSpecifyInput");
+    specifyInput();
     ui.dialog.answers = {DialogAnswer::choose(folder.path("typo.rdb")), DialogAnswer::cancel()};
-    click("cmdSpecifyInput");
+    specifyInput();
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].prompt, "Error: Station-List File: \r\ntypo.rdb\r\nDoes Not Exist.");
     EXPECT_EQ(ui.messages[0].title, "Error!");
-    EXPECT_EQ(ui.messages[0].style, 48);
+    EXPECT_EQ(ui.messages[0].style, MessageStyle::Warning);
     EXPECT_EQ(ui.messages[1].prompt, "Error specifying file. Try Again");
     ASSERT_EQ(ui.dialog.shown.size(), 3u);
     EXPECT_EQ(ui.dialog.shown[2].fileName, "StationNumberDate.rdb");
@@ -92,8 +86,8 @@ TEST_F(SelectionTest, ASecondUseOpensInTheFolderOfTheFirstChoice) {
     writeFile(folder.path("a.rdb"), "x");
     ui.dialog.answers = {DialogAnswer::choose(folder.path("a.rdb")),
                          DialogAnswer::choose(folder.path("a.rdb"))};
-    click("cmdSpecifyInput");
-    click("cmdSpecifyInput");
+    specifyInput();
+    specifyInput();
     EXPECT_EQ(ui.dialog.shown[1].initDir, folder.root().string() + "/");
 }
 
@@ -105,11 +99,11 @@ TEST(FolderOfChoiceTest, IsThePathLessTheNameAndEndsInASlash) {
 
 TEST_F(SelectionTest, AFolderIsNoFileAndAnOutputAtTheRootIsNotDoubledSlash) {
     ui.dialog.answers = {DialogAnswer::choose(folder.root().string()), DialogAnswer::cancel()};
-    click("cmdSpecifyInput");
+    specifyInput();
     EXPECT_EQ(ui.messages[0].title, "Error!");
     state.strFolder = "/";
     ui.inputAnswers = {"out"};
-    click("cmdSpecifyOutput");
+    specifyOutput();
     EXPECT_EQ(state.strOutputFile, "/out.txt");
 }
 
@@ -141,46 +135,47 @@ TEST_F(SelectionTest, AcceptingTheDefaultNamesTheOutputBesideTheSource) {
     state.strInputTitle = "site.rdb";
     state.strFolder = folder.root().string() + "/";
     ui.inputAnswers = {"site.rdb.Out.txt"};
-    click("cmdSpecifyOutput");
+    specifyOutput();
     ASSERT_EQ(ui.inputs.size(), 1u);
     EXPECT_EQ(ui.inputs[0].prompt, kNamePrompt);
     EXPECT_EQ(ui.inputs[0].title, "Specify Output Filename");
     EXPECT_EQ(ui.inputs[0].defaultText, "site.rdb.Out.txt");
     EXPECT_EQ(state.strOutputName, "site.rdb.Out.txt");
     EXPECT_EQ(state.strOutputFile, folder.path("site.rdb.Out.txt"));
-    EXPECT_EQ(box("tbOutputFile"), folder.path("site.rdb.Out.txt"));
-    EXPECT_TRUE(convertEnabled());
+    EXPECT_EQ(view.outputFile, folder.path("site.rdb.Out.txt"));
+    EXPECT_TRUE(view.convertEnabled);
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(SelectionTest, WithNoSourceTheDefaultIsTheSuffixAloneAndTheFolderTheRoot) {
     ui.inputAnswers = {"  result  "};
-    click("cmdSpecifyOutput");
+    specifyOutput();
     EXPECT_EQ(ui.inputs[0].defaultText, ".Out.txt");
     EXPECT_EQ(state.strOutputFile, "/result.txt");
-    EXPECT_TRUE(convertEnabled());
+    EXPECT_TRUE(view.convertEnabled);
 }
 
 TEST_F(SelectionTest, TooShortANameIsQuestionedAndNoEndsTheHandler) {
     for (const char* answer : {"", "x", "   "}) {
         ScriptedUiServices local;
-        frmConvert w(local);
+        ScriptedWindowView localView;
+        WindowState localState;
         local.inputAnswers = {answer};
-        local.messageAnswers = {kAnswerNo};
-        w.cmdSpecifyOutput_Click();
+        local.messageAnswers = {Answer::No};
+        SpecifyOutputFile(localState, localView, local);
         ASSERT_EQ(local.messages.size(), 1u) << answer;
         EXPECT_EQ(local.messages[0].prompt, kInvalidName);
         EXPECT_EQ(local.messages[0].title, "Error:");
-        EXPECT_EQ(local.messages[0].style, 4);
-        EXPECT_EQ(w.state().strOutputFile, "");
-        EXPECT_FALSE(w.findChild<QPushButton*>("cmdConvertFile")->isEnabled());
+        EXPECT_EQ(local.messages[0].style, MessageStyle::YesNo);
+        EXPECT_EQ(localState.strOutputFile, "");
+        EXPECT_FALSE(localView.convertEnabled);
     }
 }
 
 TEST_F(SelectionTest, YesToTheInvalidNameQuestionAsksAgain) {
     ui.inputAnswers = {"x", "good"};
-    ui.messageAnswers = {kAnswerYes};
-    click("cmdSpecifyOutput");
+    ui.messageAnswers = {Answer::Yes};
+    specifyOutput();
     EXPECT_EQ(ui.inputs.size(), 2u);
     EXPECT_EQ(state.strOutputName, "good.txt");
 }
@@ -191,12 +186,12 @@ TEST_F(SelectionTest, AnExistingFileAtEitherPathIsQuestionedAndNoAsksAgainWithTh
     writeFile(folder.path("taken.txt"), "keep");
     writeFile(folder.path("dated.txtDate.txt"), "keep");
     ui.inputAnswers = {"taken", "dated", "fresh"};
-    ui.messageAnswers = {kAnswerNo, kAnswerNo};
-    click("cmdSpecifyOutput");
+    ui.messageAnswers = {Answer::No, Answer::No};
+    specifyOutput();
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].prompt, kOverwrite);
     EXPECT_EQ(ui.messages[0].title, "Error:");
-    EXPECT_EQ(ui.messages[0].style, 4);
+    EXPECT_EQ(ui.messages[0].style, MessageStyle::YesNo);
     ASSERT_EQ(ui.inputs.size(), 3u);
     EXPECT_EQ(ui.inputs[1].defaultText, "site.rdb.Out.txt");
     EXPECT_EQ(state.strOutputFile, folder.path("fresh.txt"));
@@ -206,16 +201,16 @@ TEST_F(SelectionTest, YesToOverwriteEnablesConvert) {
     state.strFolder = folder.root().string() + "/";
     writeFile(folder.path(".hidden.txt"), "keep");
     ui.inputAnswers = {".hidden.txt"};
-    ui.messageAnswers = {kAnswerYes};
-    click("cmdSpecifyOutput");
+    ui.messageAnswers = {Answer::Yes};
+    specifyOutput();
     EXPECT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(convertEnabled());
+    EXPECT_TRUE(view.convertEnabled);
 }
 
 TEST_F(SelectionTest, ANameWithAFolderIsJoinedToTheSourceFolder) {
     state.strFolder = "  " + folder.root().string() + "/  ";
     ui.inputAnswers = {"sub/result"};
-    click("cmdSpecifyOutput");
+    specifyOutput();
     EXPECT_EQ(state.strFolder, folder.root().string() + "/");
     EXPECT_EQ(state.strOutputFile, folder.path("sub/result.txt"));
 }

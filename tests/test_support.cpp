@@ -50,4 +50,8 @@ std::string dataPath(const std::string& name) {
     return std::string(ZUR_TEST_DATA) + "/" + name;
 }
 
+std::string examplePath(const std::string& name) {
+    return std::string(ZUR_EXAMPLES) + "/" + name;
+}
+
 } // namespace zur::testing

@@ -1,4 +1,4 @@
-#include "window/unix2pc.h"
+#include "ui/unix2pc.h"
 
 #include <gtest/gtest.h>
 

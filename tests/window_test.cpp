@@ -1,8 +1,9 @@
 // The real window offscreen: its controls, geometry, focus order and the real Qt boxes.
 
-#include "runtime/qt_ui_services.h"
-#include "runtime/scripted_ui_services.h"
+#include "scripted_ui_services.h"
+#include "test_support.h"
 #include "window/frm_convert.h"
+#include "window/qt_ui_services.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -161,7 +162,7 @@ TEST(WindowTest, EnterAndSpacePressTheFocusedButton) {
     auto* specifyOutput = window.findChild<QPushButton*>("cmdSpecifyOutput");
     specifyOutput->setFocus();
     ui.inputAnswers = {"", ""};
-    ui.messageAnswers = {kAnswerNo, kAnswerNo};
+    ui.messageAnswers = {Answer::No, Answer::No};
     QTest::keyClick(specifyOutput, Qt::Key_Return);
     EXPECT_EQ(ui.inputs.size(), 1u);
     QTest::keyClick(specifyOutput, Qt::Key_Space);
@@ -193,6 +194,29 @@ TEST(WindowTest, EveryCaptionFitsItsBox) {
     for (auto* button : window.findChildren<QPushButton*>()) {
         EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width());
     }
+}
+
+TEST(WindowTest, TheButtonsRunTheWholeFlowOnTheRealWidgets) {
+    testing::ScratchFolder folder;
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    window.show();
+    ui.dialog.answers = {DialogAnswer::choose(testing::examplePath("station.rdb"))};
+    window.findChild<QPushButton*>("cmdSpecifyInput")->click();
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
+              testing::examplePath("station.rdb"));
+    window.state().strFolder = folder.root().string() + "/";
+    ui.inputAnswers = {"out"};
+    window.findChild<QPushButton*>("cmdSpecifyOutput")->click();
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbOutputFile")->text().toStdString(),
+              folder.path("out.txt"));
+    auto* convert = window.findChild<QPushButton*>("cmdConvertFile");
+    ASSERT_TRUE(convert->isEnabled());
+    window.findChild<QCheckBox*>("cbVaskFile")->setChecked(true);
+    convert->click();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbMaxFlow")->text(), "66.4");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.txt", "out.txtDate.txt"}));
 }
 
 TEST(WindowTest, ALongFigureShowsItsBeginning) {
@@ -228,7 +252,7 @@ TEST(QtUiServicesTest, AMessageBoxShowsItsTextAndAnswersYesOrNo) {
         EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "&Yes");
         box->button(QMessageBox::Yes)->click();
     });
-    EXPECT_EQ(ui.messageBox("Overwrite?", kStyleYesNo, "Error:"), kAnswerYes);
+    EXPECT_EQ(ui.messageBox("Overwrite?", MessageStyle::YesNo, "Error:"), Answer::Yes);
     EXPECT_EQ(seenTitle, "Error:");
     EXPECT_EQ(seenText, "Overwrite?");
 
@@ -237,7 +261,7 @@ TEST(QtUiServicesTest, AMessageBoxShowsItsTextAndAnswersYesOrNo) {
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         QTest::keyClick(box, Qt::Key_Escape);
     });
-    EXPECT_EQ(ui.messageBox("Stop", kStyleCritical, "Error"), kAnswerOk);
+    EXPECT_EQ(ui.messageBox("Stop", MessageStyle::Critical, "Error"), Answer::Ok);
 }
 
 TEST(QtUiServicesTest, AnInputBoxReturnsTheTextOnEnterAndNothingOnCancel) {

@@ -31,8 +31,7 @@ bool sameText(std::string_view a, std::string_view b) {
 
 } // namespace
 
-Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
-                                bool* outputFailed) {
+Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs) {
     FlowRecordParser parser;
     FlowStatistics statistics;
     FlowRecord record;
@@ -41,13 +40,7 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
     if (outputs.date != nullptr) {
         dateRows = std::make_unique<DateRowWriter>(*outputs.date);
     }
-    if (outputFailed != nullptr) {
-        *outputFailed = false;
-    }
-    const auto outputError = [&]() -> RunError {
-        if (outputFailed != nullptr) {
-            *outputFailed = true;
-        }
+    const auto outputError = []() -> RunError {
         return {kPathFileAccess, "Path/File access error: an output file cannot be written"};
     };
 
@@ -122,29 +115,6 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
     }
     result.figures = statistics.texts();
     return result;
-}
-
-Result<MemoryConversion> convertBytes(std::string_view source) {
-    MemoryByteSource bytes(source);
-    LineReader reader(bytes);
-    StringSink vaskSink;
-    StringSink dateSink;
-    OutputBuffer vask(vaskSink);
-    OutputBuffer date(dateSink);
-    vask.append(kVaskHeader);
-    auto pass = convertLines(reader, PassOutputs{&vask, &date});
-    if (!pass) {
-        return pass.error();
-    }
-    vask.flush();
-    date.flush();
-    MemoryConversion conversion{std::move(pass.value()), std::move(vaskSink.bytes),
-                                std::move(dateSink.bytes)};
-    if (conversion.pass.lastStation != conversion.pass.firstStation) {
-        conversion.date.replace(0, dateHeader(conversion.pass.firstStation).size(),
-                                dateHeader(conversion.pass.lastStation));
-    }
-    return conversion;
 }
 
 } // namespace zur

@@ -29,17 +29,8 @@ struct PassResult {
 
 /// Comment lines ("#" first) are never records; the first two other lines are the header lines;
 /// every later line is a record, except blank lines at the very end. The first line that is no
-/// record ends the pass with its error. An output that fails ends it with *outputFailed set, and
-/// the caller asks that output why.
-Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
-                                bool* outputFailed = nullptr);
-
-/// The whole conversion of bytes already in memory, the outputs kept as strings.
-struct MemoryConversion {
-    PassResult pass;
-    std::string vask;
-    std::string date;
-};
-Result<MemoryConversion> convertBytes(std::string_view source);
+/// record ends the pass with its error. An output that fails ends it too: its buffer then says
+/// failed(), and the caller asks that output why.
+Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs);
 
 } // namespace zur

@@ -1,13 +1,10 @@
 #include "conversion/flow_record.h"
 
+#include "runtime/byte_scan.h"
 #include "runtime/number_text.h"
 
 #include <cstring>
 #include <string>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace zur {
 
@@ -17,66 +14,6 @@ constexpr int kFieldsNeeded = 6;
 
 std::string_view cut(std::string_view text, std::size_t from, std::size_t count) {
     return from >= text.size() ? std::string_view() : text.substr(from, count);
-}
-
-#if defined(__SSE2__)
-unsigned tabMask(const char* at) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
-}
-#endif
-
-// Kept inside this file so that the parser gets it inlined; findTabs() is its public face.
-inline int tabsOf(const char* p, const char* end, const char** tabs, int wanted) {
-    int found = 0;
-#if defined(__SSE2__)
-    // Nearly every data line is 16 to 64 bytes long: one bit per byte of it in a single word,
-    // the last load ending at the line's end (bytes seen twice give the same bit twice).
-    const auto length = static_cast<std::size_t>(end - p);
-    if (length >= 16 && length <= 64) {
-        std::uint64_t mask = 0;
-        std::size_t offset = 0;
-        for (; offset + 16 <= length; offset += 16) {
-            mask |= std::uint64_t{tabMask(p + offset)} << offset;
-        }
-        if (offset < length) {
-            mask |= std::uint64_t{tabMask(end - 16)} << (length - 16);
-        }
-        for (; found < wanted && mask != 0; ++found) {
-            tabs[found] = p + __builtin_ctzll(mask);
-            mask &= mask - 1;
-        }
-        return found;
-    }
-    const char* const begin = p;
-    const auto tabsIn = [&](const char* at, unsigned skipped) {
-        unsigned mask = tabMask(at) & ~((1u << skipped) - 1);
-        while (mask != 0 && found < wanted) {
-            tabs[found++] = at + __builtin_ctz(mask);
-            mask &= mask - 1;
-        }
-        return found == wanted;
-    };
-    for (; end - p >= 16; p += 16) {
-        if (tabsIn(p, 0)) {
-            return found;
-        }
-    }
-    // The tail: one more load that ends at the line's end, its bytes already seen masked off.
-    if (p < end && end - begin >= 16) {
-        tabsIn(end - 16, static_cast<unsigned>(16 - (end - p)));
-        return found;
-    }
-#endif
-    for (; p < end; ++p) {
-        if (*p == '\t') {
-            tabs[found++] = p;
-            if (found == wanted) {
-                return found;
-            }
-        }
-    }
-    return found;
 }
 
 // Twelve decimal digits, checked eight and four at a time: a byte that is no digit sets its
@@ -128,10 +65,6 @@ std::optional<RunError> parseReadingTime(std::string_view field, std::int64_t li
 
 } // namespace
 
-int findTabs(const char* p, const char* end, const char** tabs, int wanted) {
-    return tabsOf(p, end, tabs, wanted);
-}
-
 bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord& record) {
     // Twelve digits YYYYMMDDhhmm, the form every archive writes: read by position, and the day
     // number taken from the cache while the eight bytes of the date stay the same.
@@ -165,7 +98,7 @@ bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord&
 std::optional<RunError> FlowRecordParser::parse(std::string_view line, std::int64_t lineNumber,
                                                 FlowRecord& record) {
     const char* tabs[kFieldsNeeded];
-    const int found = tabsOf(line.data(), line.data() + line.size(), tabs, kFieldsNeeded);
+    const int found = findTabs(line.data(), line.data() + line.size(), tabs, kFieldsNeeded);
     if (found < kFieldsNeeded - 1) {
         const int count = found + 1;
         return subscriptOutOfRange(lineNumber, "not a data line: " + std::to_string(count) +

@@ -24,10 +24,6 @@ struct FlowRecord {
     double flowValue = 0;
 };
 
-/// The first `wanted` TABs of [p, end), at most `wanted` of them stored in `tabs`; returns how
-/// many it found. Reads no byte outside [p, end).
-int findTabs(const char* p, const char* end, const char** tabs, int wanted);
-
 /// Parses data lines; remembers the last calendar day it met, since consecutive readings share
 /// one and working out a day number is the costly part of a line.
 class FlowRecordParser {

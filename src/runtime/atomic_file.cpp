@@ -52,7 +52,7 @@ AtomicFile::~AtomicFile() {
 
 void AtomicFile::releaseReplaced() {
     if (replacedFd_ >= 0) {
-        ::close(replacedFd_);
+        fs_.close(replacedFd_);
         replacedFd_ = -1;
     }
 }
@@ -70,7 +70,10 @@ RunError AtomicFile::error() const {
 
 std::optional<RunError> AtomicFile::open() {
     struct stat existing {};
-    const bool replacing = ::stat(writePath_.c_str(), &existing) == 0;
+    const bool replacing = fs_.stat(writePath_, existing) == 0;
+    if (!replacing && errno != ENOENT) {
+        return fail("cannot be examined");
+    }
     if (replacing && S_ISDIR(existing.st_mode)) {
         errno = EISDIR;
         return fail("cannot be written");
@@ -88,8 +91,9 @@ std::optional<RunError> AtomicFile::open() {
         tempPath_.clear();
         return fail("cannot be created");
     }
-    if (replacing) {
-        ::fchmod(fd_, existing.st_mode & 07777);
+    // The mode given at creation is cut by the umask; the replaced file's is restored whole.
+    if (replacing && fs_.fchmod(fd_, existing.st_mode & 07777) != 0) {
+        return fail("cannot be given the permissions of the file it replaces");
     }
     return std::nullopt;
 }
@@ -111,19 +115,15 @@ bool AtomicFile::write(const char* data, std::size_t size) {
         data += count;
         size -= static_cast<std::size_t>(count);
     }
-#if defined(__linux__)
     // Start writing to the disk now, a few blocks at a time, so that the sync before the rename
     // has little left to wait for. Only a hint: the sync is what makes the file durable.
     written_ += total;
     constexpr std::size_t kWritebackStep = std::size_t{2} << 20;
     if (written_ - writebackStarted_ >= kWritebackStep) {
-        ::sync_file_range(fd_, static_cast<off_t>(writebackStarted_),
-                          static_cast<off_t>(written_ - writebackStarted_), SYNC_FILE_RANGE_WRITE);
+        fs_.startWriteback(fd_, static_cast<off_t>(writebackStarted_),
+                           static_cast<off_t>(written_ - writebackStarted_));
         writebackStarted_ = written_;
     }
-#else
-    written_ += total;
-#endif
     return true;
 }
 
@@ -132,12 +132,12 @@ bool AtomicFile::appendFrom(const AtomicFile& other, std::size_t offset) {
     std::unique_ptr<char[]> chunk(new char[kChunk]);
     auto position = static_cast<off_t>(offset);
     for (;;) {
-        const ssize_t count = ::pread(other.fd_, chunk.get(), kChunk, position);
+        const ssize_t count = fs_.pread(other.fd_, chunk.get(), kChunk, position);
         if (count < 0 && errno == EINTR) {
             continue;
         }
         if (count < 0) {
-            fail("cannot be written");
+            fail("cannot be read back to be rewritten");
             return false;
         }
         if (count == 0) {
@@ -177,9 +177,7 @@ std::optional<RunError> AtomicFile::putInPlace() {
     if (fs_.close(fd) != 0) {
         return fail("cannot be written to the disk");
     }
-#if defined(O_PATH)
-    replacedFd_ = ::open(writePath_.c_str(), O_PATH | O_CLOEXEC);
-#endif
+    replacedFd_ = fs_.holdFile(writePath_);
     if (fs_.rename(tempPath_, writePath_) != 0) {
         releaseReplaced(); // still linked: letting it go frees nothing
         return fail("cannot be replaced");

@@ -6,12 +6,34 @@
 
 namespace zur {
 
+int FileSystem::stat(const std::string& path, struct stat& info) {
+    return ::stat(path.c_str(), &info);
+}
+
 int FileSystem::createNew(const std::string& path, mode_t mode) {
     return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
+int FileSystem::fchmod(int fd, mode_t mode) {
+    return ::fchmod(fd, mode);
+}
+
 ssize_t FileSystem::write(int fd, const char* data, std::size_t size) {
     return ::write(fd, data, size);
+}
+
+ssize_t FileSystem::pread(int fd, char* data, std::size_t size, off_t offset) {
+    return ::pread(fd, data, size, offset);
+}
+
+void FileSystem::startWriteback(int fd, off_t offset, off_t size) {
+#if defined(__linux__)
+    ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+    (void)offset;
+    (void)size;
+#endif
 }
 
 int FileSystem::sync(int fd) {
@@ -20,6 +42,16 @@ int FileSystem::sync(int fd) {
 
 int FileSystem::close(int fd) {
     return ::close(fd);
+}
+
+int FileSystem::holdFile(const std::string& path) {
+#if defined(O_PATH)
+    return ::open(path.c_str(), O_PATH | O_CLOEXEC);
+#else
+    (void)path;
+    errno = ENOTSUP;
+    return -1;
+#endif
 }
 
 int FileSystem::rename(const std::string& from, const std::string& to) {

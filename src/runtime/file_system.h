@@ -1,9 +1,10 @@
 #pragma once
-// The operating-system calls that writing an output file makes, behind one seam so that a test
-// can make any one of them fail and see that nothing is lost.
+// The operating-system calls that writing an output file and putting it in place make, behind
+// one seam, so that a test can make any one of them fail and see that nothing is lost.
 
 #include <cstddef>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace zur {
@@ -13,12 +14,20 @@ namespace zur {
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
+    /// Follows links.
+    virtual int stat(const std::string& path, struct stat& info);
     /// Creates a new file for reading and writing; fails if the name exists.
     virtual int createNew(const std::string& path, mode_t mode);
+    virtual int fchmod(int fd, mode_t mode);
     virtual ssize_t write(int fd, const char* data, std::size_t size);
+    virtual ssize_t pread(int fd, char* data, std::size_t size, off_t offset);
+    /// Asks for the range to start on its way to the disk; a hint, never a failure.
+    virtual void startWriteback(int fd, off_t offset, off_t size);
     /// Flushes a file's data to the disk.
     virtual int sync(int fd);
     virtual int close(int fd);
+    /// A handle that keeps an existing file from being freed while it is held, or -1.
+    virtual int holdFile(const std::string& path);
     virtual int rename(const std::string& from, const std::string& to);
     virtual int unlink(const std::string& path);
     /// Flushes a folder's entries, so that a rename in it survives a power loss.

@@ -3,6 +3,7 @@
 // line without an ending still counts. A UTF-8 byte-order mark before the first line is not
 // part of it. Lines are numbered from 1 as they are read.
 
+#include "runtime/byte_scan.h"
 #include "runtime/byte_source.h"
 
 #include <cstddef>
@@ -10,32 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace zur {
-
-/// The first CR or LF in [begin, end), or end.
-inline const char* findLineEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (end - p >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int mask =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
-        if (mask != 0) {
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        }
-        p += 16;
-    }
-#endif
-    while (p < end && *p != '\r' && *p != '\n') {
-        ++p;
-    }
-    return p;
-}
 
 class LineReader {
 public:

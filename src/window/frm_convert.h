@@ -2,8 +2,8 @@
 // frmConvert, the one window: its controls at their fixed places, its variables, and the four
 // buttons whose Clicks start everything the program does.
 
-#include "runtime/ui_services.h"
-#include "window/window_state.h"
+#include "ui/ui_services.h"
+#include "ui/window_state.h"
 
 #include <QWidget>
 #include <memory>
@@ -41,8 +41,8 @@ public:
     void showInputFile(const std::string& path) override;
     void showOutputFile(const std::string& path) override;
     void enableConvert() override;
-    int vaskFileValue() const override;
-    int dateFileValue() const override;
+    bool vaskFileChecked() const override;
+    bool dateFileChecked() const override;
     void showFigure(FigureBox box, const std::string& text) override;
 
 protected:
@@ -50,16 +50,6 @@ protected:
 
 private:
     void build();
-    /// Names the control and puts it at its place, in twips.
-    template <class Control>
-    Control* place(Control* control, const char* name, int left, int top, int width, int height);
-    QLabel* label(const char* name, const QString& text, int left, int top, int width, int height);
-    QLineEdit* textBox(const char* name, bool locked, int left, int top, int width, int height);
-    QPushButton* button(const char* name, const QString& text, int left, int top, int width,
-                        int height);
-    QCheckBox* checkBox(const char* name, const QString& text, int left, int top, int width,
-                        int height);
-
     std::unique_ptr<UiServices> ownUi_;
     UiServices& ui_;
     WindowState state_;

@@ -1,8 +1,8 @@
 // The whole conversion on a source in memory: either figures and one row per record in each
 // output, or one error with its number and the line it came from.
 
-#include "conversion/conversion_pass.h"
 #include "conversion/output_files.h"
+#include "memory_conversion.h"
 
 #include <cstdint>
 #include <cstdlib>

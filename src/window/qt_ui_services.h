@@ -1,7 +1,7 @@
 #pragma once
 // The UI services on Qt: QMessageBox, QInputDialog, QFileDialog and the override cursor.
 
-#include "runtime/ui_services.h"
+#include "ui/ui_services.h"
 
 #include <QStringList>
 #include <memory>
@@ -28,16 +28,17 @@ QStringList qtNameFilters(const std::string& filter);
 class QtUiServices final : public UiServices {
 public:
     explicit QtUiServices(QWidget* parent);
-    int messageBox(const std::string& prompt, int style, const std::string& title) override;
+    Answer showMessage(const std::string& prompt, MessageStyle style, const std::string& title,
+                       Answer defaultButton) override;
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
     FileOpenDialog& fileDialog() override { return dialog_; }
-    void setMousePointer(int pointer) override;
+    void setBusy(bool busy) override;
 
 private:
     QWidget* parent_;
     QtFileOpenDialog dialog_;
-    bool hourglass_ = false;
+    bool busy_ = false;
 };
 
 } // namespace zur

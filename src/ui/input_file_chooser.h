@@ -2,8 +2,8 @@
 // "1. Specify Input File": the file-open dialog, asked again until an existing file is chosen
 // or the user cancels; the choice lands in the window's variables.
 
-#include "runtime/ui_services.h"
-#include "window/window_state.h"
+#include "ui/ui_services.h"
+#include "ui/window_state.h"
 
 #include <string>
 

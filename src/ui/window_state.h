@@ -18,6 +18,10 @@ struct WindowState {
 /// The seven figure boxes.
 enum class FigureBox { Skip, Start, End, SmallQChange, LargestQChange, MinFlow, MaxFlow };
 
+inline constexpr FigureBox kFigureBoxes[] = {
+    FigureBox::Skip,           FigureBox::Start,   FigureBox::End,    FigureBox::SmallQChange,
+    FigureBox::LargestQChange, FigureBox::MinFlow, FigureBox::MaxFlow};
+
 /// What the handlers read and change on the window besides its variables.
 class WindowView {
 public:
@@ -25,9 +29,8 @@ public:
     virtual void showInputFile(const std::string& path) = 0;
     virtual void showOutputFile(const std::string& path) = 0;
     virtual void enableConvert() = 0;
-    /// A check box's value: 1 checked, 0 clear.
-    virtual int vaskFileValue() const = 0;
-    virtual int dateFileValue() const = 0;
+    virtual bool vaskFileChecked() const = 0;
+    virtual bool dateFileChecked() const = 0;
     virtual void showFigure(FigureBox box, const std::string& text) = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "selection/file_check.h"
+#include "ui/file_check.h"
 
 #include <sys/stat.h>
 

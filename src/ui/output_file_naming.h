@@ -2,8 +2,8 @@
 // "2. Specify Output File": asks for the output name, completes its ".txt", puts it in the
 // source's folder, asks before an existing file would be overwritten, and enables Convert.
 
-#include "runtime/ui_services.h"
-#include "window/window_state.h"
+#include "ui/ui_services.h"
+#include "ui/window_state.h"
 
 #include <string>
 

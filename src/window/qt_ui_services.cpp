@@ -1,4 +1,4 @@
-#include "runtime/qt_ui_services.h"
+#include "window/qt_ui_services.h"
 
 #include "runtime/run_error.h"
 
@@ -74,34 +74,36 @@ int QtFileOpenDialog::showOpen() {
 
 QtUiServices::QtUiServices(QWidget* parent) : parent_(parent), dialog_(parent) {}
 
-int QtUiServices::messageBox(const std::string& prompt, int style, const std::string& title) {
+Answer QtUiServices::showMessage(const std::string& prompt, MessageStyle style,
+                                 const std::string& title, Answer defaultButton) {
     QMessageBox box(parent_);
     box.setWindowTitle(fromBytes(title));
     box.setText(fromBytes(prompt));
     switch (style) {
-    case kStyleCritical:
+    case MessageStyle::Critical:
         box.setIcon(QMessageBox::Critical);
         box.setStandardButtons(QMessageBox::Ok);
         break;
-    case kStyleWarning:
+    case MessageStyle::Warning:
         box.setIcon(QMessageBox::Warning);
         box.setStandardButtons(QMessageBox::Ok);
         break;
-    case kStyleYesNo:
+    case MessageStyle::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageStyle::YesNo:
         box.setIcon(QMessageBox::NoIcon);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(defaultButton == Answer::No ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
-        break;
-    default:
-        box.setStandardButtons(QMessageBox::Ok);
         break;
     }
     const int pressed = box.exec();
     if (pressed == QMessageBox::Yes) {
-        return kAnswerYes;
+        return Answer::Yes;
     }
-    return pressed == QMessageBox::No ? kAnswerNo : kAnswerOk;
+    return pressed == QMessageBox::No ? Answer::No : Answer::Ok;
 }
 
 std::string QtUiServices::inputBox(const std::string& prompt, const std::string& title,
@@ -117,15 +119,14 @@ std::string QtUiServices::inputBox(const std::string& prompt, const std::string&
     return toBytes(box.textValue());
 }
 
-void QtUiServices::setMousePointer(int pointer) {
-    const bool wantHourglass = pointer == kPointerHourglass;
-    if (wantHourglass && !hourglass_) {
+void QtUiServices::setBusy(bool busy) {
+    if (busy && !busy_) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else if (!wantHourglass && hourglass_) {
+    } else if (!busy && busy_) {
         QApplication::restoreOverrideCursor();
     }
-    hourglass_ = wantHourglass;
-    if (wantHourglass) {
+    busy_ = busy;
+    if (busy) {
         // The run does not return to the event loop; let the pointer change show first.
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }

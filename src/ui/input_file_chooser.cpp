@@ -1,12 +1,17 @@
-#include "selection/input_file_chooser.h"
+#include "ui/input_file_chooser.h"
 
 #include "runtime/number_text.h"
 #include "runtime/run_error.h"
-#include "selection/file_check.h"
+#include "ui/file_check.h"
 
 namespace zur {
 
 namespace {
+
+// The titles of these two boxes are the program's own odd texts, kept exactly as they have
+// always read.
+const char* const kCancelTitle = "Exit Sub:";
+const char* const kDialogFailureTitle = " Sub CommonDialogOpen ";
 
 // A folder worth giving the dialog: a real path, "/" included, but not empty text.
 bool isInitialFolder(const std::string& folder) {
@@ -46,7 +51,7 @@ void CommonDialogOpen(UiServices& ui, const std::string& strDialogTitle,
             if (shown != kDialogCancelled) {
                 ui.messageBox("Error: " + std::to_string(shown) + " " +
                                   "the file dialog could not be shown",
-                              kStyleCritical, " Sub CommonDialogOpen ");
+                              MessageStyle::Critical, kDialogFailureTitle);
             }
             return;
         }
@@ -58,7 +63,7 @@ void CommonDialogOpen(UiServices& ui, const std::string& strDialogTitle,
             return;
         }
         ui.messageBox("Error: Station-List File: \r\n" + strFileTitle + "\r\nDoes Not Exist.",
-                      kStyleWarning, "Error!");
+                      MessageStyle::Warning, "Error!");
         strFileTitle.clear();
         strPath.clear();
     }
@@ -69,7 +74,7 @@ void SpecifyInputFile(WindowState& state, WindowView& view, UiServices& ui) {
     CommonDialogOpen(ui, "Get ZUR File", "StationNumberDate.rdb", state.strInputTitle, errorNumber,
                      state.strFolder, state.strFolder);
     if (errorNumber != 0) {
-        ui.messageBox("Error specifying file. Try Again", kStyleCritical, "Exit Sub:");
+        ui.messageBox("Error specifying file. Try Again", MessageStyle::Critical, kCancelTitle);
         return;
     }
     state.strInputFile = state.strFolder + state.strInputTitle;

@@ -2,8 +2,8 @@
 // "3. Convert File": the conversion run on the window's variables and check boxes, its figures
 // shown in the seven boxes. An error is shown and the window stays as it was.
 
-#include "runtime/ui_services.h"
-#include "window/window_state.h"
+#include "ui/ui_services.h"
+#include "ui/window_state.h"
 
 namespace zur {
 

@@ -1,8 +1,8 @@
-#include "selection/output_file_naming.h"
+#include "ui/output_file_naming.h"
 
 #include "conversion/output_files.h"
 #include "runtime/number_text.h"
-#include "selection/file_check.h"
+#include "ui/file_check.h"
 
 namespace zur {
 
@@ -26,7 +26,7 @@ void SpecifyOutputFile(WindowState& state, WindowView& view, UiServices& ui) {
         state.strOutputName = std::string(trimBlanks(answer));
         if (state.strOutputName.size() < 2) {
             if (ui.messageBox("You have entered an invalid name do you want to try again?",
-                              kStyleYesNo, "Error:") == kAnswerYes) {
+                              MessageStyle::YesNo, "Error:") == Answer::Yes) {
                 continue;
             }
             return;
@@ -44,7 +44,7 @@ void SpecifyOutputFile(WindowState& state, WindowView& view, UiServices& ui) {
         view.showOutputFile(state.strOutputFile);
         if (!exists || ui.messageBox("The filename You have entered already exists do you want to "
                                      "overwrite this file?",
-                                     kStyleYesNo, "Error:") == kAnswerYes) {
+                                     MessageStyle::YesNo, "Error:") == Answer::Yes) {
             break;
         }
     }

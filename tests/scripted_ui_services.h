@@ -2,7 +2,8 @@
 // UI services that answer from a script and record everything they were shown: a test plays
 // the person at the window.
 
-#include "runtime/ui_services.h"
+#include "ui/ui_services.h"
+#include "ui/window_state.h"
 
 #include <deque>
 #include <stdexcept>
@@ -13,8 +14,9 @@ namespace zur {
 
 struct ShownMessage {
     std::string prompt;
-    int style;
+    MessageStyle style;
     std::string title;
+    Answer defaultButton;
 };
 
 struct ShownInput {
@@ -45,19 +47,42 @@ struct ScriptExhausted : std::logic_error {
 
 class ScriptedUiServices final : public UiServices {
 public:
-    int messageBox(const std::string& prompt, int style, const std::string& title) override;
+    Answer showMessage(const std::string& prompt, MessageStyle style, const std::string& title,
+                       Answer defaultButton) override;
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
     FileOpenDialog& fileDialog() override { return dialog; }
-    void setMousePointer(int pointer) override { pointers.push_back(pointer); }
+    void setBusy(bool busy) override { busyChanges.push_back(busy); }
 
-    std::deque<int> messageAnswers; // for boxes with a choice; OK boxes need none
+    std::deque<Answer> messageAnswers; // for boxes with a choice; OK boxes need none
     std::deque<std::string> inputAnswers;
     ScriptedFileDialog dialog;
 
     std::vector<ShownMessage> messages;
     std::vector<ShownInput> inputs;
-    std::vector<int> pointers;
+    std::vector<bool> busyChanges; // each setBusy() in turn
+};
+
+/// A window without Qt: the boxes and check boxes as plain values, so that the handlers run in
+/// a test with no QApplication.
+class ScriptedWindowView final : public WindowView {
+public:
+    void showInputFile(const std::string& path) override { inputFile = path; }
+    void showOutputFile(const std::string& path) override { outputFile = path; }
+    void enableConvert() override { convertEnabled = true; }
+    bool vaskFileChecked() const override { return vaskChecked; }
+    bool dateFileChecked() const override { return dateChecked; }
+    void showFigure(FigureBox box, const std::string& text) override {
+        figures[static_cast<int>(box)] = text;
+    }
+    const std::string& figure(FigureBox box) const { return figures[static_cast<int>(box)]; }
+
+    std::string inputFile;
+    std::string outputFile;
+    bool convertEnabled = false;
+    bool vaskChecked = false;
+    bool dateChecked = true;
+    std::string figures[7];
 };
 
 } // namespace zur

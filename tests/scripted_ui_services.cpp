@@ -1,4 +1,4 @@
-#include "runtime/scripted_ui_services.h"
+#include "scripted_ui_services.h"
 
 #include "runtime/run_error.h"
 
@@ -24,15 +24,16 @@ int ScriptedFileDialog::showOpen() {
     return 0;
 }
 
-int ScriptedUiServices::messageBox(const std::string& prompt, int style, const std::string& title) {
-    messages.push_back({prompt, style, title});
-    if (style != kStyleYesNo) {
-        return kAnswerOk;
+Answer ScriptedUiServices::showMessage(const std::string& prompt, MessageStyle style,
+                                       const std::string& title, Answer defaultButton) {
+    messages.push_back({prompt, style, title, defaultButton});
+    if (style != MessageStyle::YesNo) {
+        return Answer::Ok;
     }
     if (messageAnswers.empty()) {
         throw ScriptExhausted("unscripted question: " + prompt);
     }
-    const int answer = messageAnswers.front();
+    const Answer answer = messageAnswers.front();
     messageAnswers.pop_front();
     return answer;
 }

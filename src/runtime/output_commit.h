@@ -1,0 +1,56 @@
+#pragma once
+// The output files of one run, written on threads of their own and put in place together.
+//
+// Putting in place goes in this order: every buffer flushed; every temporary synced to the disk
+// at once; each file renamed over its target in the order it was opened; each folder that got
+// a rename synced once; only then the files replaced let go (freeing their blocks can take as
+// long as writing them did, on a disk that discards freed blocks at once).
+//
+// What a failure leaves: until commit() every target is as it was, and a failure before the
+// first rename (or destroying the commit unfinished) leaves every target as it was and no
+// temporary. A rename that fails leaves the files renamed before it in place, new and whole,
+// and the rest as they were. Nothing else that fails can leave a target half written.
+
+#include "runtime/atomic_file.h"
+#include "runtime/background_writer.h"
+#include "runtime/byte_sink.h"
+#include "runtime/file_system.h"
+#include "runtime/run_error.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zur {
+
+class OutputCommit {
+public:
+    explicit OutputCommit(FileSystem& fs = systemFileSystem());
+    ~OutputCommit();
+    OutputCommit(const OutputCommit&) = delete;
+    OutputCommit& operator=(const OutputCommit&) = delete;
+
+    /// Opens the temporary of one more output; its buffer lives as long as the commit.
+    Result<OutputBuffer*> open(std::string targetPath);
+
+    /// The error of the first output whose buffer could not be written, if any did.
+    std::optional<RunError> writeFailure();
+
+    /// Makes output `index` (in the order opened) begin with `head` in place of its first
+    /// `oldHeadSize` bytes: it is rewritten into a fresh temporary. Call before commit().
+    std::optional<RunError> replaceHead(std::size_t index, std::string_view head,
+                                        std::size_t oldHeadSize);
+
+    /// Puts every output in place, in the order above.
+    std::optional<RunError> commit();
+
+private:
+    struct Output;
+    FileSystem& fs_;
+    std::vector<std::unique_ptr<Output>> outputs_;
+};
+
+} // namespace zur

@@ -1,0 +1,33 @@
+#include "memory_conversion.h"
+
+#include "conversion/output_files.h"
+#include "runtime/byte_sink.h"
+#include "runtime/byte_source.h"
+#include "runtime/line_reader.h"
+
+namespace zur {
+
+Result<MemoryConversion> convertBytes(std::string_view source) {
+    MemoryByteSource bytes(source);
+    LineReader reader(bytes);
+    StringSink vaskSink;
+    StringSink dateSink;
+    OutputBuffer vask(vaskSink);
+    OutputBuffer date(dateSink);
+    vask.append(kVaskHeader);
+    auto pass = convertLines(reader, PassOutputs{&vask, &date});
+    if (!pass) {
+        return pass.error();
+    }
+    vask.flush();
+    date.flush();
+    MemoryConversion conversion{std::move(pass.value()), std::move(vaskSink.bytes),
+                                std::move(dateSink.bytes)};
+    if (conversion.pass.lastStation != conversion.pass.firstStation) {
+        conversion.date.replace(0, dateHeader(conversion.pass.firstStation).size(),
+                                dateHeader(conversion.pass.lastStation));
+    }
+    return conversion;
+}
+
+} // namespace zur

@@ -1,0 +1,19 @@
+#pragma once
+// The whole conversion of bytes already in memory, the outputs kept as strings: what the suites
+// and the fuzz targets convert, with no file in between.
+
+#include "conversion/conversion_pass.h"
+
+#include <string>
+#include <string_view>
+
+namespace zur {
+
+struct MemoryConversion {
+    PassResult pass;
+    std::string vask;
+    std::string date;
+};
+Result<MemoryConversion> convertBytes(std::string_view source);
+
+} // namespace zur
