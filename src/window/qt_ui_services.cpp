@@ -79,25 +79,16 @@ Answer QtUiServices::showMessage(const std::string& prompt, MessageStyle style,
     QMessageBox box(parent_);
     box.setWindowTitle(fromBytes(title));
     box.setText(fromBytes(prompt));
-    switch (style) {
-    case MessageStyle::Critical:
-        box.setIcon(QMessageBox::Critical);
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case MessageStyle::Warning:
-        box.setIcon(QMessageBox::Warning);
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case MessageStyle::Information:
-        box.setIcon(QMessageBox::Information);
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case MessageStyle::YesNo:
+    if (style == MessageStyle::YesNo) {
         box.setIcon(QMessageBox::NoIcon);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(defaultButton == Answer::No ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
-        break;
+    } else {
+        box.setIcon(style == MessageStyle::Critical  ? QMessageBox::Critical
+                    : style == MessageStyle::Warning ? QMessageBox::Warning
+                                                     : QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
     }
     const int pressed = box.exec();
     if (pressed == QMessageBox::Yes) {
