@@ -2,7 +2,7 @@
 
 namespace zur {
 
-std::string figureReport(const ConversionResult& result) {
+std::string figureReport(const ConversionResult& result, bool countWithoutFlow) {
     const FigureTexts& f = result.figures;
     std::string report;
     const auto line = [&report](const char* label, const std::string& value) {
@@ -16,6 +16,9 @@ std::string figureReport(const ConversionResult& result) {
     line("Largest Change in Flow", f.largestChange);
     line("Min Flow", f.minimumFlow);
     line("Max Flow", f.maximumFlow);
+    if (countWithoutFlow) {
+        line("Readings without a flow", std::to_string(result.withoutFlow));
+    }
     return report;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The console program's report: the record count and the seven figures, one labelled line each.
+// The console program's report: the record count and the seven figures, one labelled line each;
+// a ninth counts the readings left out for want of a flow, when they were to be left out.
 
 #include "conversion/conversion_run.h"
 
@@ -7,6 +8,6 @@
 
 namespace zur {
 
-std::string figureReport(const ConversionResult& result);
+std::string figureReport(const ConversionResult& result, bool countWithoutFlow);
 
 } // namespace zur

@@ -1,8 +1,10 @@
 // zurconvert-cli: the window's conversion run for scripts and batches.
 
+#include "cli/command_line.h"
 #include "cli/figure_report.h"
 #include "conversion/conversion_run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,65 +12,65 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: zurconvert-cli [--vask] [--date] SOURCE OUTPUT\n";
+constexpr const char* kHelp =
+    "\n"
+    "Converts a ZUR source file. --vask writes the VASK input file at OUTPUT;\n"
+    "--date writes the Date file at OUTPUT followed by \"Date.txt\". The record\n"
+    "count and the seven figures are printed, one per line.\n"
+    "\n"
+    "Options:\n"
+    "  --vask               write the VASK input file at OUTPUT\n"
+    "  --date               write the Date file at OUTPUT followed by \"Date.txt\"\n"
+    "  --skip-missing       leave out readings without a flow value (empty, or a\n"
+    "                       qualifier such as Ice or Eqp) instead of failing; a ninth\n"
+    "                       line counts them\n"
+    "  --flow-column NAME   take the flow from the column of that name on the\n"
+    "                       column-name line\n"
+    "  -h, --help           show this text\n"
+    "  --version            show the version\n"
+    "\n"
+    "Both the older layout (station, YYYYMMDDhhmm reading time, flow in field 6) and\n"
+    "the layout with named columns (a date column YYYY-MM-DD hh:mm) are read; the\n"
+    "file itself says which.\n"
+    "\n"
+    "Exit status: 0 converted, 1 the conversion failed (nothing written) or the\n"
+    "report could not be written (the files stay written), 2 bad usage.\n";
 
-void printHelp() {
-    std::fputs(kUsage, stdout);
-    std::fputs("\n"
-               "Converts a ZUR source file. --vask writes the VASK input file at OUTPUT;\n"
-               "--date writes the Date file at OUTPUT followed by \"Date.txt\". The record\n"
-               "count and the seven figures are printed, one per line.\n"
-               "\n"
-               "Exit status: 0 converted, 1 the conversion failed, 2 bad usage.\n",
-               stdout);
-}
-
-int usageError(const char* problem) {
-    std::fprintf(stderr, "zurconvert-cli: %s\n%s", problem, kUsage);
-    return 2;
+// Standard output may be full or closed: that is a failure to say, not to swallow.
+bool writeOut(const std::string& text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+        std::fflush(stdout) == 0) {
+        return true;
+    }
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(stderr,
+                 "Error 75: Path/File access error: cannot write the report to standard "
+                 "output: %s\n",
+                 std::strerror(error));
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    zur::ConversionRequest request;
-    std::vector<std::string> paths;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!optionsEnded && std::strcmp(arg, "--") == 0) {
-            optionsEnded = true;
-        } else if (!optionsEnded && std::strcmp(arg, "--vask") == 0) {
-            request.writeVask = true;
-        } else if (!optionsEnded && std::strcmp(arg, "--date") == 0) {
-            request.writeDate = true;
-        } else if (!optionsEnded && std::strcmp(arg, "--help") == 0) {
-            printHelp();
-            return 0;
-        } else if (!optionsEnded && std::strcmp(arg, "--version") == 0) {
-            std::puts("zurconvert-cli " ZURCONVERT_VERSION);
-            return 0;
-        } else if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-            return usageError((std::string("unknown option ") + arg).c_str());
-        } else {
-            paths.emplace_back(arg);
-        }
-    }
-    if (paths.size() != 2) {
-        return usageError("expected a SOURCE and an OUTPUT path");
-    }
-    if (!request.writeVask && !request.writeDate) {
-        std::fputs("The VASK file and/or Date file option(s) must be selected\n", stderr);
+    const zur::CommandLine line =
+        zur::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+    case zur::CommandLine::Action::Help:
+        return writeOut(std::string(zur::kUsage) + kHelp) ? 0 : 1;
+    case zur::CommandLine::Action::Version:
+        return writeOut("zurconvert-cli " ZURCONVERT_VERSION "\n") ? 0 : 1;
+    case zur::CommandLine::Action::BadUsage:
+        std::fprintf(stderr, "zurconvert-cli: %s\n%s", line.problem.c_str(), zur::kUsage);
         return 2;
+    case zur::CommandLine::Action::Convert:
+        break;
     }
-    request.sourcePath = paths[0];
-    request.outputPath = paths[1];
-
-    const auto result = zur::runConversion(request);
+    const auto result = zur::runConversion(line.request);
     if (!result) {
         std::fprintf(stderr, "%s\n", result.error().message().c_str());
         return 1;
     }
-    std::fputs(zur::figureReport(result.value()).c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return writeOut(zur::figureReport(result.value(), line.request.skipMissing)) ? 0 : 1;
 }

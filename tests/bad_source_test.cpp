@@ -51,7 +51,10 @@ TEST_P(BadSourceTest, GetsItsErrorAndNoFileChanges) {
     writeFile(folder.path("o.txtDate.txt"), "old date");
     const auto names = folder.names();
 
-    const auto result = runConversion({source, folder.path("o.txt"), true, true});
+    const auto result = runConversion({.sourcePath = source,
+                                       .outputPath = folder.path("o.txt"),
+                                       .writeVask = true,
+                                       .writeDate = true});
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().number, c.number) << result.error().description;
     std::string where = c.where;
@@ -100,7 +103,9 @@ class OddButGoodSourceTest : public ::testing::TestWithParam<GoodSource> {};
 TEST_P(OddButGoodSourceTest, Converts) {
     ScratchFolder folder;
     writeFile(folder.path("in.rdb"), GetParam().bytes);
-    const auto result = runConversion({folder.path("in.rdb"), folder.path("o.txt"), true, false});
+    const auto result = runConversion({.sourcePath = folder.path("in.rdb"),
+                                       .outputPath = folder.path("o.txt"),
+                                       .writeVask = true});
     ASSERT_TRUE(result) << result.error().description;
     EXPECT_EQ(result.value().recordCount, GetParam().records);
     const std::string vask = readFile(folder.path("o.txt"));

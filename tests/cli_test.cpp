@@ -2,6 +2,7 @@
 
 #include "test_support.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -65,42 +66,130 @@ TEST(CliTest, AnEmptyFigureKeepsItsLabel) {
                      "Max Flow: 5\n");
 }
 
-TEST(CliTest, WithoutAnOutputChosenItSaysSoAndWritesNothing) {
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* problem; // the line before the usage line
+};
+
+class CliUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsageTest, ExitsTwoWithTheProblemAndTheUsageLineAndWritesNothing) {
     ScratchFolder folder;
-    const auto o = runCli(folder, {examplePath("station.rdb"), folder.path("o.txt")});
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args) {
+        args.push_back(arg == "SRC"   ? examplePath("station.rdb")
+                       : arg == "OUT" ? folder.path("o")
+                                      : arg);
+    }
+    const auto o = runCli(folder, args);
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, "The VASK file and/or Date file option(s) must be selected\n");
     EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, std::string("zurconvert-cli: ") + GetParam().problem +
+                         "\nusage: zurconvert-cli [--vask] [--date] [--skip-missing] "
+                         "[--flow-column NAME] SOURCE OUTPUT\n");
     EXPECT_TRUE(folder.names().empty());
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, CliUsageTest,
+    ::testing::Values(
+        UsageCase{"NoArguments", {}, "expected a SOURCE and an OUTPUT path"},
+        UsageCase{"OnePath", {"--vask", "SRC"}, "expected a SOURCE and an OUTPUT path"},
+        UsageCase{"ThreePaths", {"--vask", "SRC", "OUT", "c"}, "too many arguments"},
+        UsageCase{"UnknownOption", {"--bogus", "SRC", "OUT"}, "unknown option --bogus"},
+        UsageCase{"NoOutputChosen",
+                  {"SRC", "OUT"},
+                  "The VASK file and/or Date file option(s) must be selected"},
+        UsageCase{"FlowColumnWithoutName",
+                  {"--vask", "SRC", "OUT", "--flow-column"},
+                  "--flow-column needs a column name"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CliTest, AFailureIsOneLineOnStderrAndNoFile) {
     ScratchFolder folder;
-    writeFile(folder.path("bad.rdb"), "h\r\nh\r\n01\t201105241315\t\t\t\tIce\r\n");
+    writeFile(folder.path("bad.rdb"), "h\r\nh\r\n01\t201105241315\t\t\t\t12,6\r\n");
     const auto o = runCli(folder, {"--vask", "--date", folder.path("bad.rdb"), folder.path("o")});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "Error 13: Type mismatch: line 3: flow value 'Ice' is not a number\n");
+    EXPECT_EQ(o.err, "Error 13: Type mismatch: line 3: flow value '12,6' is not a number\n");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"bad.rdb"});
-}
-
-TEST(CliTest, BadUsageExitsTwoWithTheUsageLine) {
-    ScratchFolder folder;
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {}, {"--vask", "only-one"}, {"--vask", "a", "b", "c"}, {"--bogus", "a", "b"}}) {
-        const auto o = runCli(folder, args);
-        EXPECT_EQ(o.status, 2);
-        EXPECT_NE(o.err.find("usage: zurconvert-cli [--vask] [--date] SOURCE OUTPUT"),
-                  std::string::npos);
-    }
 }
 
 TEST(CliTest, HelpAndVersionAnswer) {
     ScratchFolder folder;
-    EXPECT_EQ(runCli(folder, {"--help"}).status, 0);
+    for (const char* help : {"--help", "-h"}) {
+        const auto o = runCli(folder, {help});
+        EXPECT_EQ(o.status, 0);
+        EXPECT_NE(o.out.find("--skip-missing"), std::string::npos);
+        EXPECT_NE(o.out.find("--flow-column NAME"), std::string::npos);
+    }
     const auto version = runCli(folder, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("zurconvert-cli ", 0), 0u);
+}
+
+// A report that cannot be written is a failure said on stderr; the files stay written.
+TEST(CliTest, AReportThatCannotBeWrittenFailsAndSaysWhy) {
+    ScratchFolder folder;
+    const std::string cli = quoted(ZUR_CLI_PATH);
+    const std::string err = folder.path(".err");
+    const auto statusOf = [&](const std::string& command) {
+        return WEXITSTATUS(std::system((command + " 2>" + quoted(err)).c_str()));
+    };
+    EXPECT_EQ(statusOf(cli + " --date " + quoted(examplePath("station.rdb")) + " " +
+                       quoted(folder.path("o")) + " >/dev/full"),
+              1);
+    EXPECT_EQ(readFile(err), "Error 75: Path/File access error: cannot write the report to "
+                             "standard output: No space left on device\n");
+    EXPECT_TRUE(std::filesystem::exists(folder.path("oDate.txt")));
+    EXPECT_EQ(statusOf(cli + " --date " + quoted(examplePath("station.rdb")) + " " +
+                       quoted(folder.path("p")) + " >&-"),
+              1);
+    EXPECT_EQ(readFile(err), "Error 75: Path/File access error: cannot write the report to "
+                             "standard output: Bad file descriptor\n");
+    for (const char* answer : {"--help", "--version"}) {
+        EXPECT_EQ(statusOf(cli + " " + answer + " >/dev/full"), 1) << answer;
+    }
+}
+
+// A typical file of the archive today: named columns, readings without a flow.
+const std::string kNamedSource =
+    "# from the archive\n"
+    "agency_cd\tsite_no\tdatetime\ttz_cd\t1_00060\t1_cd\t2_00060\t2_cd\n"
+    "5s\t15s\t20d\t6s\t14n\t10s\t14n\t10s\n"
+    "USGS\t0123\t2011-05-24 13:00\tEST\t10.0\tA\t20\tA\n"
+    "USGS\t0123\t2011-05-24 13:15\tEST\tIce\tA\t21\tA\n"
+    "USGS\t0123\t2011-05-24 13:30\tEST\t10.1\tA\t23\tA\n";
+
+TEST(CliTest, SkipMissingLeavesOutReadingsWithoutAFlowAndCountsThem) {
+    ScratchFolder folder;
+    writeFile(folder.path("n.rdb"), kNamedSource);
+    const auto plain = runCli(folder, {"--date", folder.path("n.rdb"), folder.path("o")});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.err, "Error 13: Type mismatch: line 5: flow value 'Ice' is not a number\n");
+    const auto skipped =
+        runCli(folder, {"--skip-missing", "--date", folder.path("n.rdb"), folder.path("o")});
+    EXPECT_EQ(skipped.status, 0) << skipped.err;
+    EXPECT_EQ(skipped.out, "Records: 2\nLongest Skip in Record: 0.0208333333333333\n"
+                           "Skip Start: 05/24/2011 13:00\nSkip End: 05/24/2011 13:30\n"
+                           "Smallest Change in Flow: 0.1\nLargest Change in Flow: 0.1\n"
+                           "Min Flow: 10\nMax Flow: 10.1\nReadings without a flow: 1\n");
+}
+
+TEST(CliTest, FlowColumnTakesTheNamedSeries) {
+    ScratchFolder folder;
+    writeFile(folder.path("n.rdb"), kNamedSource);
+    const auto second = runCli(
+        folder, {"--flow-column", "2_00060", "--vask", folder.path("n.rdb"), folder.path("o")});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.out.find("Max Flow: 23\n"), std::string::npos);
+    const auto unknown = runCli(
+        folder, {"--flow-column=99999_00060", "--vask", folder.path("n.rdb"), folder.path("p")});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "Error 9: Subscript out of range: line 4: no column named "
+                           "'99999_00060' on the column-name line\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.path("p")));
 }
 
 } // namespace

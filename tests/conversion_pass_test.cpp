@@ -90,7 +90,29 @@ INSTANTIATE_TEST_SUITE_P(
         FigureCase{"TheFirstRecordCountsForMinimumAndMaximum",
                    {{"201105241300", "100"}, {"201105241315", "50"}, {"201105241330", "60"}},
                    {"0.0104166666666667", "05/24/2011 13:00", "05/24/2011 13:15", "10", "50", "50",
-                    "100"}}),
+                    "100"}},
+        // Changes are the exact differences of the flow texts, not of their doubles.
+        FigureCase{"ExactChanges",
+                   {{"201105241300", "41.0"},
+                    {"201105241315", "41.1"},
+                    {"201105241330", "95.1"},
+                    {"201105241345", "95.0"},
+                    {"201105241400", "10.61"},
+                    {"201105241415", "10.60"}},
+                   {"0.0104166666666667", "05/24/2011 13:00", "05/24/2011 13:15", "0.01", "84.39",
+                    "10.6", "95.1"}},
+        FigureCase{"ExactChangesOfNegativeFlows",
+                   {{"201105241300", "-0.3"}, {"201105241315", "-0.2"}},
+                   {"0.0104166666666667", "05/24/2011 13:00", "05/24/2011 13:15", "0.1", "0.1",
+                    "-0.3", "-0.2"}},
+        FigureCase{"AnExponentFallsBackToTheDoubles",
+                   {{"201105241300", "41.0"}, {"201105241315", "4.11e1"}},
+                   {"0.0104166666666667", "05/24/2011 13:00", "05/24/2011 13:15",
+                    "0.100000000000001", "0.100000000000001", "41", "41.1"}},
+        FigureCase{"MoreThan18DigitsFallBackToTheDoubles",
+                   {{"201105241300", "41.0"}, {"201105241315", "41.10000000000000000001"}},
+                   {"0.0104166666666667", "05/24/2011 13:00", "05/24/2011 13:15",
+                    "0.100000000000001", "0.100000000000001", "41", "41.1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConversionPassTest, WritesBothBodiesByteForByte) {
@@ -186,6 +208,102 @@ INSTANTIATE_TEST_SUITE_P(
                    "Subscript out of range: line 6: no data records: the file ends before its "
                    "first record"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file as the archive serves it today: comments, named columns, two series.
+const std::string kNamedHead = "# data from the archive\r\n"
+                               "agency_cd\tsite_no\tdatetime\ttz_cd\t1_00065\t1_00065_cd\t"
+                               "2_00060\t2_00060_cd\r\n"
+                               "5s\t15s\t20d\t6s\t14n\t10s\t14n\t10s\r\n";
+
+std::string namedRow(const std::string& station, const std::string& time, const std::string& flow) {
+    return "USGS\t" + station + "\t" + time + "\tEST\t3.2\tA\t" + flow + "\tA\r\n";
+}
+
+TEST(NamedLayoutTest, ConvertsTheDischargeSeriesLikeTheClassicLayout) {
+    const MemoryConversion named =
+        converted(kNamedHead + namedRow("0123", "2011-05-24 13:15", " 10 ") +
+                  namedRow("0123", "2011-05-25 00:00:00", "12"));
+    const MemoryConversion classic =
+        converted(kHead + row("201105241315", " 10 ") + row("201105250000", "12"));
+    EXPECT_EQ(named.vask, classic.vask);
+    EXPECT_EQ(named.date, classic.date);
+    EXPECT_EQ(named.pass.figures, classic.pass.figures);
+    EXPECT_EQ(named.pass.flowColumn, "2_00060");
+}
+
+TEST(NamedLayoutTest, ADailyFileWithTwoStationsAndAnyLineEnds) {
+    const std::string daily = "agency_cd\tsite_no\tdatetime\t1_00060_00003\t1_cd\r\n"
+                              "5s\t15s\t10d\t12n\t10s\r\n"
+                              "USGS\t011234567890123\t2011-05-24\t41\tA\r\n"
+                              "USGS\t011234567890123\t2011-05-25\t42.5\tA\n"
+                              "USGS\t01010000\t2011-05-26\t40\tA\r";
+    const MemoryConversion c = converted(daily);
+    EXPECT_EQ(c.vask, std::string(kVaskHeader) + "U011234567890123.00060\t2011\t05\t24\t0\t41\r\n"
+                                                 "U011234567890123.00060\t2011\t05\t25\t0\t42.5\r\n"
+                                                 "U01010000.00060\t2011\t05\t26\t0\t40\r\n");
+    EXPECT_EQ(c.date, "# 01010000\r\n# \r\nDATE\tFLOW\r\n5/24/2011\t41\r\n5/25/2011\t42.5\r\n"
+                      "5/26/2011\t40\r\n");
+    EXPECT_EQ(c.pass.figures, (FigureTexts{"1", "05/24/2011 00:00", "05/25/2011 00:00", "1.5",
+                                           "2.5", "40", "42.5"}));
+}
+
+TEST(NamedLayoutTest, ALaterBadRecordNamesItsLine) {
+    const RunError e = failed(kNamedHead + namedRow("0123", "2011-05-24 13:15", "1") +
+                              namedRow("0123", "24.05.2011 13:30", "2"));
+    EXPECT_EQ(e.description, "Type mismatch: line 5: reading time '24.05.2011 13:30' is not of "
+                             "the form YYYY-MM-DD hh:mm");
+}
+
+TEST(NamedLayoutTest, AChosenFlowColumnTheFileLacksFailsAtTheFirstReading) {
+    auto result = convertBytes(kNamedHead + namedRow("0123", "2011-05-24 13:15", "1"),
+                               PassOptions{"99999_00060", false});
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().description, "Subscript out of range: line 4: no column named "
+                                          "'99999_00060' on the column-name line");
+    auto gauge = convertBytes(kNamedHead + namedRow("0123", "2011-05-24 13:15", "1"),
+                              PassOptions{"1_00065", false});
+    ASSERT_TRUE(gauge);
+    EXPECT_EQ(gauge.value().pass.figures.maximumFlow, "3.2");
+}
+
+TEST(SkipMissingTest, ReadingsWithoutAFlowAreLeftOutAndTheSkipSpansThem) {
+    const std::string source = kHead + row("201105241300", "10", "A") +
+                               row("201105241315", "Ice", "A") + row("201105241330", "", "A") +
+                               row("201105241345", "  ", "A") + row("201105241400", "11", "B") +
+                               row("201105241415", "***", "C");
+    const RunError plain = failed(source);
+    EXPECT_EQ(plain.description, "Type mismatch: line 5: flow value 'Ice' is not a number");
+    EXPECT_EQ(plain.cause, ErrorCause::ReadingWithoutFlow);
+
+    auto skipped = convertBytes(source, PassOptions{"", true});
+    ASSERT_TRUE(skipped) << skipped.error().description;
+    const MemoryConversion& c = skipped.value();
+    EXPECT_EQ(c.pass.recordCount, 2);
+    EXPECT_EQ(c.pass.withoutFlow, 4);
+    EXPECT_EQ(c.pass.figures, (FigureTexts{"0.0416666666666667", "05/24/2011 13:00",
+                                           "05/24/2011 14:00", "1", "1", "10", "11"}));
+    EXPECT_EQ(c.date, "# B\r\n# \r\nDATE\tFLOW\r\n5/24/2011 1:00:00 PM\t10\r\n"
+                      "5/24/2011 2:00:00 PM\t11\r\n");
+}
+
+TEST(SkipMissingTest, DamagedFlowsAndBadTimesStillFail) {
+    for (const std::string& bad : {row("201105241315", "12,6"), row("201105241315", "5e"),
+                                   row("201102301315", "Ice"), std::string("0123\tIce\r\n")}) {
+        auto result = convertBytes(kHead + row("201105241300", "1") + bad, PassOptions{"", true});
+        ASSERT_FALSE(result) << bad;
+        EXPECT_NE(result.error().cause, ErrorCause::ReadingWithoutFlow) << bad;
+    }
+}
+
+TEST(SkipMissingTest, AFileWithNoFlowAtAllHasNoRecords) {
+    auto result = convertBytes(kHead + row("201105241300", "Ice") + row("201105241315", "Eqp"),
+                               PassOptions{"", true});
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().number, 9);
+    EXPECT_EQ(result.error().description,
+              "Subscript out of range: line 6: no data records: none of the 2 readings has a "
+              "flow value");
+}
 
 } // namespace
 } // namespace zur

@@ -28,7 +28,8 @@ const std::string kSource = "# c\r\nh1\r\nh2\r\n"
 
 Result<ConversionResult> run(const std::string& source, const std::string& output, bool vask,
                              bool date, FileSystem& fs = systemFileSystem()) {
-    return runConversion(ConversionRequest{source, output, vask, date}, fs);
+    return runConversion(
+        {.sourcePath = source, .outputPath = output, .writeVask = vask, .writeDate = date}, fs);
 }
 
 TEST(ConversionRunTest, ConvertsTheExampleToItsExpectedFiles) {

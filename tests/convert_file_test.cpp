@@ -43,7 +43,7 @@ TEST_F(ConvertFileTest, ShowsTheSevenFiguresAndWritesTheTickedFiles) {
     EXPECT_EQ(view.figure(FigureBox::Skip), "4.52083333333333");
     EXPECT_EQ(view.figure(FigureBox::Start), "05/20/2011 08:30");
     EXPECT_EQ(view.figure(FigureBox::End), "05/24/2011 21:00");
-    EXPECT_EQ(view.figure(FigureBox::SmallQChange), "0.0999999999999943");
+    EXPECT_EQ(view.figure(FigureBox::SmallQChange), "0.1");
     EXPECT_EQ(view.figure(FigureBox::LargestQChange), "1.1");
     EXPECT_EQ(view.figure(FigureBox::MinFlow), "41");
     EXPECT_EQ(view.figure(FigureBox::MaxFlow), "66.4");
@@ -77,13 +77,13 @@ TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
     convert();
     ASSERT_EQ(view.figure(FigureBox::MinFlow), "41");
     const WindowState before = state;
-    writeFile(folder.path("bad.rdb"), "h\r\nh\r\n01\t201105241315\t\t\t\tIce\r\n");
+    writeFile(folder.path("bad.rdb"), "h\r\nh\r\n01\t201105241315\t\t\t\t12,6\r\n");
     state.strInputFile = folder.path("bad.rdb");
     const std::string dateFile = readFile(folder.path("station.rdb.Out.txtDate.txt"));
     convert();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt,
-              "Error 13: Type mismatch: line 3: flow value 'Ice' is not a number");
+              "Error 13: Type mismatch: line 3: flow value '12,6' is not a number");
     EXPECT_EQ(ui.messages[0].title, "Error");
     EXPECT_EQ(ui.messages[0].style, MessageStyle::Critical);
     for (const FigureBox box : kFigureBoxes) {
@@ -104,6 +104,49 @@ TEST_F(ConvertFileTest, ConvertBeforeAnySourceWasChosenIsAnErrorNotAnEnd) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt, "Error 53: File not found: no source file was given");
     EXPECT_TRUE(folder.names().empty());
+}
+
+// A source whose second reading has no flow: the gauge was iced over.
+const char* const kIcedSource = "h\r\nh\r\n01\t201105241300\t\t\t\t5\r\n"
+                                "01\t201105241315\t\t\t\tIce\r\n01\t201105241330\t\t\t\t7\r\n";
+const char* const kIcedError = "Error 13: Type mismatch: line 4: flow value 'Ice' is not a number";
+
+TEST_F(ConvertFileTest, AReadingWithoutAFlowAsksWhetherToLeaveSuchReadingsOut) {
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        ScratchFolder local;
+        ScriptedUiServices ui;
+        ScriptedWindowView view;
+        WindowState state;
+        writeFile(local.path("iced.rdb"), kIcedSource);
+        state.strInputFile = local.path("iced.rdb");
+        state.strOutputFile = local.path("o.txt");
+        ui.messageAnswers = {answer};
+        ConvertFile(state, view, ui);
+        ASSERT_GE(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].prompt,
+                  std::string(kIcedError) +
+                      "\r\n\r\nConvert again, leaving out the readings that have no flow "
+                      "value?");
+        EXPECT_EQ(ui.messages[0].title, "Error");
+        EXPECT_EQ(ui.messages[0].style, MessageStyle::YesNo);
+        EXPECT_EQ(ui.messages[0].defaultButton, Answer::No);
+        if (answer == Answer::No) {
+            EXPECT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(view.figure(FigureBox::MaxFlow), "");
+            EXPECT_EQ(local.names(), std::vector<std::string>{"iced.rdb"});
+            continue;
+        }
+        ASSERT_EQ(ui.messages.size(), 2u);
+        EXPECT_EQ(ui.messages[1].prompt, "1 reading without a flow value was left out.");
+        EXPECT_EQ(ui.messages[1].title, "Convert File");
+        EXPECT_EQ(ui.messages[1].style, MessageStyle::Information);
+        EXPECT_EQ(view.figure(FigureBox::MaxFlow), "7");
+        EXPECT_EQ(view.figure(FigureBox::Skip), "0.0208333333333333");
+        EXPECT_EQ(state.lngRecordCount, 2);
+        EXPECT_EQ(local.names(), (std::vector<std::string>{"iced.rdb", "o.txtDate.txt"}));
+        EXPECT_EQ(ui.busyChanges, (std::vector<bool>{true, false, true, false}));
+    }
 }
 
 } // namespace

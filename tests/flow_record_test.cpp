@@ -109,5 +109,87 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"s\t2011052413-1\t\t\t\t1", 13,
                 "Type mismatch: line 57: reading time '2011052413-1' is not a valid date"}));
 
+// The named layout of a typical file: agency, station, date-time, time zone, flow, code.
+SourceLayout namedLayout() {
+    SourceLayout layout;
+    layout.time = SourceLayout::Time::Named;
+    layout.stationField = 1;
+    layout.timeField = 2;
+    layout.flowField = 4;
+    return layout;
+}
+
+TEST(NamedFlowRecordTest, CutsTheSamePartsFromTheNamedColumns) {
+    FlowRecordParser parser(namedLayout());
+    FlowRecord r;
+    ASSERT_FALSE(parser.parse("USGS\t011234567890123\t2011-05-24 13:15\tEST\t 10.5 \tA", 30, r));
+    EXPECT_EQ(r.station, "011234567890123");
+    EXPECT_EQ(r.year, "2011");
+    EXPECT_EQ(r.month, "05");
+    EXPECT_EQ(r.day, "24");
+    EXPECT_EQ(r.minuteOfDay, 795);
+    EXPECT_EQ(r.timestamp.dayNumber, 40687);
+    EXPECT_EQ(r.flowText, " 10.5 ");
+    EXPECT_DOUBLE_EQ(r.flowValue, 10.5);
+    // Seconds are ignored; a date alone is midnight; the flow may be the last field.
+    ASSERT_FALSE(parser.parse("USGS\t01\t2011-05-24 13:15:59\tEST\t1", 31, r));
+    EXPECT_EQ(r.timestamp.secondOfDay, 795 * 60);
+    ASSERT_FALSE(parser.parse("USGS\t01\t2011-05-25\tEST\t1\tA", 32, r));
+    EXPECT_EQ(r.minuteOfDay, 0);
+    EXPECT_EQ(r.timestamp.dayNumber, 40688);
+    // The day cache tells centuries apart.
+    ASSERT_FALSE(parser.parse("USGS\t01\t1911-05-25\tEST\t1\tA", 33, r));
+    EXPECT_EQ(r.timestamp.dayNumber, 40688 - 36525);
+}
+
+class NamedFlowRecordErrorTest : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(NamedFlowRecordErrorTest, NamesTheLineAndWhatIsWrong) {
+    FlowRecordParser parser(namedLayout());
+    FlowRecord record;
+    const auto failure = parser.parse(GetParam().line, 57, record);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number, GetParam().number);
+    EXPECT_EQ(failure->description, GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NamedFlowRecordErrorTest,
+    ::testing::Values(
+        BadLine{"USGS\t01\t2011-05-24 13:15\tEST", 9,
+                "Subscript out of range: line 57: not a data line: 4 fields where at least 5 "
+                "are needed"},
+        BadLine{"USGS\t01\t201105241315\tEST\t1", 13,
+                "Type mismatch: line 57: reading time '201105241315' is not of the form "
+                "YYYY-MM-DD hh:mm"},
+        BadLine{"USGS\t01\t2011-02-30 13:15\tEST\t1", 13,
+                "Type mismatch: line 57: reading time '2011-02-30 13:15' is not a valid date "
+                "and time"},
+        BadLine{"USGS\t01\t2011-05-24 24:00\tEST\t1", 13,
+                "Type mismatch: line 57: reading time '2011-05-24 24:00' is not a valid date "
+                "and time"},
+        BadLine{"USGS\t01\t2011-05-24 13:15\tEST\t12,6", 13,
+                "Type mismatch: line 57: flow value '12,6' is not a number"}));
+
+struct FlowCase {
+    const char* flow;
+    bool withoutFlow; // a reading the gauge could not take, rather than damage
+};
+
+TEST(FlowRecordTest, AFlowWithNoDigitIsAReadingWithoutAFlowAndDigitsThatMakeNoNumberAreNot) {
+    const FlowCase cases[] = {{"", true},      {"   ", true},    {"Ice", true},
+                              {" Eqp ", true}, {"***", true},    {"12,6", false},
+                              {"5e", false},   {"1.2.3", false}, {"Ice 3", false}};
+    for (const FlowCase& c : cases) {
+        FlowRecordParser parser;
+        FlowRecord record;
+        const auto failure =
+            parser.parse(std::string("s\t201105241315\t\t\t\t") + c.flow + "\tA", 3, record);
+        ASSERT_TRUE(failure) << c.flow;
+        EXPECT_EQ(failure->number, 13) << c.flow;
+        EXPECT_EQ(failure->cause == ErrorCause::ReadingWithoutFlow, c.withoutFlow) << c.flow;
+    }
+}
+
 } // namespace
 } // namespace zur

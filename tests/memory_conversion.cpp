@@ -7,7 +7,7 @@
 
 namespace zur {
 
-Result<MemoryConversion> convertBytes(std::string_view source) {
+Result<MemoryConversion> convertBytes(std::string_view source, const PassOptions& options) {
     MemoryByteSource bytes(source);
     LineReader reader(bytes);
     StringSink vaskSink;
@@ -15,7 +15,7 @@ Result<MemoryConversion> convertBytes(std::string_view source) {
     OutputBuffer vask(vaskSink);
     OutputBuffer date(dateSink);
     vask.append(kVaskHeader);
-    auto pass = convertLines(reader, PassOutputs{&vask, &date});
+    auto pass = convertLines(reader, PassOutputs{&vask, &date}, options);
     if (!pass) {
         return pass.error();
     }

@@ -14,6 +14,6 @@ struct MemoryConversion {
     std::string vask;
     std::string date;
 };
-Result<MemoryConversion> convertBytes(std::string_view source);
+Result<MemoryConversion> convertBytes(std::string_view source, const PassOptions& options = {});
 
 } // namespace zur

@@ -32,7 +32,48 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"1,000", false, 0}, ParseCase{"inf", false, 0}, ParseCase{"-infinity", false, 0},
         ParseCase{"nan", false, 0}, ParseCase{"0x1A", false, 0}, ParseCase{"1e", false, 0},
         ParseCase{"+-1", false, 0}, ParseCase{"-", false, 0}, ParseCase{".", false, 0},
-        ParseCase{"Ice", false, 0}, ParseCase{"1e999", false, 0}, ParseCase{"12a", false, 0}));
+        ParseCase{"Ice", false, 0}, ParseCase{"1e999", false, 0}, ParseCase{"12a", false, 0},
+        ParseCase{"1e-330", true, 0}, ParseCase{"-1e-400", true, 0},
+        ParseCase{"123456789012345678", true, 123456789012345678.0},
+        ParseCase{"1234567890123456789", true, 1234567890123456789.0}));
+
+struct DistanceCase {
+    const char* a;
+    const char* b;
+    const char* distance; // as the figure boxes show it
+};
+
+TEST(ExactDistanceTest, PlainDecimalsDifferByAnExactDecimalRoundedOnce) {
+    const DistanceCase cases[] = {
+        {"41.0", "41.1", "0.1"},
+        {"95.1", "95.0", "0.1"},
+        {"10.61", "10.60", "0.01"},
+        {"-12.25", "5", "17.25"},
+        {"5.", ".5", "4.5"},
+        {"+3", "-3", "6"},
+        {"0.000001", "0.000002", "1E-06"},
+        {"123456789012345678", "0.1", "1.23456789012346E+17"},
+        {"1.23456789012345678", "1.23456789012345677", "1E-17"},
+    };
+    for (const DistanceCase& c : cases) {
+        const auto a = readNumber(c.a);
+        const auto b = readNumber(c.b);
+        ASSERT_TRUE(a && b && a->isExact && b->isExact) << c.a << " " << c.b;
+        EXPECT_EQ(formatNumber(exactDistance(a->exact, b->exact)), c.distance) << c.a << " " << c.b;
+    }
+}
+
+TEST(ExactDistanceTest, OnlyPlainDecimalsOfAtMost18DigitsAreExact) {
+    for (const char* text : {"1.5e3", "1E2", "1234567890123456789", "0.1234567890123456789"}) {
+        const auto number = readNumber(text);
+        ASSERT_TRUE(number) << text;
+        EXPECT_FALSE(number->isExact) << text;
+    }
+    const auto exact = readNumber("-12.25");
+    ASSERT_TRUE(exact && exact->isExact);
+    EXPECT_EQ(exact->exact.digits, -1225);
+    EXPECT_EQ(exact->exact.scale, 2);
+}
 
 struct FormatCase {
     double value;

@@ -264,6 +264,28 @@ TEST(QtUiServicesTest, AMessageBoxShowsItsTextAndAnswersYesOrNo) {
     EXPECT_EQ(ui.messageBox("Stop", MessageStyle::Critical, "Error"), Answer::Ok);
 }
 
+TEST(QtUiServicesTest, AQuestionAfterAnErrorHasNoAsItsDefaultAndEscapeButtons) {
+    QWidget parent;
+    QtUiServices ui(&parent);
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        answerNextModal([key](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
+        });
+        EXPECT_EQ(ui.showMessage("Convert again?", MessageStyle::YesNo, "Error", Answer::No),
+                  Answer::No);
+    }
+    answerNextModal([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(ui.messageBox("2 left out.", MessageStyle::Information, "Convert File"), Answer::Ok);
+}
+
 TEST(QtUiServicesTest, AnInputBoxReturnsTheTextOnEnterAndNothingOnCancel) {
     QWidget parent;
     QtUiServices ui(&parent);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace zur {
 
@@ -31,8 +32,10 @@ bool sameText(std::string_view a, std::string_view b) {
 
 } // namespace
 
-Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs) {
-    FlowRecordParser parser;
+Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
+                                const PassOptions& options) {
+    std::optional<FlowRecordParser> parser; // once the layout is known
+    std::string headerLines[2];
     FlowStatistics statistics;
     FlowRecord record;
     PassResult result;
@@ -65,7 +68,7 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs) 
             continue;
         }
         if (headerLinesSeen < 2) {
-            ++headerLinesSeen;
+            headerLines[headerLinesSeen++].assign(line);
             continue;
         }
         if (isBlankLine(line)) {
@@ -75,13 +78,26 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs) 
             }
             continue;
         }
+        if (!parser) {
+            auto layout = chooseLayout(headerLines[0], headerLines[1], line, options.flowColumn,
+                                       reader.lineNumber());
+            if (!layout) {
+                return layout.error();
+            }
+            result.flowColumn = layout.value().flowColumn;
+            parser.emplace(std::move(layout.value()));
+        }
         if (pendingBlankLine != 0) {
             FlowRecord blank;
-            if (auto failure = parser.parse(pendingBlank, pendingBlankLine, blank)) {
+            if (auto failure = parser->parse(pendingBlank, pendingBlankLine, blank)) {
                 return *failure;
             }
         }
-        if (auto failure = parser.parse(line, reader.lineNumber(), record)) {
+        if (auto failure = parser->parse(line, reader.lineNumber(), record)) {
+            if (options.skipMissing && failure->cause == ErrorCause::ReadingWithoutFlow) {
+                ++result.withoutFlow;
+                continue;
+            }
             return *failure;
         }
 
@@ -106,6 +122,11 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs) 
         }
     }
 
+    if (result.recordCount == 0 && result.withoutFlow > 0) {
+        return subscriptOutOfRange(reader.lineNumber() + 1, "no data records: none of the " +
+                                                                std::to_string(result.withoutFlow) +
+                                                                " readings has a flow value");
+    }
     if (result.recordCount == 0) {
         return subscriptOutOfRange(reader.lineNumber() + 1,
                                    "no data records: the file ends before its first record");

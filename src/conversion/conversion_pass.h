@@ -18,8 +18,17 @@ struct PassOutputs {
     OutputBuffer* date = nullptr; // header and rows; see PassResult::firstStation
 };
 
+struct PassOptions {
+    /// Take the flow from the column of this name on the column-name line.
+    std::string flowColumn;
+    /// Leave out readings without a flow instead of failing at the first one.
+    bool skipMissing = false;
+};
+
 struct PassResult {
-    std::int64_t recordCount = 0;
+    std::int64_t recordCount = 0; // the readings kept
+    std::int64_t withoutFlow = 0; // the readings left out for want of a flow
+    std::string flowColumn;       // the flow column's name, where the file names it
     FigureTexts figures;
     /// The Date header is written with the first record's station; when the last record names
     /// another, the caller must put dateHeader(lastStation) in its place.
@@ -28,9 +37,11 @@ struct PassResult {
 };
 
 /// Comment lines ("#" first) are never records; the first two other lines are the header lines;
-/// every later line is a record, except blank lines at the very end. The first line that is no
+/// every later line is a record, except blank lines at the very end. The layout is chosen at the
+/// first record (see source_layout.h). The first line that is no
 /// record ends the pass with its error. An output that fails ends it too: its buffer then says
 /// failed(), and the caller asks that output why.
-Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs);
+Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
+                                const PassOptions& options = {});
 
 } // namespace zur

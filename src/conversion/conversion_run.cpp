@@ -43,7 +43,8 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
     }
 
     LineReader reader(source);
-    auto converted = convertLines(reader, pass);
+    auto converted =
+        convertLines(reader, pass, PassOptions{request.flowColumn, request.skipMissing});
     if (!converted) {
         if (auto failure = outputs.writeFailure()) {
             return *failure;
@@ -62,7 +63,8 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
     if (auto failure = outputs.commit()) {
         return *failure;
     }
-    return ConversionResult{result.recordCount, result.figures};
+    return ConversionResult{result.recordCount, result.withoutFlow, result.flowColumn,
+                            result.figures};
 }
 
 } // namespace zur

@@ -16,10 +16,14 @@ struct ConversionRequest {
     std::string outputPath; // the VASK input file; the Date file is datePathFor(outputPath)
     bool writeVask = false;
     bool writeDate = false;
+    std::string flowColumn{}; // take the flow from the column of this name
+    bool skipMissing = false; // leave out readings without a flow
 };
 
 struct ConversionResult {
-    std::int64_t recordCount = 0;
+    std::int64_t recordCount = 0; // the readings kept
+    std::int64_t withoutFlow = 0; // the readings left out for want of a flow
+    std::string flowColumn;       // the flow column's name, where the file names it
     FigureTexts figures;
 };
 

@@ -12,6 +12,45 @@ namespace {
 
 constexpr int kFieldsNeeded = 6;
 
+std::string_view between(const char* from, const char* to) {
+    return std::string_view(from, static_cast<std::size_t>(to - from));
+}
+
+RunError tooFewFields(std::int64_t lineNumber, int count, int needed) {
+    return subscriptOutOfRange(lineNumber, "not a data line: " + std::to_string(count) +
+                                               (count == 1 ? " field" : " fields") +
+                                               " where at least " + std::to_string(needed) +
+                                               " are needed");
+}
+
+// A flow with no digit at all is a reading the gauge could not take: the archive writes a
+// qualifier such as "Ice", "Eqp" or "***", or nothing. Digits that make no number are damage.
+bool hasNoFlow(std::string_view flow) {
+    for (const char c : flow) {
+        if (c >= '0' && c <= '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<RunError> parseFlow(std::int64_t lineNumber, FlowRecord& record) {
+    const std::string_view flow = trimBlanks(record.flowText);
+    const auto number = readNumber(flow);
+    if (!number) {
+        RunError failure =
+            typeMismatch(lineNumber, "flow value " + quoteForMessage(flow) + " is not a number");
+        if (hasNoFlow(flow)) {
+            failure.cause = ErrorCause::ReadingWithoutFlow;
+        }
+        return failure;
+    }
+    record.flowValue = number->value;
+    record.flowExact = number->exact;
+    record.flowIsExact = number->isExact;
+    return std::nullopt;
+}
+
 std::string_view cut(std::string_view text, std::size_t from, std::size_t count) {
     return from >= text.size() ? std::string_view() : text.substr(from, count);
 }
@@ -83,39 +122,18 @@ bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord&
                               digitAt(field, 2) * 10 + digitAt(field, 3);
         const unsigned month = digitAt(field, 4) * 10 + digitAt(field, 5);
         const unsigned day = digitAt(field, 6) * 10 + digitAt(field, 7);
-        const auto dayNumber = dayNumberOf(static_cast<int>(year), month, day);
-        if (!dayNumber) {
+        if (!cachedDay(dateBytes, static_cast<int>(year), month, day)) {
             return false;
         }
-        cachedDateBytes_ = dateBytes;
-        cachedDayNumber_ = *dayNumber;
     }
     record.minuteOfDay = static_cast<std::int32_t>(hour * 60 + minute);
     record.timestamp = DateTime{cachedDayNumber_, record.minuteOfDay * 60};
     return true;
 }
 
-std::optional<RunError> FlowRecordParser::parse(std::string_view line, std::int64_t lineNumber,
-                                                FlowRecord& record) {
-    const char* tabs[kFieldsNeeded];
-    const int found = findTabs(line.data(), line.data() + line.size(), tabs, kFieldsNeeded);
-    if (found < kFieldsNeeded - 1) {
-        const int count = found + 1;
-        return subscriptOutOfRange(lineNumber, "not a data line: " + std::to_string(count) +
-                                                   (count == 1 ? " field" : " fields") +
-                                                   " where at least 6 are needed");
-    }
-    const char* const end =
-        found == kFieldsNeeded ? tabs[kFieldsNeeded - 1] : line.data() + line.size();
-    const auto between = [](const char* from, const char* to) {
-        return std::string_view(from, static_cast<std::size_t>(to - from));
-    };
-    const std::string_view fields[kFieldsNeeded] = {
-        between(line.data(), tabs[0]), between(tabs[0] + 1, tabs[1]), between(tabs[1] + 1, tabs[2]),
-        between(tabs[2] + 1, tabs[3]), between(tabs[3] + 1, tabs[4]), between(tabs[4] + 1, end)};
-
-    const std::string_view time = fields[1];
-    record.station = fields[0];
+std::optional<RunError> FlowRecordParser::parseClassicTime(std::string_view time,
+                                                           std::int64_t lineNumber,
+                                                           FlowRecord& record) {
     if (time.size() >= 12) {
         const char* t = time.data();
         record.year = std::string_view(t, 4);
@@ -130,20 +148,106 @@ std::optional<RunError> FlowRecordParser::parse(std::string_view line, std::int6
         record.hour = cut(time, 8, 2);
         record.minute = cut(time, 10, 2);
     }
-    if (!parseFixedReadingTime(time, record)) {
-        if (auto failure = parseReadingTime(time, lineNumber, record)) {
-            return failure;
-        }
+    if (parseFixedReadingTime(time, record)) {
+        return std::nullopt;
     }
+    return parseReadingTime(time, lineNumber, record);
+}
 
-    record.flowText = fields[5];
-    const std::string_view flow = trimBlanks(record.flowText);
-    const auto value = parseNumber(flow);
-    if (!value) {
-        return typeMismatch(lineNumber, "flow value " + quoteForMessage(flow) + " is not a number");
+std::optional<RunError> FlowRecordParser::parseNamedTime(std::string_view time,
+                                                         std::int64_t lineNumber,
+                                                         FlowRecord& record) {
+    if (!hasNamedTimeShape(time)) {
+        return typeMismatch(lineNumber, "reading time " + quoteForMessage(time) +
+                                            " is not of the form YYYY-MM-DD hh:mm");
     }
-    record.flowValue = *value;
+    const char* t = time.data();
+    record.year = std::string_view(t, 4);
+    record.month = std::string_view(t + 5, 2);
+    record.day = std::string_view(t + 8, 2);
+    const bool hasClock = time.size() >= 16;
+    record.hour = hasClock ? std::string_view(t + 11, 2) : std::string_view();
+    record.minute = hasClock ? std::string_view(t + 14, 2) : std::string_view();
+    const unsigned hour = hasClock ? digitAt(time, 11) * 10 + digitAt(time, 12) : 0;
+    const unsigned minute = hasClock ? digitAt(time, 14) * 10 + digitAt(time, 15) : 0;
+    const unsigned second = time.size() == 19 ? digitAt(time, 17) * 10 + digitAt(time, 18) : 0;
+    // The date's eight digits as one word: its last eight bytes with the century's two digits
+    // in place of the dashes, which the shape fixed.
+    char key[8];
+    std::memcpy(key, t + 2, 8);
+    key[2] = t[0];
+    key[5] = t[1];
+    std::uint64_t dateBytes;
+    std::memcpy(&dateBytes, key, 8);
+    const unsigned year =
+        digitAt(time, 0) * 1000 + digitAt(time, 1) * 100 + digitAt(time, 2) * 10 + digitAt(time, 3);
+    const unsigned month = digitAt(time, 5) * 10 + digitAt(time, 6);
+    const unsigned day = digitAt(time, 8) * 10 + digitAt(time, 9);
+    if (hour > 23 || minute > 59 || second > 59 ||
+        !cachedDay(dateBytes, static_cast<int>(year), month, day)) {
+        return typeMismatch(lineNumber, "reading time " + quoteForMessage(time) +
+                                            " is not a valid date and time");
+    }
+    record.minuteOfDay = static_cast<std::int32_t>(hour * 60 + minute);
+    record.timestamp = DateTime{cachedDayNumber_, record.minuteOfDay * 60};
     return std::nullopt;
+}
+
+bool FlowRecordParser::cachedDay(std::uint64_t dateBytes, int year, unsigned month, unsigned day) {
+    if (dateBytes == cachedDateBytes_) {
+        return true;
+    }
+    const auto dayNumber = dayNumberOf(year, month, day);
+    if (!dayNumber) {
+        return false;
+    }
+    cachedDateBytes_ = dateBytes;
+    cachedDayNumber_ = *dayNumber;
+    return true;
+}
+
+FlowRecordParser::FlowRecordParser(SourceLayout layout)
+    : layout_(std::move(layout)), classicDefault_(layout_.isClassicDefault()),
+      tabs_(static_cast<std::size_t>(layout_.fieldsNeeded())) {}
+
+std::optional<RunError>
+FlowRecordParser::parseClassic(std::string_view line, std::int64_t lineNumber, FlowRecord& record) {
+    const char* tabs[kFieldsNeeded];
+    const int found = findTabs(line.data(), line.data() + line.size(), tabs, kFieldsNeeded);
+    if (found < kFieldsNeeded - 1) {
+        return tooFewFields(lineNumber, found + 1, kFieldsNeeded);
+    }
+    const char* const end =
+        found == kFieldsNeeded ? tabs[kFieldsNeeded - 1] : line.data() + line.size();
+    record.station = between(line.data(), tabs[0]);
+    if (auto failure = parseClassicTime(between(tabs[0] + 1, tabs[1]), lineNumber, record)) {
+        return failure;
+    }
+    record.flowText = between(tabs[4] + 1, end);
+    return parseFlow(lineNumber, record);
+}
+
+std::optional<RunError>
+FlowRecordParser::parseGeneral(std::string_view line, std::int64_t lineNumber, FlowRecord& record) {
+    const int wanted = static_cast<int>(tabs_.size());
+    const char* const lineEnd = line.data() + line.size();
+    const int found = findTabs(line.data(), lineEnd, tabs_.data(), wanted);
+    if (found < wanted - 1) {
+        return tooFewFields(lineNumber, found + 1, wanted);
+    }
+    const auto field = [&](int i) {
+        return between(i == 0 ? line.data() : tabs_[i - 1] + 1, i < found ? tabs_[i] : lineEnd);
+    };
+    record.station = field(layout_.stationField);
+    const std::string_view time = field(layout_.timeField);
+    auto failure = layout_.time == SourceLayout::Time::Named
+                       ? parseNamedTime(time, lineNumber, record)
+                       : parseClassicTime(time, lineNumber, record);
+    if (failure) {
+        return failure;
+    }
+    record.flowText = field(layout_.flowField);
+    return parseFlow(lineNumber, record);
 }
 
 } // namespace zur

@@ -1,16 +1,21 @@
 #pragma once
 // One data line of a source file, cut into the parts the outputs and the figures use.
 
+#include "conversion/source_layout.h"
 #include "runtime/date_text.h"
+#include "runtime/number_text.h"
 #include "runtime/run_error.h"
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace zur {
 
 /// Every text is a view of the source line, exactly as cut from it: valid as long as the line.
+/// The parts are described for the classic layout; the named one cuts the same parts from its
+/// own columns (YYYY-MM-DD HH:MM: year, month, day, hour, minute; a date alone is midnight).
 struct FlowRecord {
     std::string_view station;  // field 1, untrimmed
     std::string_view year;     // field 2 by position: characters 1-4
@@ -22,20 +27,41 @@ struct FlowRecord {
     std::int32_t minuteOfDay = 0;
     DateTime timestamp;
     double flowValue = 0;
+    ExactDecimal flowExact; // the flow as written, when it is a plain decimal
+    bool flowIsExact = false;
 };
 
 /// Parses data lines; remembers the last calendar day it met, since consecutive readings share
 /// one and working out a day number is the costly part of a line.
 class FlowRecordParser {
 public:
-    /// Fills `record` from `line`, or says why the line is no record: error 9 for fewer than
-    /// six fields, 13 for a reading time or flow that cannot be read, naming the line.
+    explicit FlowRecordParser(SourceLayout layout = {});
+
+    /// Fills `record` from `line`, or says why the line is no record: error 9 for fewer fields
+    /// than the layout needs, 13 for a reading time or flow that cannot be read, naming the
+    /// line. A flow with no digit at all (empty, "Ice", "***") is 13 with the cause
+    /// ReadingWithoutFlow; the rest of the line has been checked by then.
     std::optional<RunError> parse(std::string_view line, std::int64_t lineNumber,
-                                  FlowRecord& record);
+                                  FlowRecord& record) {
+        return classicDefault_ ? parseClassic(line, lineNumber, record)
+                               : parseGeneral(line, lineNumber, record);
+    }
 
 private:
+    std::optional<RunError> parseClassic(std::string_view line, std::int64_t lineNumber,
+                                         FlowRecord& record);
+    std::optional<RunError> parseGeneral(std::string_view line, std::int64_t lineNumber,
+                                         FlowRecord& record);
+    std::optional<RunError> parseClassicTime(std::string_view time, std::int64_t lineNumber,
+                                             FlowRecord& record);
+    std::optional<RunError> parseNamedTime(std::string_view time, std::int64_t lineNumber,
+                                           FlowRecord& record);
     bool parseFixedReadingTime(std::string_view field, FlowRecord& record);
+    bool cachedDay(std::uint64_t dateBytes, int year, unsigned month, unsigned day);
 
+    SourceLayout layout_;
+    bool classicDefault_;
+    std::vector<const char*> tabs_;     // room for the TABs of the fields the layout needs
     std::uint64_t cachedDateBytes_ = 0; // the cached day as its YYYYMMDD bytes; 0 is no day
     std::int64_t cachedDayNumber_ = 0;
 };

@@ -20,7 +20,11 @@ void FlowStatistics::add(const FlowRecord& record) {
             skipStart_ = previous_;
             skipEnd_ = record.timestamp;
         }
-        const double change = std::fabs(previousFlow_ - flow);
+        // Texts that are plain decimals differ by an exact decimal; only others need the
+        // difference of their doubles, with its binary noise.
+        const double change = (record.flowIsExact && previousIsExact_)
+                                  ? exactDistance(previousExact_, record.flowExact)
+                                  : std::fabs(previousFlow_ - flow);
         if (change > 0) {
             anyPositiveChange_ = true;
             if (change < smallestChange_) {
@@ -39,6 +43,8 @@ void FlowStatistics::add(const FlowRecord& record) {
     }
     previous_ = record.timestamp;
     previousFlow_ = flow;
+    previousExact_ = record.flowExact;
+    previousIsExact_ = record.flowIsExact;
 }
 
 FigureTexts FlowStatistics::texts() const {

@@ -34,6 +34,8 @@ private:
     bool started_ = false;
     DateTime previous_;
     double previousFlow_ = 0;
+    ExactDecimal previousExact_;
+    bool previousIsExact_ = false;
 
     std::int64_t longestSkipSeconds_ = 0; // exact, so equal gaps compare equal
     DateTime skipStart_;

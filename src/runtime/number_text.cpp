@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace zur {
@@ -54,19 +55,22 @@ bool hasNumberShape(std::string_view text) {
     return i == n;
 }
 
-// Flows are short decimals such as "39.4": at most 15 digits and no exponent. Their digits as a
-// whole number and the power of ten are both exact doubles, so one division is correctly
-// rounded, the same double from_chars would give, without its general machinery.
-std::optional<double> parseShortDecimal(std::string_view text) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactDigits = 18; // any 18 digits fit a signed 64-bit whole number
+
+// Flows are short decimals such as "39.4". Up to 15 digits, their digits as a whole number and
+// the power of ten are both exact doubles, so one division is correctly rounded, the same
+// double from_chars would give, without its general machinery.
+std::optional<NumberText> readPlainDecimal(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '-' || *p == '+')) {
         ++p;
     }
-    // More than 19 digits wrap the whole number around; they are more than 15 and refused.
+    // More than 19 digits wrap the whole number around; they are more than 18 and refused.
     std::uint64_t mantissa = 0;
     const char* const integerStart = p;
     unsigned digit = 0;
@@ -83,17 +87,50 @@ std::optional<double> parseShortDecimal(std::string_view text) {
         fractionDigits = p - fractionStart;
         digits += fractionDigits;
     }
-    if (p != end || digits == 0 || digits > 15) {
+    if (p != end || digits == 0 || digits > kMaxExactDigits) {
         return std::nullopt;
     }
-    const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-    return negative ? -value : value;
+    NumberText number;
+    const auto whole = static_cast<std::int64_t>(mantissa);
+    number.exact = {negative ? -whole : whole, static_cast<int>(fractionDigits)};
+    number.isExact = true;
+    if (digits <= 15) {
+        const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+        number.value = negative ? -value : value;
+    } else {
+        std::from_chars(text.data() + (text.front() == '+' ? 1 : 0), end, number.value);
+    }
+    return number;
+}
+
+// The power of ten of a number text's first significant digit, roughly: enough to tell a value
+// too small for a double from one too large.
+long magnitudeOf(std::string_view text) {
+    std::size_t i = (text.front() == '-' || text.front() == '+') ? 1 : 0;
+    long magnitude = 0;
+    bool significant = false;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        significant = significant || text[i] != '0';
+        magnitude += significant ? 1 : 0;
+    }
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && isDigit(text[i]); ++i) {
+            if (!significant) {
+                significant = text[i] != '0';
+                magnitude -= significant ? 0 : 1;
+            }
+        }
+    }
+    if (i < text.size()) {
+        magnitude += std::strtol(text.data() + i + 1, nullptr, 10);
+    }
+    return magnitude;
 }
 
 } // namespace
 
-std::optional<double> parseNumber(std::string_view text) {
-    if (const auto quick = parseShortDecimal(text)) {
+std::optional<NumberText> readNumber(std::string_view text) {
+    if (auto quick = readPlainDecimal(text)) {
         return quick;
     }
     if (!hasNumberShape(text)) {
@@ -102,12 +139,44 @@ std::optional<double> parseNumber(std::string_view text) {
     if (text.front() == '+') {
         text.remove_prefix(1);
     }
-    double value = 0;
-    const auto [end, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    NumberText number;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.value,
+                                           std::chars_format::general);
+    if (ec == std::errc::result_out_of_range && magnitudeOf(text) < 0) {
+        number.value = text.front() == '-' ? -0.0 : 0.0; // underflow: nearer 0 than any double
+        return number;
+    }
     if (ec != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
     }
+    return number;
+}
+
+__extension__ using Wide = __int128; // GCC and Clang both have it
+
+double exactDistance(ExactDecimal a, ExactDecimal b) {
+    // Both on the finer scale: at most 18 digits times at most 10^18 stays within 128 bits.
+    const int scale = a.scale > b.scale ? a.scale : b.scale;
+    const auto scaled = [scale](ExactDecimal d) {
+        Wide value = d.digits;
+        for (int s = d.scale; s < scale; ++s) {
+            value *= 10;
+        }
+        return value;
+    };
+    Wide distance = scaled(a) - scaled(b);
+    distance = distance < 0 ? -distance : distance;
+    if (distance < (Wide{1} << 53)) {
+        return static_cast<double>(distance) / kPowersOfTen[scale]; // both exact: one rounding
+    }
+    // Rare (more than 15 digits of difference): let from_chars round the exact text.
+    std::string digits;
+    for (Wide rest = distance; rest != 0; rest /= 10) {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
+    }
+    digits += "e-" + std::to_string(scale);
+    double value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
     return value;
 }
 

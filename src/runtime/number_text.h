@@ -9,10 +9,34 @@
 
 namespace zur {
 
+/// A plain decimal held exactly: its digits as a signed whole number, and how many of them
+/// stand after the point ("-12.25" is -1225 and 2).
+struct ExactDecimal {
+    std::int64_t digits = 0;
+    int scale = 0;
+};
+
+/// A number read from text: the nearest double, and the exact decimal when the text is a plain
+/// one — an optional sign, then digits with an optional fraction or a fraction alone, no
+/// exponent, at most 18 digits.
+struct NumberText {
+    double value = 0;
+    ExactDecimal exact;
+    bool isExact = false;
+};
+
 /// Reads an optional sign, digits with an optional fraction, and an optional exponent; the
-/// whole text must be read. Empty text, blanks, "inf", "nan", hex and values beyond the range
-/// of a double are not numbers.
-std::optional<double> parseNumber(std::string_view text);
+/// whole text must be read. Empty text, blanks, "inf", "nan", hex and values too large for a
+/// double are not numbers; a value too small for one is 0.
+std::optional<NumberText> readNumber(std::string_view text);
+inline std::optional<double> parseNumber(std::string_view text) {
+    const auto number = readNumber(text);
+    return number ? std::optional<double>(number->value) : std::nullopt;
+}
+
+/// The distance between two exact decimals, worked out exactly and then rounded to the nearest
+/// double once: 41.1 after 41.0 is 0.1, where the difference of their doubles is not.
+double exactDistance(ExactDecimal a, ExactDecimal b);
 
 /// A number read as parseNumber reads it, then rounded to the nearest whole number (the even
 /// one on a tie); nullopt when it is no number or lies outside the 32-bit range.

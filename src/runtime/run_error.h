@@ -18,9 +18,16 @@ enum ErrorNumber : int {
     kDialogCancelled = 32755,
 };
 
+/// What a front may offer besides showing the error.
+enum class ErrorCause {
+    Other,
+    ReadingWithoutFlow, // converting again with such readings left out would get further
+};
+
 struct RunError {
     int number = 0;
     std::string description;
+    ErrorCause cause = ErrorCause::Other;
 
     /// "Error <number>: <description>", the one way every front shows an error.
     std::string message() const;

@@ -2,7 +2,39 @@
 
 #include "conversion/conversion_run.h"
 
+#include <string>
+
 namespace zur {
+
+namespace {
+
+Result<ConversionResult> convert(const WindowState& state, bool vask, bool date, bool skipMissing,
+                                 UiServices& ui) {
+    BusyPointer busy(ui);
+    return runConversion(ConversionRequest{.sourcePath = state.strInputFile,
+                                           .outputPath = state.strOutputFile,
+                                           .writeVask = vask,
+                                           .writeDate = date,
+                                           .skipMissing = skipMissing});
+}
+
+void showFigures(WindowView& view, const FigureTexts& f) {
+    view.showFigure(FigureBox::Skip, f.longestSkip);
+    view.showFigure(FigureBox::End, f.skipEnd);
+    view.showFigure(FigureBox::Start, f.skipStart);
+    view.showFigure(FigureBox::SmallQChange, f.smallestChange);
+    view.showFigure(FigureBox::LargestQChange, f.largestChange);
+    view.showFigure(FigureBox::MinFlow, f.minimumFlow);
+    view.showFigure(FigureBox::MaxFlow, f.maximumFlow);
+}
+
+void clearFigures(WindowView& view) {
+    for (const FigureBox box : kFigureBoxes) {
+        view.showFigure(box, "");
+    }
+}
+
+} // namespace
 
 void ConvertFile(WindowState& state, WindowView& view, UiServices& ui) {
     const bool vask = view.vaskFileChecked();
@@ -12,29 +44,35 @@ void ConvertFile(WindowState& state, WindowView& view, UiServices& ui) {
                       MessageStyle::Critical, "Please select output format:");
         return;
     }
-    Result<ConversionResult> result = RunError{};
-    {
-        BusyPointer busy(ui);
-        result =
-            runConversion(ConversionRequest{state.strInputFile, state.strOutputFile, vask, date});
-        if (result) {
-            state.lngRecordCount = result.value().recordCount;
-            const FigureTexts& f = result.value().figures;
-            view.showFigure(FigureBox::Skip, f.longestSkip);
-            view.showFigure(FigureBox::End, f.skipEnd);
-            view.showFigure(FigureBox::Start, f.skipStart);
-            view.showFigure(FigureBox::SmallQChange, f.smallestChange);
-            view.showFigure(FigureBox::LargestQChange, f.largestChange);
-            view.showFigure(FigureBox::MinFlow, f.minimumFlow);
-            view.showFigure(FigureBox::MaxFlow, f.maximumFlow);
+    auto result = convert(state, vask, date, false, ui);
+    bool leftOut = false;
+    if (!result && result.error().cause == ErrorCause::ReadingWithoutFlow) {
+        // Figures of an earlier file must never stand beside a run that failed.
+        clearFigures(view);
+        // Enter or Esc must not convert: No is the default.
+        const Answer again = ui.showMessage(
+            result.error().message() +
+                "\r\n\r\nConvert again, leaving out the readings that have no flow value?",
+            MessageStyle::YesNo, "Error", Answer::No);
+        if (again != Answer::Yes) {
             return;
         }
-        // Figures of an earlier file must never stand beside a run that failed.
-        for (const FigureBox box : kFigureBoxes) {
-            view.showFigure(box, "");
-        }
+        result = convert(state, vask, date, true, ui);
+        leftOut = true;
     }
-    ui.messageBox(result.error().message(), MessageStyle::Critical, "Error");
+    if (!result) {
+        clearFigures(view);
+        ui.messageBox(result.error().message(), MessageStyle::Critical, "Error");
+        return;
+    }
+    state.lngRecordCount = result.value().recordCount;
+    showFigures(view, result.value().figures);
+    if (leftOut) {
+        const std::int64_t count = result.value().withoutFlow;
+        ui.messageBox(std::to_string(count) + (count == 1 ? " reading" : " readings") +
+                          " without a flow value " + (count == 1 ? "was" : "were") + " left out.",
+                      MessageStyle::Information, "Convert File");
+    }
 }
 
 } // namespace zur

@@ -1,0 +1,150 @@
+#include "conversion/source_layout.h"
+
+#include <vector>
+
+namespace zur {
+
+namespace {
+
+enum class ColumnType { Text, Number, Date, Unknown };
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const std::size_t tab = line.find('\t');
+        fields.push_back(line.substr(0, tab));
+        if (tab == std::string_view::npos) {
+            return fields;
+        }
+        line.remove_prefix(tab + 1);
+    }
+}
+
+// An optional width, then an optional type letter; anything else says nothing of the column.
+ColumnType typeOf(std::string_view definition) {
+    std::size_t i = 0;
+    while (i < definition.size() && definition[i] >= '0' && definition[i] <= '9') {
+        ++i;
+    }
+    if (i == definition.size()) {
+        return ColumnType::Text;
+    }
+    if (i + 1 != definition.size()) {
+        return ColumnType::Unknown;
+    }
+    switch (definition[i]) {
+    case 's':
+    case 'S':
+        return ColumnType::Text;
+    case 'n':
+    case 'N':
+        return ColumnType::Number;
+    case 'd':
+    case 'D':
+        return ColumnType::Date;
+    default:
+        return ColumnType::Unknown;
+    }
+}
+
+bool digitsAt(std::string_view text, std::initializer_list<std::size_t> places) {
+    for (const std::size_t i : places) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the columns of a named file, or says it is none.
+bool findNamedColumns(const std::vector<std::string_view>& names,
+                      const std::vector<std::string_view>& definitions,
+                      const std::vector<std::string_view>& firstData, SourceLayout& layout) {
+    std::vector<ColumnType> types;
+    for (const std::string_view definition : definitions) {
+        types.push_back(typeOf(definition));
+    }
+    const int columns = static_cast<int>(types.size());
+    for (int date = 0; date < columns; ++date) {
+        if (types[date] != ColumnType::Date || date >= static_cast<int>(firstData.size()) ||
+            !hasNamedTimeShape(firstData[date])) {
+            continue;
+        }
+        int station = date - 1;
+        while (station >= 0 && types[station] != ColumnType::Text) {
+            --station;
+        }
+        int flow = -1;
+        for (int c = date + 1; c < columns; ++c) {
+            if (types[c] != ColumnType::Number) {
+                continue;
+            }
+            const bool discharge = c < static_cast<int>(names.size()) &&
+                                   names[c].find("_00060") != std::string_view::npos;
+            if (flow < 0 || discharge) {
+                flow = c;
+            }
+            if (discharge) {
+                break;
+            }
+        }
+        if (station < 0 || flow < 0) {
+            return false; // the first date column that qualifies decides
+        }
+        layout.time = SourceLayout::Time::Named;
+        layout.stationField = station;
+        layout.timeField = date;
+        layout.flowField = flow;
+        layout.flowColumn = flow < static_cast<int>(names.size()) ? std::string(names[flow]) : "";
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int SourceLayout::fieldsNeeded() const {
+    int needed = time == Time::Classic ? 6 : 0;
+    for (const int field : {stationField, timeField, flowField}) {
+        needed = field + 1 > needed ? field + 1 : needed;
+    }
+    return needed;
+}
+
+bool hasNamedTimeShape(std::string_view text) {
+    const std::size_t n = text.size();
+    if (n != 10 && n != 16 && n != 19) {
+        return false;
+    }
+    if (text[4] != '-' || text[7] != '-' || !digitsAt(text, {0, 1, 2, 3, 5, 6, 8, 9})) {
+        return false;
+    }
+    if (n >= 16 && (text[10] != ' ' || text[13] != ':' || !digitsAt(text, {11, 12, 14, 15}))) {
+        return false;
+    }
+    return n < 19 || (text[16] == ':' && digitsAt(text, {17, 18}));
+}
+
+Result<SourceLayout> chooseLayout(std::string_view names, std::string_view definitions,
+                                  std::string_view firstData, std::string_view flowColumn,
+                                  std::int64_t firstDataLine) {
+    const auto nameFields = splitFields(names);
+    SourceLayout layout;
+    findNamedColumns(nameFields, splitFields(definitions), splitFields(firstData), layout);
+    if (!flowColumn.empty()) {
+        int found = -1;
+        for (std::size_t c = 0; c < nameFields.size() && found < 0; ++c) {
+            found = nameFields[c] == flowColumn ? static_cast<int>(c) : -1;
+        }
+        if (found < 0) {
+            return subscriptOutOfRange(firstDataLine, "no column named " +
+                                                          quoteForMessage(flowColumn) +
+                                                          " on the column-name line");
+        }
+        layout.flowField = found;
+        layout.flowColumn = std::string(flowColumn);
+    }
+    return layout;
+}
+
+} // namespace zur

@@ -1,0 +1,46 @@
+#pragma once
+// Which fields of a data line hold the station, the reading time and the flow. Decided once per
+// file, from its two header lines and its first data line, then the same for every record.
+//
+// The classic layout: station in field 1, the reading time YYYYMMDDhhmm in field 2, the flow in
+// field 6. The named layout, as the archive serves files today: the column-definition line
+// ("5s 15s 20d 6s 14n 10s": an optional width, then s text, n number or d date) has a date
+// column whose text in the first data line reads YYYY-MM-DD HH:MM, YYYY-MM-DD HH:MM:SS or
+// YYYY-MM-DD, a text column before it (the station: the nearest one) and a number column after
+// it (the flow: the first whose name holds "_00060", the discharge parameter, else the first).
+
+#include "runtime/run_error.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zur {
+
+struct SourceLayout {
+    enum class Time { Classic, Named };
+    Time time = Time::Classic;
+    int stationField = 0; // fields counted from 0
+    int timeField = 1;
+    int flowField = 5;
+    /// The flow column's name on the column-name line, in the named layout or when chosen.
+    std::string flowColumn;
+
+    /// Fields a record must have: the classic layout always wants six.
+    int fieldsNeeded() const;
+    bool isClassicDefault() const {
+        return time == Time::Classic && stationField == 0 && timeField == 1 && flowField == 5;
+    }
+};
+
+/// The shape of a named reading time: one of its three forms, by its characters alone.
+bool hasNamedTimeShape(std::string_view text);
+
+/// The layout of a file. `flowColumn`, when not empty, takes the flow from the column of that
+/// exact name instead, in either layout; a name the column-name line does not have is error 9
+/// at `firstDataLine`, the line of the first reading.
+Result<SourceLayout> chooseLayout(std::string_view names, std::string_view definitions,
+                                  std::string_view firstData, std::string_view flowColumn,
+                                  std::int64_t firstDataLine);
+
+} // namespace zur
