@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes a synthetic ZUR source file: comment lines, the two header lines, then 15-minute
-stream-flow readings with seasonal and daily swings, runs of equal values and occasional gaps.
-The same arguments and seed always give the same bytes. The data is made up, not measured."""
+stream-flow readings with seasonal and daily swings, runs of equal values and occasional gaps,
+in the older layout (YYYYMMDDhhmm in field 2, flow in field 6) or, with --named, in the layout
+with named columns that the archive serves today. The same arguments and seed always give the
+same readings in either layout. The data is made up, not measured."""
 
 import argparse
 import math
@@ -12,6 +14,10 @@ from datetime import datetime, timedelta
 COLUMNS = ["station_id", "reading_time", "time_zone", "stage_code", "stage_ft",
            "flow_cfs", "flow_code", "remark"]
 WIDTHS = ["16s", "16d", "6s", "4s", "10n", "12n", "4s", "4s"]
+NAMED_COLUMNS = ["agency_cd", "site_no", "datetime", "tz_cd", "69928_00060", "69928_00060_cd",
+                 "69929_00065", "69929_00065_cd"]
+NAMED_WIDTHS = ["5s", "15s", "20d", "6s", "14n", "10s", "14n", "10s"]
+MISSING_WORDS = ["Ice", "Eqp", "", "***"]
 
 
 def parse_args(argv):
@@ -26,6 +32,12 @@ def parse_args(argv):
     p.add_argument("--stations", type=int, default=1, help="number of stations, one after another")
     p.add_argument("--gap-every", type=int, default=5000,
                    help="about one gap of hours to days per this many readings (0: none)")
+    p.add_argument("--named", action="store_true",
+                   help="named columns: agency, station, YYYY-MM-DD hh:mm, time zone, flow, "
+                        "its code, gauge height, its code")
+    p.add_argument("--missing-every", type=int, default=0,
+                   help="about one reading without a flow (Ice, Eqp, empty, ***) per this many "
+                        "(0: none)")
     return p.parse_args(argv)
 
 
@@ -35,6 +47,7 @@ def station_ids(count):
 
 def write(args, out):
     rng = random.Random(args.seed)
+    missing_rng = random.Random(args.seed + 7919)
     eol = "\n" if args.lf else "\r\n"
     lines = [
         "# ----------------------------------------------------------------------",
@@ -44,8 +57,8 @@ def write(args, out):
         "# Readings every 15 minutes; flow in cubic feet per second.",
         "# Stations: " + ", ".join(station_ids(args.stations)),
         "# ----------------------------------------------------------------------",
-        "\t".join(COLUMNS),
-        "\t".join(WIDTHS),
+        "\t".join(NAMED_COLUMNS if args.named else COLUMNS),
+        "\t".join(NAMED_WIDTHS if args.named else WIDTHS),
     ]
     out.write(eol.join(lines) + eol)
 
@@ -75,9 +88,16 @@ def write(args, out):
             value = "%.1f" % flow if flow >= 10 else "%.2f" % flow
             if args.blanks:
                 value = " " + value + "  "
-            stamp = moment.strftime("%Y%m%d%H%M") + ("00" if args.seconds else "")
             stage = "%.2f" % (1.0 + math.log10(1.0 + flow))
-            buffer.append("%s\t%s\tEST\tA\t%s\t%s\tA\t" % (station, stamp, stage, value))
+            # A separate stream, so that the readings stay the same with or without missing ones.
+            if args.missing_every and missing_rng.random() < 1.0 / args.missing_every:
+                value = missing_rng.choice(MISSING_WORDS)
+            if args.named:
+                stamp = moment.strftime("%Y-%m-%d %H:%M") + (":00" if args.seconds else "")
+                buffer.append("USGS\t%s\t%s\tEST\t%s\tA\t%s\tA" % (station, stamp, value, stage))
+            else:
+                stamp = moment.strftime("%Y%m%d%H%M") + ("00" if args.seconds else "")
+                buffer.append("%s\t%s\tEST\tA\t%s\t%s\tA\t" % (station, stamp, stage, value))
             if len(buffer) >= 10000:
                 out.write(eol.join(buffer) + eol)
                 buffer.clear()

@@ -177,6 +177,17 @@ TEST(CliTest, SkipMissingLeavesOutReadingsWithoutAFlowAndCountsThem) {
                            "Min Flow: 10\nMax Flow: 10.1\nReadings without a flow: 1\n");
 }
 
+TEST(CliTest, TheNamedExampleConvertsAsTheReadmeShows) {
+    ScratchFolder folder;
+    const auto o = runCli(folder, {"--skip-missing", "--date", examplePath("named.rdb"),
+                                   folder.path("named.Out.txt")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Records: 187\nLongest Skip in Record: 5.05208333333333\n"
+                     "Skip Start: 05/20/2011 00:15\nSkip End: 05/25/2011 01:30\n"
+                     "Smallest Change in Flow: 0.1\nLargest Change in Flow: 2\n"
+                     "Min Flow: 40.9\nMax Flow: 66.1\nReadings without a flow: 5\n");
+}
+
 TEST(CliTest, FlowColumnTakesTheNamedSeries) {
     ScratchFolder folder;
     writeFile(folder.path("n.rdb"), kNamedSource);

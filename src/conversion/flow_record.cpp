@@ -34,7 +34,8 @@ bool hasNoFlow(std::string_view flow) {
     return true;
 }
 
-std::optional<RunError> parseFlow(std::int64_t lineNumber, FlowRecord& record) {
+[[gnu::always_inline]] inline std::optional<RunError> parseFlow(std::int64_t lineNumber,
+                                                              FlowRecord& record) {
     const std::string_view flow = trimBlanks(record.flowText);
     const auto number = readNumber(flow);
     if (!number) {
@@ -131,7 +132,7 @@ bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord&
     return true;
 }
 
-std::optional<RunError> FlowRecordParser::parseClassicTime(std::string_view time,
+inline std::optional<RunError> FlowRecordParser::parseClassicTime(std::string_view time,
                                                            std::int64_t lineNumber,
                                                            FlowRecord& record) {
     if (time.size() >= 12) {

@@ -55,9 +55,6 @@ bool hasNumberShape(std::string_view text) {
     return i == n;
 }
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactDigits = 18; // any 18 digits fit a signed 64-bit whole number
 
 // Flows are short decimals such as "39.4". Up to 15 digits, their digits as a whole number and
@@ -95,7 +92,7 @@ std::optional<NumberText> readPlainDecimal(std::string_view text) {
     number.exact = {negative ? -whole : whole, static_cast<int>(fractionDigits)};
     number.isExact = true;
     if (digits <= 15) {
-        const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+        const double value = static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits];
         number.value = negative ? -value : value;
     } else {
         std::from_chars(text.data() + (text.front() == '+' ? 1 : 0), end, number.value);
@@ -154,7 +151,7 @@ std::optional<NumberText> readNumber(std::string_view text) {
 
 __extension__ using Wide = __int128; // GCC and Clang both have it
 
-double exactDistance(ExactDecimal a, ExactDecimal b) {
+double exactDistanceOnAnyScale(ExactDecimal a, ExactDecimal b) {
     // Both on the finer scale: at most 18 digits times at most 10^18 stays within 128 bits.
     const int scale = a.scale > b.scale ? a.scale : b.scale;
     const auto scaled = [scale](ExactDecimal d) {
@@ -167,7 +164,7 @@ double exactDistance(ExactDecimal a, ExactDecimal b) {
     Wide distance = scaled(a) - scaled(b);
     distance = distance < 0 ? -distance : distance;
     if (distance < (Wide{1} << 53)) {
-        return static_cast<double>(distance) / kPowersOfTen[scale]; // both exact: one rounding
+        return static_cast<double>(distance) / kExactPowersOfTen[scale]; // both exact: one rounding
     }
     // Rare (more than 15 digits of difference): let from_chars round the exact text.
     std::string digits;

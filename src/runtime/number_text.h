@@ -34,9 +34,28 @@ inline std::optional<double> parseNumber(std::string_view text) {
     return number ? std::optional<double>(number->value) : std::nullopt;
 }
 
+/// Every power of ten that a double holds exactly.
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+double exactDistanceOnAnyScale(ExactDecimal a, ExactDecimal b);
+
 /// The distance between two exact decimals, worked out exactly and then rounded to the nearest
 /// double once: 41.1 after 41.0 is 0.1, where the difference of their doubles is not.
-double exactDistance(ExactDecimal a, ExactDecimal b);
+inline double exactDistance(ExactDecimal a, ExactDecimal b) {
+    // Consecutive flows are nearly always written to the same decimals, and differ by less
+    // than 2^53 units: then both the difference and the power of ten are exact doubles, and one
+    // division rounds once. Two 18-digit numbers differ by less than 2^63.
+    if (a.scale == b.scale) {
+        const std::int64_t difference = a.digits - b.digits;
+        const auto distance = static_cast<std::uint64_t>(difference < 0 ? -difference : difference);
+        if (distance < (std::uint64_t{1} << 53)) {
+            return static_cast<double>(distance) / kExactPowersOfTen[a.scale];
+        }
+    }
+    return exactDistanceOnAnyScale(a, b);
+}
 
 /// A number read as parseNumber reads it, then rounded to the nearest whole number (the even
 /// one on a tie); nullopt when it is no number or lies outside the 32-bit range.

@@ -22,8 +22,19 @@ std::int64_t countLines(const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The first byte picks the options, so that leaving out readings without a flow and a
+    // chosen flow column are reached too; the rest is the source.
+    if (size == 0) {
+        return 0;
+    }
+    zur::PassOptions options;
+    options.skipMissing = (data[0] & 1) != 0;
+    if ((data[0] & 2) != 0) {
+        options.flowColumn = "1_00060";
+    }
     const auto result =
-        zur::convertBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+        zur::convertBytes(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1),
+                          options);
     if (!result) {
         const zur::RunError& error = result.error();
         const bool known = error.number == 9 || error.number == 13;
