@@ -2,10 +2,14 @@
 
 #include "test_support.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace zur {
 namespace {
@@ -201,6 +205,43 @@ TEST(CliTest, FlowColumnTakesTheNamedSeries) {
     EXPECT_EQ(unknown.err, "Error 9: Subscript out of range: line 4: no column named "
                            "'99999_00060' on the column-name line\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path("p")));
+}
+
+TEST(CliTest, ARunKilledMidwayLeavesNoFileBehind) {
+    ScratchFolder folder;
+    const std::string fifo = folder.path("in.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writeFile(folder.path("o.txt"), "old vask");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(ZUR_CLI_PATH, ZUR_CLI_PATH, "--vask", "--date", fifo.c_str(),
+                folder.path("o.txt").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Several megabytes of readings: the run is writing its outputs when it is killed.
+    const int feed = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(feed, 0);
+    std::string lines = "h1\nh2\n";
+    for (int i = 0; i < 200000; ++i) {
+        lines += "0123\t201105241315\tx\tx\tx\t" + std::to_string(i % 97) + "\n";
+    }
+    ASSERT_EQ(::write(feed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    ::kill(child, SIGKILL);
+    ::close(feed);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.fifo", "o.txt"}));
+    EXPECT_EQ(readFile(folder.path("o.txt")), "old vask");
+}
+
+TEST(CliTest, ADeviceAsTheOutputIsRefused) {
+    ScratchFolder folder;
+    const auto o = runCli(folder, {"--vask", examplePath("station.rdb"), "/dev/null"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "Error 75: Path/File access error: '/dev/null' is not a regular file; "
+                     "nothing written\n");
 }
 
 } // namespace

@@ -170,9 +170,17 @@ TEST(ConversionPassTest, ABlankLineWithDataAfterItIsARecordAndFails) {
     const RunError e =
         failed(kHead + row("201105241315", "1") + "\r\n\r\n" + row("201105241330", "2"));
     EXPECT_EQ(e.number, 9);
-    EXPECT_EQ(
-        e.description,
-        "Subscript out of range: line 5: not a data line: 1 field where at least 6 are needed");
+    EXPECT_EQ(e.description, "Subscript out of range: line 5: empty line among the readings");
+}
+
+TEST(ConversionPassTest, AUtf16FileIsToldApartFromBadReadings) {
+    const std::string utf16le = std::string("#\0 \0c\0\r\0\n\0", 10);
+    for (const std::string& source :
+         {std::string("\xFF\xFE#\0") + utf16le, utf16le, std::string("\xFE\xFF\0#")}) {
+        const RunError e = failed(source);
+        EXPECT_EQ(e.description, "Type mismatch: line 1: the file is UTF-16 text; save it as "
+                                 "plain text (UTF-8 or Latin-1)");
+    }
 }
 
 TEST(ConversionPassTest, TheFirstBadLineEndsThePass) {

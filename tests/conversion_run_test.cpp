@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <mutex>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zur {
 namespace {
@@ -154,52 +158,95 @@ TEST(ConversionRunTest, FileErrorsNameThePath) {
                                                 "': cannot be created: No such file or directory");
 }
 
-// Fails the nth call of one kind, as a full disk or a failing device would.
+// Fails the nth call of one kind, as a full disk or a failing device would. With
+// `refuseUnnamed`, the file system has no unnamed files, as some do not.
 class FaultyFileSystem final : public FileSystem {
 public:
-    enum Step { Stat, Create, Chmod, Write, Read, Sync, Close, Hold, Rename, SyncFolder };
-    FaultyFileSystem(Step step, int failAt) : step_(step), failAt_(failAt) {}
+    enum Step {
+        Lstat,
+        ReadLink,
+        Stat,
+        Access,
+        CreateUnnamed,
+        Create,
+        Chmod,
+        Chown,
+        Write,
+        Read,
+        Sync,
+        LinkUnnamed,
+        Close,
+        Hold,
+        Rename,
+        SyncFolder,
+        kSteps
+    };
+    FaultyFileSystem(Step step, int failAt, bool refuseUnnamed)
+        : step_(step), failAt_(failAt), refuseUnnamed_(refuseUnnamed) {}
 
+    int lstat(const std::string& path, struct stat& info) override {
+        return hit(Lstat) ? fail() : FileSystem::lstat(path, info);
+    }
+    ssize_t readLink(const std::string& path, std::string& target) override {
+        return hit(ReadLink) ? fail() : FileSystem::readLink(path, target);
+    }
     int stat(const std::string& path, struct stat& info) override {
-        return hit(Stat) ? fail(-1) : FileSystem::stat(path, info);
+        return hit(Stat) ? fail() : FileSystem::stat(path, info);
+    }
+    int access(const std::string& path, int mode) override {
+        return hit(Access) ? fail() : FileSystem::access(path, mode);
+    }
+    int createUnnamed(const std::string& folder, mode_t mode) override {
+        if (refuseUnnamed_) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return hit(CreateUnnamed) ? fail() : FileSystem::createUnnamed(folder, mode);
     }
     int createNew(const std::string& path, mode_t mode) override {
-        return hit(Create) ? fail(-1) : FileSystem::createNew(path, mode);
+        return hit(Create) ? fail() : FileSystem::createNew(path, mode);
     }
     int fchmod(int fd, mode_t mode) override {
-        return hit(Chmod) ? fail(-1) : FileSystem::fchmod(fd, mode);
+        return hit(Chmod) ? fail() : FileSystem::fchmod(fd, mode);
+    }
+    int fchown(int fd, uid_t owner, gid_t group) override {
+        return hit(Chown) ? fail() : FileSystem::fchown(fd, owner, group);
     }
     ssize_t write(int fd, const char* data, std::size_t size) override {
-        return hit(Write) ? fail(-1) : FileSystem::write(fd, data, size);
+        return hit(Write) ? fail() : FileSystem::write(fd, data, size);
     }
     ssize_t pread(int fd, char* data, std::size_t size, off_t offset) override {
-        return hit(Read) ? fail(-1) : FileSystem::pread(fd, data, size, offset);
+        return hit(Read) ? fail() : FileSystem::pread(fd, data, size, offset);
     }
-    int sync(int fd) override { return hit(Sync) ? fail(-1) : FileSystem::sync(fd); }
+    int sync(int fd) override { return hit(Sync) ? fail() : FileSystem::sync(fd); }
+    int linkUnnamed(int fd, const std::string& path) override {
+        return hit(LinkUnnamed) ? fail() : FileSystem::linkUnnamed(fd, path);
+    }
     int close(int fd) override {
         // A close that fails has still let the descriptor go.
-        return hit(Close) ? (FileSystem::close(fd), fail(-1)) : FileSystem::close(fd);
+        return hit(Close) ? (FileSystem::close(fd), fail()) : FileSystem::close(fd);
     }
     int holdFile(const std::string& path) override {
-        return hit(Hold) ? fail(-1) : FileSystem::holdFile(path);
+        return hit(Hold) ? fail() : FileSystem::holdFile(path);
     }
     int rename(const std::string& from, const std::string& to) override {
-        return hit(Rename) ? fail(-1) : FileSystem::rename(from, to);
+        return hit(Rename) ? fail() : FileSystem::rename(from, to);
     }
     int syncFolder(const std::string& folder) override {
-        return hit(SyncFolder) ? fail(-1) : FileSystem::syncFolder(folder);
+        return hit(SyncFolder) ? fail() : FileSystem::syncFolder(folder);
     }
     bool fired() const { return seen_ >= failAt_; }
 
 private:
     // Both files are written on threads of their own: count their calls as one sequence.
     bool hit(Step step) { return step == step_ && ++seen_ == failAt_; }
-    static int fail(int result) {
+    static int fail() {
         errno = EIO;
-        return result;
+        return -1;
     }
     Step step_;
     int failAt_;
+    bool refuseUnnamed_;
     std::atomic<int> seen_{0};
 };
 
@@ -217,52 +264,59 @@ std::string faultSource(bool mixedStations) {
 
 TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) {
     using Fs = FaultyFileSystem;
-    // Steps after which the files are whole and in place: failing them only weakens what
-    // happens after (power-loss safety of the rename, freeing the replaced file early).
-    const auto harmlessAfterPlacing = [](Fs::Step step) {
-        return step == Fs::Close || step == Fs::Hold || step == Fs::SyncFolder;
+    // Calls whose failure the run gets past: an unnamed file refused (a named one does), an
+    // owner that cannot be kept, and what happens after the files are whole and in place.
+    const auto harmless = [](Fs::Step step) {
+        return step == Fs::CreateUnnamed || step == Fs::Chown || step == Fs::Close ||
+               step == Fs::Hold || step == Fs::SyncFolder;
     };
-    for (const bool mixed : {false, true}) {
-        ScratchFolder folder;
-        writeFile(folder.path("in.rdb"), faultSource(mixed));
-        ScratchFolder good;
-        ASSERT_TRUE(run(folder.path("in.rdb"), good.path("o"), true, true));
-        const std::string newVask = readFile(good.path("o"));
-        const std::string newDate = readFile(good.path("oDate.txt"));
+    for (const bool refuseUnnamed : {false, true}) {
+        for (const bool mixed : {false, true}) {
+            ScratchFolder folder;
+            writeFile(folder.path("in.rdb"), faultSource(mixed));
+            ScratchFolder good;
+            ASSERT_TRUE(run(folder.path("in.rdb"), good.path("o"), true, true));
+            const std::string newVask = readFile(good.path("o"));
+            const std::string newDate = readFile(good.path("oDate.txt"));
 
-        for (const auto step : {Fs::Stat, Fs::Create, Fs::Chmod, Fs::Write, Fs::Read, Fs::Sync,
-                                Fs::Close, Fs::Hold, Fs::Rename, Fs::SyncFolder}) {
-            int failures = 0;
-            for (int n = 1;; ++n) {
-                writeFile(folder.path("o"), "old vask");
-                writeFile(folder.path("oDate.txt"), "old date");
-                Fs fs(step, n);
-                const auto result = run(folder.path("in.rdb"), folder.path("o"), true, true, fs);
-                if (!fs.fired()) {
-                    ASSERT_TRUE(result);
-                    break;
+            for (int s = 0; s < Fs::kSteps; ++s) {
+                const auto step = static_cast<Fs::Step>(s);
+                int failures = 0;
+                for (int n = 1;; ++n) {
+                    writeFile(folder.path("o"), "old vask");
+                    writeFile(folder.path("oDate.txt"), "old date");
+                    Fs fs(step, n, refuseUnnamed);
+                    const auto result =
+                        run(folder.path("in.rdb"), folder.path("o"), true, true, fs);
+                    if (!fs.fired()) {
+                        ASSERT_TRUE(result);
+                        break;
+                    }
+                    SCOPED_TRACE("unnamed refused " + std::to_string(refuseUnnamed) + " mixed " +
+                                 std::to_string(mixed) + " step " + std::to_string(step) +
+                                 " call " + std::to_string(n));
+                    EXPECT_EQ(folder.names(),
+                              (std::vector<std::string>{"in.rdb", "o", "oDate.txt"}));
+                    if (result) {
+                        EXPECT_TRUE(harmless(step));
+                        EXPECT_EQ(readFile(folder.path("o")), newVask);
+                        EXPECT_EQ(readFile(folder.path("oDate.txt")), newDate);
+                        continue;
+                    }
+                    ++failures;
+                    EXPECT_EQ(result.error().number, 75);
+                    EXPECT_NE(result.error().description.find(folder.path("o")), std::string::npos);
+                    EXPECT_EQ(readFile(folder.path("oDate.txt")), "old date");
+                    const std::string vask = readFile(folder.path("o"));
+                    EXPECT_TRUE(vask == "old vask" || vask == newVask);
                 }
-                SCOPED_TRACE("mixed " + std::to_string(mixed) + " step " + std::to_string(step) +
-                             " call " + std::to_string(n));
-                EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "o", "oDate.txt"}));
-                if (result) {
-                    EXPECT_TRUE(harmlessAfterPlacing(step));
-                    EXPECT_EQ(readFile(folder.path("o")), newVask);
-                    EXPECT_EQ(readFile(folder.path("oDate.txt")), newDate);
-                    continue;
+                // Every call of these is one the run cannot do without, where it makes it.
+                const bool made = !(step == Fs::ReadLink || (step == Fs::Read && !mixed) ||
+                                    (step == Fs::Create && !refuseUnnamed) ||
+                                    (step == Fs::LinkUnnamed && refuseUnnamed));
+                if (made && !harmless(step)) {
+                    EXPECT_GT(failures, 0) << "step " << step;
                 }
-                ++failures;
-                EXPECT_EQ(result.error().number, 75);
-                EXPECT_NE(result.error().description.find(folder.path("o")), std::string::npos);
-                EXPECT_EQ(readFile(folder.path("oDate.txt")), "old date");
-                const std::string vask = readFile(folder.path("o"));
-                EXPECT_TRUE(vask == "old vask" || vask == newVask);
-            }
-            // Every call of these is one the run cannot do without; reading back happens only
-            // when the Date file is rebuilt behind another station.
-            const bool essential = !harmlessAfterPlacing(step) && (step != Fs::Read || mixed);
-            if (essential) {
-                EXPECT_GT(failures, 0) << "step " << step;
             }
         }
     }
@@ -274,6 +328,13 @@ public:
     int rename(const std::string& from, const std::string& to) override {
         note("rename " + to);
         return FileSystem::rename(from, to);
+    }
+    int linkUnnamed(int fd, const std::string& path) override {
+        // A link to a hidden name is no step of putting in place: its rename is.
+        if (path.find("/.") == std::string::npos) {
+            note("rename " + path);
+        }
+        return FileSystem::linkUnnamed(fd, path);
     }
     int syncFolder(const std::string& folder) override {
         note("sync " + folder);
@@ -398,6 +459,108 @@ TEST(ConversionRunTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
     struct stat info {};
     ::stat(folder.path("real.txt").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// Says no file may be written, as for a user without the right to.
+class ReadOnlyFileSystem final : public FileSystem {
+public:
+    int access(const std::string&, int) override {
+        errno = EACCES;
+        return -1;
+    }
+};
+
+TEST(ConversionRunTest, ATargetThatIsNoWritableRegularFileIsRefusedBeforeAnythingIsWritten) {
+    ScratchFolder folder;
+    writeFile(folder.path("in.rdb"), kSource);
+    ASSERT_EQ(::mkfifo(folder.path("fifo").c_str(), 0600), 0);
+    for (const std::string& target : {std::string("/dev/null"), folder.path("fifo")}) {
+        const auto result = run(folder.path("in.rdb"), target, true, false);
+        ASSERT_FALSE(result) << target;
+        EXPECT_EQ(result.error().description, "Path/File access error: '" + target +
+                                                  "' is not a regular file; nothing written");
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+
+    writeFile(folder.path("x.txt"), "kept");
+    ReadOnlyFileSystem readOnly;
+    const auto refused = run(folder.path("in.rdb"), folder.path("x.txt"), true, false, readOnly);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().description, "Path/File access error: '" + folder.path("x.txt") +
+                                               "' is read-only; nothing written");
+    EXPECT_EQ(readFile(folder.path("x.txt")), "kept");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"fifo", "in.rdb", "x.txt"}));
+}
+
+TEST(ConversionRunTest, ADanglingLinkGetsTheFileItNames) {
+    ScratchFolder folder;
+    writeFile(folder.path("in.rdb"), kSource);
+    std::filesystem::create_directory(folder.path("sub"));
+    std::filesystem::create_symlink("sub/made.txt", folder.path("link.txt"));
+    ASSERT_TRUE(run(folder.path("in.rdb"), folder.path("link.txt"), true, false));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path("link.txt")));
+    EXPECT_EQ(readFile(folder.path("sub/made.txt")).substr(0, 20), "# TIME SERIES RECORD");
+}
+
+TEST(ConversionRunTest, AReplacedFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only a privileged process may give a file away";
+    }
+    ScratchFolder folder;
+    writeFile(folder.path("in.rdb"), kSource);
+    writeFile(folder.path("theirs.txt"), "old");
+    ASSERT_EQ(::chown(folder.path("theirs.txt").c_str(), 1234, 5678), 0);
+    ASSERT_TRUE(run(folder.path("in.rdb"), folder.path("theirs.txt"), true, false));
+    struct stat info {};
+    ::stat(folder.path("theirs.txt").c_str(), &info);
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 5678u);
+}
+
+// A file system without unnamed files, as some have none.
+class NoUnnamedFileSystem final : public FileSystem {
+public:
+    int createUnnamed(const std::string&, mode_t) override {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+};
+
+TEST(ConversionRunTest, WithoutUnnamedFilesATerminatedRunRemovesItsTemporaries) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ScratchFolder folder;
+        const std::string fifo = folder.path("in.fifo");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            NoUnnamedFileSystem fs;
+            run(fifo, folder.path("o.txt"), true, true, fs);
+            ::_exit(0);
+        }
+        // Feed the run until its temporaries are there, then stop it.
+        const int feed = ::open(fifo.c_str(), O_WRONLY);
+        ASSERT_GE(feed, 0);
+        const std::string head = "h1\r\nh2\r\n";
+        ASSERT_EQ(::write(feed, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+        const std::string lines = faultSource(false).substr(head.size());
+        bool temporaries = false;
+        for (int i = 0; i < 200 && !temporaries; ++i) {
+            ASSERT_EQ(::write(feed, lines.data(), lines.size()),
+                      static_cast<ssize_t>(lines.size()));
+            temporaries = folder.names().size() == 3;
+        }
+        ASSERT_TRUE(temporaries);
+        ::kill(child, signal);
+        ::close(feed);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"in.fifo"});
+    }
 }
 
 } // namespace

@@ -96,16 +96,6 @@ TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
     EXPECT_EQ(readFile(folder.path("station.rdb.Out.txtDate.txt")), dateFile);
 }
 
-TEST_F(ConvertFileTest, ConvertBeforeAnySourceWasChosenIsAnErrorNotAnEnd) {
-    ui.inputAnswers = {"result"};
-    state.strFolder = folder.root().string() + "/";
-    SpecifyOutputFile(state, view, ui);
-    convert();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].prompt, "Error 53: File not found: no source file was given");
-    EXPECT_TRUE(folder.names().empty());
-}
-
 // A source whose second reading has no flow: the gauge was iced over.
 const char* const kIcedSource = "h\r\nh\r\n01\t201105241300\t\t\t\t5\r\n"
                                 "01\t201105241315\t\t\t\tIce\r\n01\t201105241330\t\t\t\t7\r\n";

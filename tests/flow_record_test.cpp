@@ -103,11 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"s\t201102301315\t\t\t\t1", 13,
                 "Type mismatch: line 57: reading time '201102301315' is not a valid date"},
         BadLine{"s\t201105242415\t\t\t\t1", 13,
-                "Type mismatch: line 57: reading time '201105242415' is not a valid date"},
+                "Type mismatch: line 57: hour '24' of reading time '201105242415' is not a valid "
+                "hour"},
+        BadLine{"s\t201105241360\t\t\t\t1", 13,
+                "Type mismatch: line 57: minute '60' of reading time '201105241360' is not a "
+                "valid minute"},
         BadLine{"s\t009905241315\t\t\t\t1", 13,
                 "Type mismatch: line 57: reading time '009905241315' is not a valid date"},
         BadLine{"s\t2011052413-1\t\t\t\t1", 13,
-                "Type mismatch: line 57: reading time '2011052413-1' is not a valid date"}));
+                "Type mismatch: line 57: minute '-1' of reading time '2011052413-1' is not a "
+                "valid minute"}));
 
 // The named layout of a typical file: agency, station, date-time, time zone, flow, code.
 SourceLayout namedLayout() {

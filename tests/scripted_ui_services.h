@@ -70,6 +70,7 @@ public:
     void showInputFile(const std::string& path) override { inputFile = path; }
     void showOutputFile(const std::string& path) override { outputFile = path; }
     void enableConvert() override { convertEnabled = true; }
+    void disableConvert() override { convertEnabled = false; }
     bool vaskFileChecked() const override { return vaskChecked; }
     bool dateFileChecked() const override { return dateChecked; }
     void showFigure(FigureBox box, const std::string& text) override {

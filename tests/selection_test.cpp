@@ -6,6 +6,7 @@
 #include "ui/input_file_chooser.h"
 #include "ui/output_file_naming.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace zur {
@@ -23,6 +24,12 @@ const char* const kOverwrite =
 class SelectionTest : public ::testing::Test {
 protected:
     void specifyInput() { SpecifyInputFile(state, view, ui); }
+    // The state after site.rdb in the scratch folder was chosen.
+    void haveSource() {
+        state.strInputTitle = "site.rdb";
+        state.strFolder = folder.root().string() + "/";
+        state.strInputFile = folder.path("site.rdb");
+    }
     void specifyOutput() { SpecifyOutputFile(state, view, ui); }
 
     ScratchFolder folder;
@@ -101,6 +108,7 @@ TEST_F(SelectionTest, AFolderIsNoFileAndAnOutputAtTheRootIsNotDoubledSlash) {
     ui.dialog.answers = {DialogAnswer::choose(folder.root().string()), DialogAnswer::cancel()};
     specifyInput();
     EXPECT_EQ(ui.messages[0].title, "Error!");
+    state.strInputTitle = "x.rdb";
     state.strFolder = "/";
     ui.inputAnswers = {"out"};
     specifyOutput();
@@ -147,12 +155,27 @@ TEST_F(SelectionTest, AcceptingTheDefaultNamesTheOutputBesideTheSource) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(SelectionTest, WithNoSourceTheDefaultIsTheSuffixAloneAndTheFolderTheRoot) {
-    ui.inputAnswers = {"  result  "};
-    specifyOutput();
-    EXPECT_EQ(ui.inputs[0].defaultText, ".Out.txt");
-    EXPECT_EQ(state.strOutputFile, "/result.txt");
-    EXPECT_TRUE(view.convertEnabled);
+TEST_F(SelectionTest, WithNoSourceTheOutputCannotBeNamed) {
+    // Nothing chosen yet, and a retry of step 1 cancelled after an earlier choice.
+    for (const bool earlierChoice : {false, true}) {
+        ScriptedUiServices local;
+        ScriptedWindowView localView;
+        WindowState localState;
+        if (earlierChoice) {
+            localState.strInputFile = "/data/site.rdb";
+            localState.strOutputFile = "/data/site.rdb.Out.txt";
+            localView.outputFile = localState.strOutputFile;
+        }
+        SpecifyOutputFile(localState, localView, local);
+        ASSERT_EQ(local.messages.size(), 1u);
+        EXPECT_EQ(local.messages[0].prompt, "Please specify the input file first.");
+        EXPECT_EQ(local.messages[0].title, "Specify Output Filename");
+        EXPECT_EQ(local.messages[0].style, MessageStyle::Information);
+        EXPECT_TRUE(local.inputs.empty());
+        EXPECT_EQ(localState.strOutputFile, earlierChoice ? "/data/site.rdb.Out.txt" : "");
+        EXPECT_EQ(localView.outputFile, localState.strOutputFile);
+        EXPECT_FALSE(localView.convertEnabled);
+    }
 }
 
 TEST_F(SelectionTest, TooShortANameIsQuestionedAndNoEndsTheHandler) {
@@ -160,6 +183,8 @@ TEST_F(SelectionTest, TooShortANameIsQuestionedAndNoEndsTheHandler) {
         ScriptedUiServices local;
         ScriptedWindowView localView;
         WindowState localState;
+        localState.strInputTitle = "site.rdb";
+        localState.strFolder = "/data/";
         local.inputAnswers = {answer};
         local.messageAnswers = {Answer::No};
         SpecifyOutputFile(localState, localView, local);
@@ -173,6 +198,7 @@ TEST_F(SelectionTest, TooShortANameIsQuestionedAndNoEndsTheHandler) {
 }
 
 TEST_F(SelectionTest, YesToTheInvalidNameQuestionAsksAgain) {
+    haveSource();
     ui.inputAnswers = {"x", "good"};
     ui.messageAnswers = {Answer::Yes};
     specifyOutput();
@@ -198,7 +224,7 @@ TEST_F(SelectionTest, AnExistingFileAtEitherPathIsQuestionedAndNoAsksAgainWithTh
 }
 
 TEST_F(SelectionTest, YesToOverwriteEnablesConvert) {
-    state.strFolder = folder.root().string() + "/";
+    haveSource();
     writeFile(folder.path(".hidden.txt"), "keep");
     ui.inputAnswers = {".hidden.txt"};
     ui.messageAnswers = {Answer::Yes};
@@ -208,11 +234,66 @@ TEST_F(SelectionTest, YesToOverwriteEnablesConvert) {
 }
 
 TEST_F(SelectionTest, ANameWithAFolderIsJoinedToTheSourceFolder) {
+    haveSource();
     state.strFolder = "  " + folder.root().string() + "/  ";
     ui.inputAnswers = {"sub/result"};
     specifyOutput();
     EXPECT_EQ(state.strFolder, folder.root().string() + "/");
     EXPECT_EQ(state.strOutputFile, folder.path("sub/result.txt"));
+}
+
+TEST_F(SelectionTest, ARefusedNameNeverBecomesTheOutput) {
+    haveSource();
+    writeFile(folder.path("kept.txt"), "keep");
+    // An earlier output, accepted; then an existing name refused and the box cancelled.
+    ui.inputAnswers = {"first"};
+    specifyOutput();
+    ASSERT_EQ(state.strOutputFile, folder.path("first.txt"));
+    ui.inputAnswers = {"kept", ""};
+    ui.messageAnswers = {Answer::No, Answer::No};
+    specifyOutput();
+    EXPECT_EQ(state.strOutputFile, folder.path("first.txt"));
+    EXPECT_EQ(view.outputFile, folder.path("first.txt"));
+    EXPECT_TRUE(view.convertEnabled);
+    // With no earlier output, Convert stays disabled.
+    ScriptedUiServices local;
+    ScriptedWindowView localView;
+    WindowState localState = state;
+    localState.strOutputFile.clear();
+    local.inputAnswers = {"kept", ""};
+    local.messageAnswers = {Answer::No, Answer::No};
+    SpecifyOutputFile(localState, localView, local);
+    EXPECT_EQ(localState.strOutputFile, "");
+    EXPECT_EQ(localView.outputFile, "");
+    EXPECT_FALSE(localView.convertEnabled);
+    EXPECT_EQ(testing::readFile(folder.path("kept.txt")), "keep");
+}
+
+TEST_F(SelectionTest, ANewSourceClearsTheOutputAndTheFiguresAndTheSameOneChangesNothing) {
+    writeFile(folder.path("b.rdb"), "x");
+    std::filesystem::create_directory(folder.path("other"));
+    writeFile(folder.path("other/c.rdb"), "x");
+    ui.dialog.answers = {DialogAnswer::choose(folder.path("b.rdb"))};
+    specifyInput();
+    ui.inputAnswers = {"b.rdb.Out.txt"};
+    specifyOutput();
+    view.showFigure(FigureBox::MaxFlow, "66.4");
+    // The same source again: everything stays.
+    ui.dialog.answers = {DialogAnswer::choose(folder.path("b.rdb"))};
+    specifyInput();
+    EXPECT_EQ(state.strOutputFile, folder.path("b.rdb.Out.txt"));
+    EXPECT_EQ(view.figure(FigureBox::MaxFlow), "66.4");
+    EXPECT_TRUE(view.convertEnabled);
+    // Another source: no output, no figures, no Convert until an output is named again.
+    ui.dialog.answers = {DialogAnswer::choose(folder.path("other/c.rdb"))};
+    specifyInput();
+    EXPECT_EQ(state.strInputFile, folder.path("other/c.rdb"));
+    EXPECT_EQ(state.strOutputFile, "");
+    EXPECT_EQ(view.outputFile, "");
+    for (const FigureBox box : kFigureBoxes) {
+        EXPECT_EQ(view.figure(box), "");
+    }
+    EXPECT_FALSE(view.convertEnabled);
 }
 
 } // namespace

@@ -161,6 +161,8 @@ TEST(WindowTest, EnterAndSpacePressTheFocusedButton) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto* specifyOutput = window.findChild<QPushButton*>("cmdSpecifyOutput");
     specifyOutput->setFocus();
+    window.state().strInputTitle = "site.rdb";
+    window.state().strFolder = "/data/";
     ui.inputAnswers = {"", ""};
     ui.messageAnswers = {Answer::No, Answer::No};
     QTest::keyClick(specifyOutput, Qt::Key_Return);
@@ -217,6 +219,21 @@ TEST(WindowTest, TheButtonsRunTheWholeFlowOnTheRealWidgets) {
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(window.findChild<QLineEdit*>("tbMaxFlow")->text(), "66.4");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.txt", "out.txtDate.txt"}));
+}
+
+TEST(WindowTest, AFigureThatDoesNotFitShowsItselfWhole) {
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    auto* minFlow = window.findChild<QLineEdit*>("tbMinFlow");
+    window.showFigure(FigureBox::MinFlow, "41");
+    EXPECT_EQ(minFlow->toolTip(), "");
+    window.showFigure(FigureBox::MinFlow, "-1.79769313486232E+308");
+    EXPECT_EQ(minFlow->toolTip(), "-1.79769313486232E+308");
+    EXPECT_EQ(minFlow->geometry().width(), window.twips(1212)); // the box keeps its size
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbStart")->toolTip(), "Skip start");
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbEnd")->toolTip(), "Skip end");
+    window.showFigure(FigureBox::Start, "05/20/2011 08:30");
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbStart")->toolTip(), "Skip start");
 }
 
 TEST(WindowTest, ALongFigureShowsItsBeginning) {

@@ -64,6 +64,10 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
         if (status == LineReader::Status::ReadFailed) {
             return reader.source().failure();
         }
+        if (reader.lineNumber() == 1 && isUtf16Line(line)) {
+            return typeMismatch(1, "the file is UTF-16 text; save it as plain text (UTF-8 or "
+                                   "Latin-1)");
+        }
         if (isCommentLine(line)) {
             continue;
         }
@@ -88,8 +92,12 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
             parser.emplace(std::move(layout.value()));
         }
         if (pendingBlankLine != 0) {
+            // Blanks and TABs enough for every field still read as a record that fails.
             FlowRecord blank;
             if (auto failure = parser->parse(pendingBlank, pendingBlankLine, blank)) {
+                if (failure->number == kSubscriptOutOfRange) {
+                    return subscriptOutOfRange(pendingBlankLine, "empty line among the readings");
+                }
                 return *failure;
             }
         }

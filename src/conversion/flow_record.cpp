@@ -35,7 +35,7 @@ bool hasNoFlow(std::string_view flow) {
 }
 
 [[gnu::always_inline]] inline std::optional<RunError> parseFlow(std::int64_t lineNumber,
-                                                              FlowRecord& record) {
+                                                                FlowRecord& record) {
     const std::string_view flow = trimBlanks(record.flowText);
     const auto number = readNumber(flow);
     if (!number) {
@@ -77,19 +77,29 @@ unsigned digitAt(std::string_view text, std::size_t i) {
 // date and time as a date text. Any field 2 goes through here when the fixed form does not fit.
 std::optional<RunError> parseReadingTime(std::string_view field, std::int64_t lineNumber,
                                          FlowRecord& record) {
-    const auto hour = parseWholeNumber(record.hour);
-    if (!hour) {
-        return typeMismatch(lineNumber, "hour " + quoteForMessage(record.hour) +
-                                            " of reading time " + quoteForMessage(field) +
-                                            " is not a number");
+    const auto part = [&](const char* name, std::string_view text, std::int32_t highest,
+                          std::int32_t& value) -> std::optional<RunError> {
+        const auto number = parseWholeNumber(text);
+        const std::string what = std::string(name) + " " + quoteForMessage(text) +
+                                 " of reading time " + quoteForMessage(field);
+        if (!number) {
+            return typeMismatch(lineNumber, what + " is not a number");
+        }
+        if (*number < 0 || *number > highest) {
+            return typeMismatch(lineNumber, what + " is not a valid " + name);
+        }
+        value = *number;
+        return std::nullopt;
+    };
+    std::int32_t hour = 0;
+    std::int32_t minute = 0;
+    if (auto failure = part("hour", record.hour, 23, hour)) {
+        return failure;
     }
-    const auto minute = parseWholeNumber(record.minute);
-    if (!minute) {
-        return typeMismatch(lineNumber, "minute " + quoteForMessage(record.minute) +
-                                            " of reading time " + quoteForMessage(field) +
-                                            " is not a number");
+    if (auto failure = part("minute", record.minute, 59, minute)) {
+        return failure;
     }
-    record.minuteOfDay = *hour * 60 + *minute;
+    record.minuteOfDay = hour * 60 + minute;
     std::string dateText;
     dateText.append(record.month).append("/").append(record.day).append("/");
     dateText.append(record.year).append(" ").append(record.hour).append(":");
@@ -133,8 +143,8 @@ bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord&
 }
 
 inline std::optional<RunError> FlowRecordParser::parseClassicTime(std::string_view time,
-                                                           std::int64_t lineNumber,
-                                                           FlowRecord& record) {
+                                                                  std::int64_t lineNumber,
+                                                                  FlowRecord& record) {
     if (time.size() >= 12) {
         const char* t = time.data();
         record.year = std::string_view(t, 4);

@@ -1,10 +1,11 @@
 #include "runtime/atomic_file.h"
 
+#include "runtime/temporary_cleanup.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,14 +22,13 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A link at the target is kept: the file it points to is the one replaced.
-std::string resolveLink(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
-        return path;
+// Relative link texts are relative to the link's own folder.
+std::string joinLinkText(const std::string& link, const std::string& text) {
+    if (!text.empty() && text.front() == '/') {
+        return text;
     }
-    const auto resolved = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : resolved.string();
+    const std::size_t slash = link.rfind('/');
+    return slash == std::string::npos ? text : link.substr(0, slash + 1) + text;
 }
 
 std::string tempNameFor(const std::string& target) {
@@ -43,7 +43,7 @@ std::string tempNameFor(const std::string& target) {
 } // namespace
 
 AtomicFile::AtomicFile(FileSystem& fs, std::string targetPath)
-    : fs_(fs), displayPath_(std::move(targetPath)), writePath_(resolveLink(displayPath_)) {}
+    : fs_(fs), displayPath_(std::move(targetPath)), writePath_(displayPath_) {}
 
 AtomicFile::~AtomicFile() {
     discard();
@@ -64,26 +64,66 @@ std::optional<RunError> AtomicFile::fail(std::string_view what) {
     return failure;
 }
 
+std::optional<RunError> AtomicFile::refuse(std::string_view why) {
+    refusal_ = RunError{kPathFileAccess, "Path/File access error: " +
+                                             quoteForMessage(displayPath_, displayPath_.size()) +
+                                             " " + std::string(why) + "; nothing written"};
+    return refusal_;
+}
+
 RunError AtomicFile::error() const {
-    return fileAccessError(displayPath_, lastFailure_);
+    return refusal_ ? *refusal_ : fileAccessError(displayPath_, lastFailure_);
+}
+
+std::optional<RunError> AtomicFile::resolveTarget() {
+    // Follow links as a shell redirect would, a dangling one included: the file it names is the
+    // one written.
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (fs_.lstat(writePath_, info) != 0) {
+            return errno == ENOENT ? std::nullopt : fail("cannot be examined");
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            return std::nullopt;
+        }
+        std::string text;
+        if (fs_.readLink(writePath_, text) < 0) {
+            return fail("cannot be examined");
+        }
+        writePath_ = joinLinkText(writePath_, text);
+    }
+    errno = ELOOP;
+    return fail("cannot be examined");
 }
 
 std::optional<RunError> AtomicFile::open() {
+    if (auto failure = resolveTarget()) {
+        return failure;
+    }
     struct stat existing {};
-    const bool replacing = fs_.stat(writePath_, existing) == 0;
-    if (!replacing && errno != ENOENT) {
+    replacing_ = fs_.stat(writePath_, existing) == 0;
+    if (!replacing_ && errno != ENOENT) {
         return fail("cannot be examined");
     }
-    if (replacing && S_ISDIR(existing.st_mode)) {
+    if (replacing_ && S_ISDIR(existing.st_mode)) {
         errno = EISDIR;
         return fail("cannot be written");
     }
+    if (replacing_ && !S_ISREG(existing.st_mode)) {
+        return refuse("is not a regular file");
+    }
+    if (replacing_ && fs_.access(writePath_, W_OK) != 0) {
+        return refuse("is read-only");
+    }
     // A replaced file keeps its permissions; a new one gets the usual ones for the umask.
-    const mode_t mode = replacing ? (existing.st_mode & 07777) : 0666;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    const mode_t mode = replacing_ ? (existing.st_mode & 07777) : 0666;
+    fd_ = fs_.createUnnamed(folderOf(writePath_), mode);
+    unnamed_ = fd_ >= 0;
+    for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+        // No unnamed files here: a hidden one beside the target, cleaned up on signals.
         tempPath_ = tempNameFor(writePath_);
         fd_ = fs_.createNew(tempPath_, mode);
-        if (fd_ >= 0 || errno != EEXIST) {
+        if (fd_ < 0 && errno != EEXIST) {
             break;
         }
     }
@@ -91,9 +131,18 @@ std::optional<RunError> AtomicFile::open() {
         tempPath_.clear();
         return fail("cannot be created");
     }
-    // The mode given at creation is cut by the umask; the replaced file's is restored whole.
-    if (replacing && fs_.fchmod(fd_, existing.st_mode & 07777) != 0) {
-        return fail("cannot be given the permissions of the file it replaces");
+    if (!unnamed_) {
+        listedTemp_ = listTemporary(tempPath_);
+    }
+    if (replacing_) {
+        // The mode given at creation is cut by the umask; the replaced file's is restored whole.
+        if (fs_.fchmod(fd_, existing.st_mode & 07777) != 0) {
+            return fail("cannot be given the permissions of the file it replaces");
+        }
+        // Only a privileged process may give a file away; for others it is already theirs.
+        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+            fs_.fchown(fd_, existing.st_uid, existing.st_gid);
+        }
     }
     return std::nullopt;
 }
@@ -168,22 +217,60 @@ void AtomicFile::syncFolder() {
     fs_.syncFolder(folder());
 }
 
+std::optional<RunError> AtomicFile::nameUnnamed() {
+    if (!replacing_) {
+        if (fs_.linkUnnamed(fd_, writePath_) == 0) {
+            return std::nullopt;
+        }
+        if (errno != EEXIST) {
+            return fail("cannot be created");
+        }
+        replacing_ = true; // a file appeared at the target meanwhile
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath_ = tempNameFor(writePath_);
+        if (fs_.linkUnnamed(fd_, tempPath_) == 0) {
+            return std::nullopt;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    tempPath_.clear();
+    return fail("cannot be created");
+}
+
 std::optional<RunError> AtomicFile::putInPlace() {
     if (!synced_ && !syncData()) {
         return error();
+    }
+    if (unnamed_) {
+        if (auto failure = nameUnnamed()) {
+            return failure;
+        }
+        unnamed_ = false;
     }
     const int fd = fd_;
     fd_ = -1;
     if (fs_.close(fd) != 0) {
         return fail("cannot be written to the disk");
     }
+    if (tempPath_.empty()) {
+        return std::nullopt; // linked straight to the target's name
+    }
     replacedFd_ = fs_.holdFile(writePath_);
     if (fs_.rename(tempPath_, writePath_) != 0) {
         releaseReplaced(); // still linked: letting it go frees nothing
         return fail("cannot be replaced");
     }
-    tempPath_.clear();
+    forgetTempPath();
     return std::nullopt;
+}
+
+void AtomicFile::forgetTempPath() {
+    unlistTemporary(listedTemp_);
+    listedTemp_ = -1;
+    tempPath_.clear();
 }
 
 void AtomicFile::discard() {
@@ -194,7 +281,7 @@ void AtomicFile::discard() {
     }
     if (!tempPath_.empty()) {
         fs_.unlink(tempPath_);
-        tempPath_.clear();
+        forgetTempPath();
     }
     errno = savedErrno;
 }

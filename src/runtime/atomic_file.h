@@ -1,8 +1,16 @@
 #pragma once
-// An output file that appears whole or not at all: bytes go to a temporary file beside the
-// target, which is synced and renamed over the target only when put in place. Until then, and
-// whenever a step fails, the file at the target is left exactly as it was and no temporary file
-// stays.
+// An output file that appears whole or not at all. Its bytes go to a file without a name in the
+// target's folder, which gets a name only when it is put in place, after its data is synced:
+// linked straight to the target's name when no file is there, else linked to a fresh hidden
+// name and renamed over the target. A process that dies for any reason before that leaves
+// nothing behind; one that dies in the instant between that link and the rename leaves one
+// hidden file. Where the file system has no unnamed files, a hidden temporary beside the
+// target is used from the start, and removed on any failure and on SIGINT, SIGTERM and SIGHUP.
+//
+// The target is refused before anything is written when it is a folder, a device or anything
+// else but a regular file, or one its user may not write. A link at the target stays a link:
+// the file it names is replaced, or created. A replaced file keeps its permissions and, where
+// the process may give them, its owner and group; a new one gets the usual ones for the umask.
 
 #include "runtime/byte_sink.h"
 #include "runtime/file_system.h"
@@ -26,12 +34,12 @@ public:
     /// Writes everything or fails; after a failure, error() says why.
     bool write(const char* data, std::size_t size) override;
     bool write(std::string_view text) { return write(text.data(), text.size()); }
-    /// Copies bytes of another open file's temporary, from `offset` to its end, behind ours.
+    /// Copies bytes of another open file, from `offset` to its end, behind ours.
     bool appendFrom(const AtomicFile& other, std::size_t offset);
-    /// Syncs the temporary's data to the disk, as putInPlace() would; it then skips that.
+    /// Syncs the data to the disk, as putInPlace() would; it then skips that.
     bool syncData();
-    /// Sync (unless done), close, rename over the target. The rename survives a power loss
-    /// once syncFolder() has been called (once for several files in one folder). The file
+    /// Sync (unless done), then give the file the target's name. The name survives a power
+    /// loss once syncFolder() has been called (once for several files in one folder). The file
     /// replaced is held until releaseReplaced() or destruction: only then are its blocks freed,
     /// which on a disk that discards freed blocks at once can take as long as writing them did.
     std::optional<RunError> putInPlace();
@@ -47,17 +55,25 @@ public:
 
 private:
     std::optional<RunError> fail(std::string_view what);
+    std::optional<RunError> refuse(std::string_view why);
+    std::optional<RunError> resolveTarget();
+    std::optional<RunError> nameUnnamed();
+    void forgetTempPath();
 
     FileSystem& fs_;
     std::string displayPath_; // as the user named it
-    std::string writePath_;   // the file actually replaced: a link's target
-    std::string tempPath_;
+    std::string writePath_;   // the file actually replaced or made: a link's target
+    std::string tempPath_;    // a named temporary, while there is one
+    int listedTemp_ = -1;     // its place in the list that signals clean up
     int fd_ = -1;
+    bool unnamed_ = false;             // fd_ is a file without a name
+    bool replacing_ = false;           // a file stood at the target when opened
     int replacedFd_ = -1;              // the file put in place replaced, until let go
     std::size_t written_ = 0;          // bytes in the temporary so far
     std::size_t writebackStarted_ = 0; // bytes before this are on their way to the disk
     bool synced_ = false;
     std::string lastFailure_;
+    std::optional<RunError> refusal_; // a target refused outright, in its own words
 };
 
 } // namespace zur

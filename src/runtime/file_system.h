@@ -16,9 +16,20 @@ public:
     virtual ~FileSystem() = default;
     /// Follows links.
     virtual int stat(const std::string& path, struct stat& info);
+    /// Does not follow a link at the path itself.
+    virtual int lstat(const std::string& path, struct stat& info);
+    /// The text of the link at `path`; returns its length, or -1.
+    virtual ssize_t readLink(const std::string& path, std::string& target);
+    virtual int access(const std::string& path, int mode);
+    /// A new file without a name in `folder`, for reading and writing; it vanishes with the
+    /// process unless linkUnnamed() gives it one.
+    virtual int createUnnamed(const std::string& folder, mode_t mode);
+    /// Gives a file made by createUnnamed() the name `path`; fails if the name exists.
+    virtual int linkUnnamed(int fd, const std::string& path);
     /// Creates a new file for reading and writing; fails if the name exists.
     virtual int createNew(const std::string& path, mode_t mode);
     virtual int fchmod(int fd, mode_t mode);
+    virtual int fchown(int fd, uid_t owner, gid_t group);
     virtual ssize_t write(int fd, const char* data, std::size_t size);
     virtual ssize_t pread(int fd, char* data, std::size_t size, off_t offset);
     /// Asks for the range to start on its way to the disk; a hint, never a failure.

@@ -77,7 +77,19 @@ void SpecifyInputFile(WindowState& state, WindowView& view, UiServices& ui) {
         ui.messageBox("Error specifying file. Try Again", MessageStyle::Critical, kCancelTitle);
         return;
     }
-    state.strInputFile = state.strFolder + state.strInputTitle;
+    const std::string chosen = state.strFolder + state.strInputTitle;
+    if (chosen != state.strInputFile) {
+        // The output belongs in the source's folder, and the figures to the source: neither
+        // may stand for a new one.
+        state.strOutputName.clear();
+        state.strOutputFile.clear();
+        view.showOutputFile("");
+        for (const FigureBox box : kFigureBoxes) {
+            view.showFigure(box, "");
+        }
+        view.disableConvert();
+    }
+    state.strInputFile = chosen;
     view.showInputFile(state.strInputFile);
 }
 

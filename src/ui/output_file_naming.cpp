@@ -18,6 +18,12 @@ std::string completeTxtSuffix(const std::string& name) {
 }
 
 void SpecifyOutputFile(WindowState& state, WindowView& view, UiServices& ui) {
+    // Without a source there is no folder to put the output in: it would land at the root.
+    if (trimBlanks(state.strInputTitle).empty() || trimBlanks(state.strFolder).empty()) {
+        ui.messageBox("Please specify the input file first.", MessageStyle::Information,
+                      "Specify Output Filename");
+        return;
+    }
     for (;;) {
         const std::string answer = ui.inputBox(
             "Please enter an output file name. The program will add a '.txt' suffix to your "
@@ -33,22 +39,23 @@ void SpecifyOutputFile(WindowState& state, WindowView& view, UiServices& ui) {
         }
         state.strOutputName = completeTxtSuffix(state.strOutputName);
         state.strFolder = std::string(trimBlanks(state.strFolder));
-        state.strOutputFile = state.strFolder;
-        if (state.strOutputFile.empty() || state.strOutputFile.back() != '/') {
-            state.strOutputFile += '/';
+        std::string candidate = state.strFolder;
+        if (candidate.empty() || candidate.back() != '/') {
+            candidate += '/';
         }
-        state.strOutputFile += state.strOutputName;
+        candidate += state.strOutputName;
         // Both files a run may write are protected, the Date file (written by default) too.
-        const bool exists =
-            bnCheckFile(state.strOutputFile) || bnCheckFile(datePathFor(state.strOutputFile));
-        view.showOutputFile(state.strOutputFile);
+        const bool exists = bnCheckFile(candidate) || bnCheckFile(datePathFor(candidate));
+        // A name becomes the output only once accepted: until then the previous one stands.
         if (!exists || ui.messageBox("The filename You have entered already exists do you want to "
                                      "overwrite this file?",
                                      MessageStyle::YesNo, "Error:") == Answer::Yes) {
-            break;
+            state.strOutputFile = candidate;
+            view.showOutputFile(state.strOutputFile);
+            view.enableConvert();
+            return;
         }
     }
-    view.enableConvert();
 }
 
 } // namespace zur

@@ -29,6 +29,7 @@ public:
     virtual void showInputFile(const std::string& path) = 0;
     virtual void showOutputFile(const std::string& path) = 0;
     virtual void enableConvert() = 0;
+    virtual void disableConvert() = 0;
     virtual bool vaskFileChecked() const = 0;
     virtual bool dateFileChecked() const = 0;
     virtual void showFigure(FigureBox box, const std::string& text) = 0;

@@ -218,6 +218,8 @@ void frmConvert::build() {
     }
     cbDateFile_->setChecked(true);
     cbDateFile_->setToolTip("Export date-flow data file");
+    showFigure(FigureBox::Start, "");
+    showFigure(FigureBox::End, "");
     cmdConvertFile_->setEnabled(false);
 
     for (std::size_t i = 0; i + 1 < std::size(kFocusOrder); ++i) {
@@ -268,6 +270,10 @@ void frmConvert::enableConvert() {
     cmdConvertFile_->setEnabled(true);
 }
 
+void frmConvert::disableConvert() {
+    cmdConvertFile_->setEnabled(false);
+}
+
 bool frmConvert::vaskFileChecked() const {
     return cbVaskFile_->isChecked();
 }
@@ -277,7 +283,18 @@ bool frmConvert::dateFileChecked() const {
 }
 
 void frmConvert::showFigure(FigureBox box, const std::string& text) {
-    setBoxText(figureBoxes_[static_cast<int>(box)], text);
+    QLineEdit* const figure = figureBoxes_[static_cast<int>(box)];
+    setBoxText(figure, text);
+    // The boxes keep their sizes; a figure cut off would read as another number, so the whole
+    // of it is the tooltip. The skip boxes have no captions: their tooltips name them.
+    const QString base = box == FigureBox::Start ? "Skip start"
+                         : box == FigureBox::End ? "Skip end"
+                                                 : QString();
+    const QMargins margins = figure->textMargins();
+    const int room = figure->width() - margins.left() - margins.right() -
+                     2 * figure->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+    const bool fits = figure->fontMetrics().horizontalAdvance(figure->text()) <= room;
+    figure->setToolTip(fits ? base : figure->text());
 }
 
 } // namespace zur

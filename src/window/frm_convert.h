@@ -41,6 +41,7 @@ public:
     void showInputFile(const std::string& path) override;
     void showOutputFile(const std::string& path) override;
     void enableConvert() override;
+    void disableConvert() override;
     bool vaskFileChecked() const override;
     bool dateFileChecked() const override;
     void showFigure(FigureBox box, const std::string& text) override;

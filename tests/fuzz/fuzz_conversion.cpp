@@ -32,9 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 2) != 0) {
         options.flowColumn = "1_00060";
     }
-    const auto result =
-        zur::convertBytes(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1),
-                          options);
+    const auto result = zur::convertBytes(
+        std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), options);
     if (!result) {
         const zur::RunError& error = result.error();
         const bool known = error.number == 9 || error.number == 13;

@@ -1,0 +1,15 @@
+#pragma once
+// Named temporary files that an interrupted run must not leave behind. While one is listed,
+// SIGINT, SIGTERM and SIGHUP remove every listed file and then end the process as the signal
+// would have. A signal the process ignores (a run under nohup) stays ignored; SIGKILL cannot be
+// caught, which is why outputs are written to unnamed files wherever the file system allows.
+
+#include <string>
+
+namespace zur {
+
+/// A place in the list, or -1 when the list is full or the path too long to keep.
+int listTemporary(const std::string& path);
+void unlistTemporary(int place);
+
+} // namespace zur
