@@ -110,6 +110,9 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
         }
 
         statistics.add(record);
+        if (options.hydrograph != nullptr) {
+            options.hydrograph->add(record.station, record.timestamp, record.flowValue);
+        }
         if (result.recordCount == 0) {
             result.firstStation.assign(record.station);
             if (outputs.date != nullptr && !outputs.date->append(dateHeader(record.station))) {
@@ -143,6 +146,9 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
         result.lastStation = result.firstStation;
     }
     result.figures = statistics.texts();
+    result.hasSkip = statistics.hasSkip();
+    result.skipStart = statistics.skipStart();
+    result.skipEnd = statistics.skipEnd();
     return result;
 }
 

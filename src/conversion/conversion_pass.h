@@ -3,6 +3,7 @@
 // bodies streamed, all in one read of the source and in memory that does not grow with it.
 
 #include "conversion/flow_statistics.h"
+#include "conversion/hydrograph.h"
 #include "runtime/byte_sink.h"
 #include "runtime/line_reader.h"
 #include "runtime/run_error.h"
@@ -23,12 +24,17 @@ struct PassOptions {
     std::string flowColumn;
     /// Leave out readings without a flow instead of failing at the first one.
     bool skipMissing = false;
+    /// Fed every reading kept, when a picture is wanted.
+    HydrographSummary* hydrograph = nullptr;
 };
 
 struct PassResult {
     std::int64_t recordCount = 0; // the readings kept
     std::int64_t withoutFlow = 0; // the readings left out for want of a flow
     std::string flowColumn;       // the flow column's name, where the file names it
+    bool hasSkip = false;         // the longest skip's readings, for the picture
+    DateTime skipStart;
+    DateTime skipEnd;
     FigureTexts figures;
     /// The Date header is written with the first record's station; when the last record names
     /// another, the caller must put dateHeader(lastStation) in its place.

@@ -6,6 +6,8 @@
 #include "runtime/line_reader.h"
 #include "runtime/output_commit.h"
 
+#include <memory>
+
 namespace zur {
 
 Result<ConversionResult> runConversion(const ConversionRequest& request, FileSystem& fs) {
@@ -16,7 +18,9 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
     FileByteSource& source = *opened.value();
     const std::string datePath = datePathFor(request.outputPath);
     for (const auto& [wanted, path] : {std::pair{request.writeVask, request.outputPath},
-                                       std::pair{request.writeDate, datePath}}) {
+                                       std::pair{request.writeDate, datePath},
+                                       std::pair{!request.picturePath.empty(),
+                                                 request.picturePath}}) {
         if (wanted && source.isSameFileAs(path)) {
             return fileAccessError(path, "is the source file itself");
         }
@@ -42,9 +46,23 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
         pass.date = date.value();
     }
 
+    OutputBuffer* picture = nullptr;
+    if (!request.picturePath.empty()) {
+        auto opened = outputs.open(request.picturePath);
+        if (!opened) {
+            return opened.error();
+        }
+        picture = opened.value();
+    }
+    const bool wantLines = request.wantHydrograph || picture != nullptr;
+    std::unique_ptr<HydrographSummary> summary;
+    if (wantLines) {
+        summary = std::make_unique<HydrographSummary>();
+    }
+
     LineReader reader(source);
-    auto converted =
-        convertLines(reader, pass, PassOptions{request.flowColumn, request.skipMissing});
+    auto converted = convertLines(
+        reader, pass, PassOptions{request.flowColumn, request.skipMissing, summary.get()});
     if (!converted) {
         if (auto failure = outputs.writeFailure()) {
             return *failure;
@@ -60,11 +78,31 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
             return *failure;
         }
     }
+    std::optional<HydrographLines> lines;
+    if (wantLines) {
+        lines = summary->lines(result.flowColumn, result.hasSkip, result.skipStart,
+                               result.skipEnd);
+    }
+    if (picture != nullptr) {
+        auto bytes = request.renderPicture ? request.renderPicture(*lines)
+                                           : Result<std::string>(fileAccessError(
+                                                 request.picturePath, "no way to draw it"));
+        if (!bytes) {
+            return bytes.error();
+        }
+        if (!picture->append(bytes.value())) {
+            return *outputs.writeFailure();
+        }
+    }
     if (auto failure = outputs.commit()) {
         return *failure;
     }
-    return ConversionResult{result.recordCount, result.withoutFlow, result.flowColumn,
-                            result.figures};
+    ConversionResult done{result.recordCount, result.withoutFlow, result.flowColumn,
+                          result.figures, std::nullopt};
+    if (request.wantHydrograph) {
+        done.hydrograph = std::move(lines);
+    }
+    return done;
 }
 
 } // namespace zur

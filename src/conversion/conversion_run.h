@@ -3,10 +3,13 @@
 // This is what the window's Convert button and the console program both call.
 
 #include "conversion/flow_statistics.h"
+#include "conversion/hydrograph.h"
 #include "runtime/file_system.h"
 #include "runtime/run_error.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace zur {
@@ -18,6 +21,11 @@ struct ConversionRequest {
     bool writeDate = false;
     std::string flowColumn{}; // take the flow from the column of this name
     bool skipMissing = false; // leave out readings without a flow
+    bool wantHydrograph = false; // the lines of the picture, in the result
+    /// A picture file written and put in place with the outputs: `renderPicture` makes its
+    /// bytes from the lines, or says why it cannot.
+    std::string picturePath{};
+    std::function<Result<std::string>(const HydrographLines&)> renderPicture{};
 };
 
 struct ConversionResult {
@@ -25,12 +33,14 @@ struct ConversionResult {
     std::int64_t withoutFlow = 0; // the readings left out for want of a flow
     std::string flowColumn;       // the flow column's name, where the file names it
     FigureTexts figures;
+    std::optional<HydrographLines> hydrograph; // when wanted
 };
 
-/// Nothing reaches an output's path unless the whole source parsed: each file is written to a
-/// temporary beside it and renamed over it at the end, the VASK input file first. On any error
-/// no temporary stays and every file at an output path is as it was, except that a VASK input
-/// file completed before the Date file failed stays in place.
+/// Nothing reaches an output's path unless the whole source parsed and the picture (if asked)
+/// was made: each file is written unnamed and given its name at the end, the VASK input file
+/// first, then the Date file, then the picture. On any error no temporary stays and every file
+/// at an output path is as it was, except that a file put in place before a later one failed
+/// to be stays in place. Neither output nor picture need be asked for: the figures alone are.
 Result<ConversionResult> runConversion(const ConversionRequest& request,
                                        FileSystem& fs = systemFileSystem());
 

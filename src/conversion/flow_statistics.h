@@ -30,6 +30,11 @@ public:
 
     FigureTexts texts() const;
 
+    /// The two readings that bound the longest gap, while one was longer than none.
+    bool hasSkip() const { return longestSkipSeconds_ > 0; }
+    DateTime skipStart() const { return skipStart_; }
+    DateTime skipEnd() const { return skipEnd_; }
+
 private:
     bool started_ = false;
     DateTime previous_;

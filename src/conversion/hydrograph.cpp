@@ -1,0 +1,242 @@
+#include "conversion/hydrograph.h"
+
+#include "runtime/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zur {
+
+namespace {
+
+std::int64_t floorTo(std::int64_t value, std::int64_t step) {
+    const std::int64_t q = value / step;
+    return (q * step > value ? q - 1 : q) * step;
+}
+
+void merge(HydrographSummary::Bucket& into, const HydrographSummary::Bucket& from) {
+    if (from.count == 0) {
+        return;
+    }
+    if (into.count == 0) {
+        into = from;
+        return;
+    }
+    into.count += from.count;
+    if (from.first.seconds < into.first.seconds) {
+        into.first = from.first;
+    }
+    if (from.last.seconds >= into.last.seconds) {
+        into.last = from.last;
+    }
+    if (from.smallest.flow < into.smallest.flow) {
+        into.smallest = from.smallest;
+    }
+    if (from.largest.flow > into.largest.flow) {
+        into.largest = from.largest;
+    }
+}
+
+std::string dateText(std::int64_t seconds) {
+    const std::int64_t day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    char text[kShortDateMax + 1] = {};
+    const std::size_t length = writeShortDate(text, civilDateOf(day));
+    return std::string(text, length);
+}
+
+} // namespace
+
+HydrographSummary::HydrographSummary() {
+    groups_.reserve(kStationLines + 1);
+}
+
+int HydrographSummary::groupOf(std::string_view station) {
+    for (std::size_t i = 0; i < groups_.size(); ++i) {
+        const bool gathering = static_cast<int>(i) == kStationLines;
+        if (gathering || groups_[i].station == station) {
+            return static_cast<int>(i);
+        }
+    }
+    groups_.emplace_back();
+    Group& group = groups_.back();
+    // The ninth set gathers every later station; its name stays empty.
+    if (static_cast<int>(groups_.size()) <= kStationLines) {
+        group.station.assign(station);
+    }
+    group.buckets.resize(kBuckets);
+    return static_cast<int>(groups_.size()) - 1;
+}
+
+void HydrographSummary::widenToHold(std::int64_t seconds) {
+    const std::int64_t low = std::min(origin_, seconds);
+    const std::int64_t high = std::max(end_ - 1, seconds);
+    std::int64_t width = width_;
+    std::int64_t origin = floorTo(low, width);
+    while (high >= origin + width * kBuckets) {
+        width *= 2;
+        origin = floorTo(low, width);
+    }
+    if (width == width_ && origin == origin_) {
+        return;
+    }
+    // Each old bucket lies inside one new one, since both lie on multiples of their widths.
+    for (Group& group : groups_) {
+        std::vector<Bucket> rebinned(kBuckets);
+        for (int i = 0; i < kBuckets; ++i) {
+            const std::int64_t start = origin_ + i * width_;
+            merge(rebinned[static_cast<std::size_t>((start - origin) / width)],
+                  group.buckets[static_cast<std::size_t>(i)]);
+        }
+        group.buckets.swap(rebinned);
+    }
+    width_ = width;
+    origin_ = origin;
+    end_ = origin + width * kBuckets;
+}
+
+void HydrographSummary::addSlow(std::string_view station, std::int64_t seconds, double flow) {
+    if (!started_) {
+        started_ = true;
+        origin_ = floorTo(seconds, width_);
+        end_ = origin_ + width_ * kBuckets;
+    } else if (seconds < origin_ || seconds >= end_) {
+        widenToHold(seconds);
+    }
+    if (groups_.empty() || station != groups_[current_].station ||
+        current_ == kStationLines) {
+        current_ = groupOf(station);
+    }
+    addToBucket(groups_[current_], seconds, flow);
+}
+
+void HydrographSummary::addToBucket(Group& group, std::int64_t seconds, double flow) {
+    Bucket& bucket = group.buckets[static_cast<std::size_t>((seconds - origin_) / width_)];
+    const PlotPoint point{seconds, flow};
+    if (bucket.count++ == 0) {
+        bucket.first = bucket.last = bucket.smallest = bucket.largest = point;
+    } else {
+        if (seconds < bucket.first.seconds) {
+            bucket.first = point;
+        }
+        if (seconds >= bucket.last.seconds) {
+            bucket.last = point;
+        }
+        if (flow < bucket.smallest.flow) {
+            bucket.smallest = point;
+        }
+        if (flow > bucket.largest.flow) {
+            bucket.largest = point;
+        }
+    }
+    if (group.any && seconds > group.previous) {
+        const std::int64_t gap = seconds - group.previous;
+        const int power = 63 - __builtin_clzll(static_cast<unsigned long long>(gap));
+        if (group.gapCounts[power]++ == 0 || gap < group.leastGap[power]) {
+            group.leastGap[power] = gap;
+        }
+    }
+    group.any = true;
+    group.previous = seconds;
+}
+
+HydrographLines HydrographSummary::lines(const std::string& flowColumn, bool hasSkip,
+                                         DateTime skipStart, DateTime skipEnd) const {
+    HydrographLines out;
+    bool anyPoint = false;
+    for (const Group& group : groups_) {
+        // The usual interval: the least gap of the most common size. The line breaks where
+        // readings are missing for several of them, but never inside one bucket.
+        int common = -1;
+        for (int power = 0; power < 64; ++power) {
+            if (group.gapCounts[power] > 0 &&
+                (common < 0 || group.gapCounts[power] > group.gapCounts[common])) {
+                common = power;
+            }
+        }
+        const std::int64_t usual = common < 0 ? width_ : group.leastGap[common];
+        const std::int64_t breakAfter = std::max<std::int64_t>(3 * usual, width_);
+
+        std::vector<const Bucket*> filled;
+        for (const Bucket& bucket : group.buckets) {
+            if (bucket.count > 0) {
+                filled.push_back(&bucket);
+            }
+        }
+        // The longest gaps between filled buckets break the line, up to a bound.
+        std::vector<std::pair<std::int64_t, std::size_t>> gaps; // length, bucket after it
+        for (std::size_t i = 1; i < filled.size(); ++i) {
+            const std::int64_t gap = filled[i]->first.seconds - filled[i - 1]->last.seconds;
+            if (gap > breakAfter) {
+                gaps.emplace_back(gap, i);
+            }
+        }
+        if (gaps.size() > static_cast<std::size_t>(kMaxBreaks)) {
+            std::nth_element(gaps.begin(), gaps.begin() + kMaxBreaks, gaps.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            gaps.resize(kMaxBreaks);
+        }
+        std::vector<bool> breakBefore(filled.size(), false);
+        for (const auto& gap : gaps) {
+            breakBefore[gap.second] = true;
+        }
+
+        PlotLine line;
+        line.station = group.station;
+        for (std::size_t i = 0; i < filled.size(); ++i) {
+            if (i == 0 || breakBefore[i]) {
+                line.segments.emplace_back();
+            }
+            const Bucket& b = *filled[i];
+            PlotPoint points[] = {b.first, b.smallest, b.largest, b.last};
+            std::sort(std::begin(points), std::end(points),
+                      [](const PlotPoint& x, const PlotPoint& y) { return x.seconds < y.seconds; });
+            std::vector<PlotPoint>& segment = line.segments.back();
+            for (const PlotPoint& p : points) {
+                if (segment.empty() || p.seconds != segment.back().seconds ||
+                    p.flow != segment.back().flow) {
+                    segment.push_back(p);
+                }
+            }
+            if (!anyPoint || b.first.seconds < out.firstSeconds) {
+                out.firstSeconds = b.first.seconds;
+            }
+            if (!anyPoint || b.last.seconds > out.lastSeconds) {
+                out.lastSeconds = b.last.seconds;
+            }
+            if (!anyPoint || b.smallest.flow < out.minimum.flow) {
+                out.minimum = b.smallest;
+            }
+            if (!anyPoint || b.largest.flow > out.maximum.flow) {
+                out.maximum = b.largest;
+            }
+            anyPoint = true;
+        }
+        out.lines.push_back(std::move(line));
+    }
+    out.allFlowsPositive = anyPoint && out.minimum.flow > 0;
+    out.minimumText = formatNumber(out.minimum.flow);
+    out.maximumText = formatNumber(out.maximum.flow);
+    out.hasSkip = hasSkip;
+    if (hasSkip) {
+        out.skipStart = skipStart.seconds();
+        out.skipEnd = skipEnd.seconds();
+        out.skipStartText = formatSkipTime(skipStart);
+        out.skipEndText = formatSkipTime(skipEnd);
+    }
+    for (std::size_t i = 0; i < out.lines.size(); ++i) {
+        if (i > 0) {
+            out.title += ", ";
+        }
+        const std::string& name = out.lines[i].station;
+        out.title += name.empty() ? std::string_view("others") : std::string_view(name);
+    }
+    if (!flowColumn.empty()) {
+        out.title += " - " + flowColumn;
+    }
+    if (anyPoint) {
+        out.title += ", " + dateText(out.firstSeconds) + " to " + dateText(out.lastSeconds);
+    }
+    return out;
+}
+
+} // namespace zur

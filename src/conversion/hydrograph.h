@@ -1,0 +1,109 @@
+#pragma once
+// The record as a picture, without holding the readings: a summary of fixed size fed in the
+// conversion pass, and the lines to draw from it.
+//
+// Time is cut into buckets of one width; each keeps its first, last, smallest and largest flow
+// and their times. When a reading falls outside the buckets' span, the width doubles and
+// neighbouring buckets merge, so the summary covers any span in the same memory. Buckets lie on
+// multiples of their width, so merging is exact: a merged bucket's extremes are the true
+// extremes of its readings. Each of the first eight stations gets buckets of its own; later
+// stations share one more set.
+
+#include "runtime/date_text.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zur {
+
+struct PlotPoint {
+    std::int64_t seconds = 0; // since 30 Dec 1899, as DateTime::seconds()
+    double flow = 0;
+};
+
+/// One line of the picture: a station's readings, broken where they are missing.
+struct PlotLine {
+    std::string station; // empty for the line that gathers the stations after the eighth
+    std::vector<std::vector<PlotPoint>> segments;
+};
+
+/// Everything the picture shows.
+struct HydrographLines {
+    std::vector<PlotLine> lines;
+    std::string title;
+    std::int64_t firstSeconds = 0; // the earliest and latest reading
+    std::int64_t lastSeconds = 0;
+    bool hasSkip = false; // the longest skip, shaded
+    std::int64_t skipStart = 0;
+    std::int64_t skipEnd = 0;
+    std::string skipStartText;
+    std::string skipEndText;
+    PlotPoint minimum; // the smallest and largest flow, marked
+    PlotPoint maximum;
+    std::string minimumText;
+    std::string maximumText;
+    bool allFlowsPositive = true; // a logarithmic flow axis can show them
+};
+
+class HydrographSummary {
+public:
+    static constexpr int kBuckets = 2048;
+    static constexpr int kStationLines = 8;
+    static constexpr int kMaxBreaks = 128; // per line: the longest gaps break it first
+
+    struct Bucket {
+        std::uint32_t count = 0;
+        PlotPoint first, last, smallest, largest;
+    };
+
+    HydrographSummary();
+
+    void add(std::string_view station, DateTime time, double flow) {
+        if (started_ && time.seconds() >= origin_ && time.seconds() < end_ &&
+            station == groups_[current_].station) {
+            addToBucket(groups_[current_], time.seconds(), flow);
+            return;
+        }
+        addSlow(station, time.seconds(), flow);
+    }
+
+    /// The lines of the record, titled with its station(s), the flow column (where named) and
+    /// its first and last dates, the longest skip between `skipStart` and `skipEnd`.
+    HydrographLines lines(const std::string& flowColumn, bool hasSkip, DateTime skipStart,
+                          DateTime skipEnd) const;
+
+    // For tests: the grid and each line's buckets.
+    std::int64_t bucketSeconds() const { return width_; }
+    std::int64_t originSeconds() const { return origin_; }
+    int lineCount() const { return static_cast<int>(groups_.size()); }
+    const std::vector<Bucket>& buckets(int line) const { return groups_[line].buckets; }
+
+private:
+    struct Group {
+        std::string station;
+        std::vector<Bucket> buckets;
+        // Gaps between its consecutive readings, by power of two, and the least in each:
+        // enough to know the usual interval without keeping them.
+        std::int64_t previous = 0;
+        bool any = false;
+        std::uint32_t gapCounts[64] = {};
+        std::int64_t leastGap[64] = {};
+    };
+
+    void addSlow(std::string_view station, std::int64_t seconds, double flow);
+    void addToBucket(Group& group, std::int64_t seconds, double flow);
+    void widenToHold(std::int64_t seconds);
+    int groupOf(std::string_view station);
+
+    std::vector<Group> groups_;
+    int current_ = 0;
+    bool started_ = false;
+    std::int64_t width_ = 60;
+    std::int64_t origin_ = 0;
+    std::int64_t end_ = 0;
+};
+
+} // namespace zur
