@@ -1,5 +1,6 @@
 // zurconvert: the window program.
 
+#include "plot/hydrograph_chart.h"
 #include "window/frm_convert.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
                    stderr);
         return 3;
     }
+    zur::useReadingClock();
     QApplication app(argc, argv);
     QApplication::setApplicationName("zurconvert");
     QApplication::setApplicationVersion(ZURCONVERT_VERSION);

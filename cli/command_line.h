@@ -9,16 +9,20 @@
 namespace zur {
 
 inline constexpr const char* kUsage =
-    "usage: zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME] SOURCE OUTPUT\n";
+    "usage: zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
+    "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] SOURCE [OUTPUT]\n";
 
 struct CommandLine {
     enum class Action { Convert, Help, Version, BadUsage };
     Action action = Action::Convert;
     std::string problem; // for BadUsage: what was wrong, one line
     ConversionRequest request;
+    int plotWidth = 1200; // the picture's size in pixels
+    int plotHeight = 500;
 };
 
-/// Options may stand anywhere before "--"; "--flow-column=NAME" and "--flow-column NAME" both do.
+/// Options may stand anywhere before "--"; an option's value may follow it or an "=". OUTPUT is
+/// needed with --vask or --date; --plot alone makes the figures and the picture only.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 } // namespace zur

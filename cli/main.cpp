@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/figure_report.h"
+#include "cli/picture.h"
 #include "conversion/conversion_run.h"
 
 #include <cerrno>
@@ -26,12 +27,19 @@ constexpr const char* kHelp =
     "                       line counts them\n"
     "  --flow-column NAME   take the flow from the column of that name on the\n"
     "                       column-name line\n"
+    "  --plot PICTURE       draw the record as a hydrograph into PICTURE, a PNG or\n"
+    "                       SVG file by its extension; with --plot alone, only the\n"
+    "                       figures and the picture are made\n"
+    "  --plot-size WxH      the picture's size in pixels (default 1200x500)\n"
     "  -h, --help           show this text\n"
     "  --version            show the version\n"
     "\n"
     "Both the older layout (station, YYYYMMDDhhmm reading time, flow in field 6) and\n"
     "the layout with named columns (a date column YYYY-MM-DD hh:mm) are read; the\n"
     "file itself says which.\n"
+    "\n"
+    "The picture is put in place with the files: if it cannot be drawn or written,\n"
+    "none of them is. No display is needed for it.\n"
     "\n"
     "Exit status: 0 converted, 1 the conversion failed (nothing written) or the\n"
     "report could not be written (the files stay written), 2 bad usage.\n";
@@ -67,7 +75,13 @@ int main(int argc, char** argv) {
     case zur::CommandLine::Action::Convert:
         break;
     }
-    const auto result = zur::runConversion(line.request);
+    zur::ConversionRequest request = line.request;
+    if (!request.picturePath.empty()) {
+        request.renderPicture = [&](const zur::HydrographLines& lines) {
+            return zur::drawPicture(lines, request.picturePath, line.plotWidth, line.plotHeight);
+        };
+    }
+    const auto result = zur::runConversion(request);
     if (!result) {
         std::fprintf(stderr, "%s\n", result.error().message().c_str());
         return 1;

@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -91,7 +92,9 @@ TEST_P(CliUsageTest, ExitsTwoWithTheProblemAndTheUsageLineAndWritesNothing) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, std::string("zurconvert-cli: ") + GetParam().problem +
                          "\nusage: zurconvert-cli [--vask] [--date] [--skip-missing] "
-                         "[--flow-column NAME] SOURCE OUTPUT\n");
+                         "[--flow-column NAME]\n"
+                         "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] "
+                         "SOURCE [OUTPUT]\n");
     EXPECT_TRUE(folder.names().empty());
 }
 
@@ -107,7 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "The VASK file and/or Date file option(s) must be selected"},
         UsageCase{"FlowColumnWithoutName",
                   {"--vask", "SRC", "OUT", "--flow-column"},
-                  "--flow-column needs a column name"}),
+                  "--flow-column needs a value"},
+        UsageCase{"PictureOfAnotherKind",
+                  {"--plot", "p.jpg", "SRC"},
+                  "the picture must be a .png or .svg file: p.jpg"},
+        UsageCase{"BadPictureSize",
+                  {"--plot", "p.png", "--plot-size", "12x", "SRC"},
+                  "--plot-size takes WIDTHxHEIGHT in pixels, 100 to 10000 each"},
+        UsageCase{"PictureSizeWithoutPicture",
+                  {"--vask", "--plot-size", "800x300", "SRC", "OUT"},
+                  "--plot-size needs --plot"},
+        UsageCase{
+            "PictureAloneTakesOnePath", {"--plot", "p.png", "SRC", "OUT"}, "too many arguments"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliTest, AFailureIsOneLineOnStderrAndNoFile) {
@@ -242,6 +256,61 @@ TEST(CliTest, ADeviceAsTheOutputIsRefused) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "Error 75: Path/File access error: '/dev/null' is not a regular file; "
                      "nothing written\n");
+}
+
+// The width and height a PNG file's header gives.
+std::pair<int, int> pngSize(const std::string& bytes) {
+    const auto at = [&](std::size_t i) {
+        return (static_cast<unsigned char>(bytes[i]) << 24) |
+               (static_cast<unsigned char>(bytes[i + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[i + 2]) << 8) |
+               static_cast<unsigned char>(bytes[i + 3]);
+    };
+    return bytes.size() > 24 && bytes.compare(1, 3, "PNG") == 0 ? std::pair{at(16), at(20)}
+                                                                : std::pair{0, 0};
+}
+
+// Drawn with no display to be had: a display named that is not there, and Qt told to use it.
+Outcome runCliWithoutDisplay(const ScratchFolder& folder, const std::vector<std::string>& args) {
+    ::setenv("DISPLAY", ":97", 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    Outcome o = runCli(folder, args);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("QT_QPA_PLATFORM");
+    return o;
+}
+
+TEST(CliPictureTest, WritesAPngOfTheAskedSizeAndAnSvgBesideTheFilesWithoutADisplay) {
+    ScratchFolder folder;
+    const auto png =
+        runCliWithoutDisplay(folder, {"--vask", "--plot", folder.path("h.png"), "--plot-size",
+                                      "640x300", examplePath("station.rdb"), folder.path("o")});
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(png.err, "");
+    EXPECT_EQ(png.out, readFile(dataPath("example.figures.txt")));
+    EXPECT_EQ(pngSize(readFile(folder.path("h.png"))), (std::pair{640, 300}));
+    EXPECT_EQ(readFile(folder.path("o")), readFile(dataPath("example.vask.txt")));
+
+    const auto svg = runCliWithoutDisplay(
+        folder, {"--plot=" + folder.path("h.SVG"), examplePath("station.rdb")});
+    EXPECT_EQ(svg.status, 0) << svg.err;
+    const std::string picture = readFile(folder.path("h.SVG"));
+    EXPECT_EQ(picture.rfind("<?xml", 0), 0u);
+    EXPECT_NE(picture.find("<svg"), std::string::npos);
+    EXPECT_NE(picture.find("</svg>"), std::string::npos);
+    EXPECT_NE(picture.find("Flow"), std::string::npos);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"h.SVG", "h.png", "o"}));
+}
+
+TEST(CliPictureTest, APictureThatCannotBeWrittenFailsAndWritesNothing) {
+    ScratchFolder folder;
+    const auto o = runCli(folder, {"--vask", "--date", "--plot", folder.path("none/h.png"),
+                                   examplePath("station.rdb"), folder.path("o")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "Error 75: Path/File access error: '" + folder.path("none/h.png") +
+                         "': cannot be created: No such file or directory\n");
+    EXPECT_TRUE(folder.names().empty());
 }
 
 } // namespace

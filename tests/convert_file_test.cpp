@@ -48,6 +48,8 @@ TEST_F(ConvertFileTest, ShowsTheSevenFiguresAndWritesTheTickedFiles) {
     EXPECT_EQ(view.figure(FigureBox::MinFlow), "41");
     EXPECT_EQ(view.figure(FigureBox::MaxFlow), "66.4");
     EXPECT_EQ(state.lngRecordCount, 384);
+    ASSERT_TRUE(view.hydrograph);
+    EXPECT_EQ(view.hydrograph->maximumText, "66.4");
     EXPECT_EQ(ui.busyChanges, (std::vector<bool>{true, false}));
     EXPECT_EQ(readFile(folder.path("station.rdb.Out.txt")), readFile(dataPath("example.vask.txt")));
     EXPECT_EQ(readFile(folder.path("station.rdb.Out.txtDate.txt")),
@@ -89,6 +91,7 @@ TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
     for (const FigureBox box : kFigureBoxes) {
         EXPECT_EQ(view.figure(box), "") << static_cast<int>(box);
     }
+    EXPECT_FALSE(view.hydrograph) << "the picture goes with the figures";
     EXPECT_FALSE(ui.busyChanges.back()) << "the pointer is back before the box";
     EXPECT_EQ(state.lngRecordCount, before.lngRecordCount);
     EXPECT_EQ(state.strOutputFile, before.strOutputFile);

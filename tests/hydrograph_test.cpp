@@ -52,7 +52,8 @@ void expectTrueExtremes(const HydrographSummary& summary, const std::vector<Read
                                       ? std::find(lineStations.begin(), lineStations.end(),
                                                   r.station) == lineStations.end()
                                       : r.station == lineStations[line];
-                if (mine && r.seconds >= origin + i * width && r.seconds < origin + (i + 1) * width) {
+                if (mine && r.seconds >= origin + i * width &&
+                    r.seconds < origin + (i + 1) * width) {
                     ++count;
                     low = std::min(low, r.flow);
                     high = std::max(high, r.flow);

@@ -49,4 +49,15 @@ std::string ScriptedUiServices::inputBox(const std::string& prompt, const std::s
     return answer;
 }
 
+std::string ScriptedUiServices::saveFileName(const std::string& title, const std::string& filter,
+                                             const std::string& proposedName) {
+    saves.push_back({title, filter, proposedName});
+    if (saveAnswers.empty()) {
+        throw ScriptExhausted("unscripted save dialog: " + title);
+    }
+    std::string answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
 } // namespace zur

@@ -6,6 +6,7 @@
 #include "ui/window_state.h"
 
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,14 +53,18 @@ public:
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
     FileOpenDialog& fileDialog() override { return dialog; }
+    std::string saveFileName(const std::string& title, const std::string& filter,
+                             const std::string& proposedName) override;
     void setBusy(bool busy) override { busyChanges.push_back(busy); }
 
     std::deque<Answer> messageAnswers; // for boxes with a choice; OK boxes need none
     std::deque<std::string> inputAnswers;
+    std::deque<std::string> saveAnswers; // "" for Cancel
     ScriptedFileDialog dialog;
 
     std::vector<ShownMessage> messages;
     std::vector<ShownInput> inputs;
+    std::vector<ShownInput> saves; // title, filter, proposed name
     std::vector<bool> busyChanges; // each setBusy() in turn
 };
 
@@ -76,6 +81,8 @@ public:
     void showFigure(FigureBox box, const std::string& text) override {
         figures[static_cast<int>(box)] = text;
     }
+    void showHydrograph(const HydrographLines& lines) override { hydrograph = lines; }
+    void clearHydrograph() override { hydrograph.reset(); }
     const std::string& figure(FigureBox box) const { return figures[static_cast<int>(box)]; }
 
     std::string inputFile;
@@ -84,6 +91,7 @@ public:
     bool vaskChecked = false;
     bool dateChecked = true;
     std::string figures[7];
+    std::optional<HydrographLines> hydrograph;
 };
 
 } // namespace zur

@@ -3,14 +3,18 @@
 #include "scripted_ui_services.h"
 #include "test_support.h"
 #include "window/frm_convert.h"
+#include "window/hydrograph_view.h"
 #include "window/qt_ui_services.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QCheckBox>
+#include <QDateTimeAxis>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLogValueAxis>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -234,6 +238,96 @@ TEST(WindowTest, AFigureThatDoesNotFitShowsItselfWhole) {
     EXPECT_EQ(window.findChild<QLineEdit*>("tbEnd")->toolTip(), "Skip end");
     window.showFigure(FigureBox::Start, "05/20/2011 08:30");
     EXPECT_EQ(window.findChild<QLineEdit*>("tbStart")->toolTip(), "Skip start");
+}
+
+TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource) {
+    testing::ScratchFolder folder;
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    window.show();
+    const int tableHeight = window.twips(6216);
+    const QRect exitBefore = window.findChild<QWidget*>("cmdExit")->geometry();
+    ui.dialog.answers = {DialogAnswer::choose(testing::examplePath("station.rdb"))};
+    window.cmdSpecifyInput_Click();
+    window.state().strFolder = folder.root().string() + "/";
+    ui.inputAnswers = {"out"};
+    window.cmdSpecifyOutput_Click();
+    EXPECT_TRUE(window.hydrograph()->isHidden());
+    window.cmdConvertFile_Click();
+    ASSERT_FALSE(window.hydrograph()->isHidden());
+    EXPECT_EQ(window.height(), tableHeight + window.twips(4500));
+    EXPECT_EQ(window.hydrograph()->geometry(),
+              QRect(0, tableHeight, window.width(), window.twips(4500)));
+    EXPECT_EQ(window.findChild<QWidget*>("cmdExit")->geometry(), exitBefore);
+    QChart* chart = window.hydrograph()->chart();
+    EXPECT_TRUE(chart->title().startsWith("01010000, 5/20/2011 to "));
+    ASSERT_EQ(chart->axes(Qt::Vertical).size(), 1);
+    EXPECT_EQ(chart->axes(Qt::Vertical).first()->titleText(), "Flow");
+
+    // The panel grows with the window; the controls stay.
+    window.resize(window.width() + 200, window.height() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(window.hydrograph()->geometry().width(), window.width());
+    EXPECT_EQ(window.findChild<QWidget*>("cmdExit")->geometry(), exitBefore);
+
+    // A failed run takes the picture with the figures.
+    testing::writeFile(folder.path("bad.rdb"), "h\r\nh\r\n01\t201105241315\t\t\t\t12,6\r\n");
+    window.state().strInputFile = folder.path("bad.rdb");
+    window.cmdConvertFile_Click();
+    EXPECT_TRUE(window.hydrograph()->isHidden());
+    EXPECT_EQ(window.height(), tableHeight);
+
+    // So does choosing another source after a good run.
+    window.state().strInputFile = testing::examplePath("station.rdb");
+    window.cmdConvertFile_Click();
+    ASSERT_FALSE(window.hydrograph()->isHidden());
+    testing::writeFile(folder.path("other.rdb"), "x");
+    ui.dialog.answers = {DialogAnswer::choose(folder.path("other.rdb"))};
+    window.cmdSpecifyInput_Click();
+    EXPECT_TRUE(window.hydrograph()->isHidden());
+}
+
+TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
+    testing::ScratchFolder folder;
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    window.show();
+    ui.dialog.answers = {DialogAnswer::choose(testing::examplePath("station.rdb"))};
+    window.cmdSpecifyInput_Click();
+    window.state().strFolder = folder.root().string() + "/";
+    ui.inputAnswers = {"out"};
+    window.cmdSpecifyOutput_Click();
+    window.cmdConvertFile_Click();
+    HydrographView* view = window.hydrograph();
+    ASSERT_FALSE(view->isHidden());
+    QApplication::processEvents();
+
+    auto* timeAxis = qobject_cast<QDateTimeAxis*>(view->chart()->axes(Qt::Horizontal).first());
+    ASSERT_NE(timeAxis, nullptr);
+    const QDateTime fullStart = timeAxis->min();
+    // Drag across the middle of the plot: the time axis narrows.
+    const QRectF plot = view->chart()->plotArea();
+    const QPoint from = view->mapFromScene(plot.left() + plot.width() * 0.3, plot.center().y());
+    const QPoint to = view->mapFromScene(plot.left() + plot.width() * 0.6, plot.center().y());
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view->viewport(), to);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_GT(timeAxis->min(), fullStart);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(timeAxis->min(), fullStart);
+
+    view->setLogarithmic(true);
+    EXPECT_TRUE(view->logarithmic());
+    EXPECT_NE(qobject_cast<QLogValueAxis*>(view->chart()->axes(Qt::Vertical).first()), nullptr);
+
+    ui.saveAnswers = {folder.path("h.png"), folder.path("h.svg")};
+    view->savePictureAs();
+    view->savePictureAs();
+    EXPECT_EQ(ui.saves.size(), 2u);
+    EXPECT_EQ(testing::readFile(folder.path("h.png")).substr(1, 3), "PNG");
+    EXPECT_NE(testing::readFile(folder.path("h.svg")).find("</svg>"), std::string::npos);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(WindowTest, ALongFigureShowsItsBeginning) {

@@ -17,10 +17,9 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
     }
     FileByteSource& source = *opened.value();
     const std::string datePath = datePathFor(request.outputPath);
-    for (const auto& [wanted, path] : {std::pair{request.writeVask, request.outputPath},
-                                       std::pair{request.writeDate, datePath},
-                                       std::pair{!request.picturePath.empty(),
-                                                 request.picturePath}}) {
+    for (const auto& [wanted, path] :
+         {std::pair{request.writeVask, request.outputPath}, std::pair{request.writeDate, datePath},
+          std::pair{!request.picturePath.empty(), request.picturePath}}) {
         if (wanted && source.isSameFileAs(path)) {
             return fileAccessError(path, "is the source file itself");
         }
@@ -80,13 +79,13 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
     }
     std::optional<HydrographLines> lines;
     if (wantLines) {
-        lines = summary->lines(result.flowColumn, result.hasSkip, result.skipStart,
-                               result.skipEnd);
+        lines = summary->lines(result.flowColumn, result.hasSkip, result.skipStart, result.skipEnd);
     }
     if (picture != nullptr) {
-        auto bytes = request.renderPicture ? request.renderPicture(*lines)
-                                           : Result<std::string>(fileAccessError(
-                                                 request.picturePath, "no way to draw it"));
+        auto bytes =
+            request.renderPicture
+                ? request.renderPicture(*lines)
+                : Result<std::string>(fileAccessError(request.picturePath, "no way to draw it"));
         if (!bytes) {
             return bytes.error();
         }
@@ -97,8 +96,8 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
     if (auto failure = outputs.commit()) {
         return *failure;
     }
-    ConversionResult done{result.recordCount, result.withoutFlow, result.flowColumn,
-                          result.figures, std::nullopt};
+    ConversionResult done{result.recordCount, result.withoutFlow, result.flowColumn, result.figures,
+                          std::nullopt};
     if (request.wantHydrograph) {
         done.hydrograph = std::move(lines);
     }

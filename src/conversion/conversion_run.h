@@ -19,8 +19,8 @@ struct ConversionRequest {
     std::string outputPath; // the VASK input file; the Date file is datePathFor(outputPath)
     bool writeVask = false;
     bool writeDate = false;
-    std::string flowColumn{}; // take the flow from the column of this name
-    bool skipMissing = false; // leave out readings without a flow
+    std::string flowColumn{};    // take the flow from the column of this name
+    bool skipMissing = false;    // leave out readings without a flow
     bool wantHydrograph = false; // the lines of the picture, in the result
     /// A picture file written and put in place with the outputs: `renderPicture` makes its
     /// bytes from the lines, or says why it cannot.

@@ -102,8 +102,7 @@ void HydrographSummary::addSlow(std::string_view station, std::int64_t seconds, 
     } else if (seconds < origin_ || seconds >= end_) {
         widenToHold(seconds);
     }
-    if (groups_.empty() || station != groups_[current_].station ||
-        current_ == kStationLines) {
+    if (groups_.empty() || station != groups_[current_].station || current_ == kStationLines) {
         current_ = groupOf(station);
     }
     addToBucket(groups_[current_], seconds, flow);

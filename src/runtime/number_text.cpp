@@ -118,8 +118,15 @@ long magnitudeOf(std::string_view text) {
             }
         }
     }
-    if (i < text.size()) {
-        magnitude += std::strtol(text.data() + i + 1, nullptr, 10);
+    if (i < text.size()) { // the exponent, whose shape is already checked
+        ++i;
+        const bool negative = text[i] == '-';
+        i += (text[i] == '-' || text[i] == '+') ? 1 : 0;
+        long exponent = 0;
+        for (; i < text.size() && exponent < 100000; ++i) {
+            exponent = exponent * 10 + (text[i] - '0');
+        }
+        magnitude += negative ? -exponent : exponent;
     }
     return magnitude;
 }

@@ -15,7 +15,8 @@ Result<ConversionResult> convert(const WindowState& state, bool vask, bool date,
                                            .outputPath = state.strOutputFile,
                                            .writeVask = vask,
                                            .writeDate = date,
-                                           .skipMissing = skipMissing});
+                                           .skipMissing = skipMissing,
+                                           .wantHydrograph = true});
 }
 
 void showFigures(WindowView& view, const FigureTexts& f) {
@@ -28,10 +29,12 @@ void showFigures(WindowView& view, const FigureTexts& f) {
     view.showFigure(FigureBox::MaxFlow, f.maximumFlow);
 }
 
+// The picture goes with the figures.
 void clearFigures(WindowView& view) {
     for (const FigureBox box : kFigureBoxes) {
         view.showFigure(box, "");
     }
+    view.clearHydrograph();
 }
 
 } // namespace
@@ -67,6 +70,9 @@ void ConvertFile(WindowState& state, WindowView& view, UiServices& ui) {
     }
     state.lngRecordCount = result.value().recordCount;
     showFigures(view, result.value().figures);
+    if (result.value().hydrograph) {
+        view.showHydrograph(*result.value().hydrograph);
+    }
     if (leftOut) {
         const std::int64_t count = result.value().withoutFlow;
         ui.messageBox(std::to_string(count) + (count == 1 ? " reading" : " readings") +

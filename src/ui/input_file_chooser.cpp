@@ -87,6 +87,7 @@ void SpecifyInputFile(WindowState& state, WindowView& view, UiServices& ui) {
         for (const FigureBox box : kFigureBoxes) {
             view.showFigure(box, "");
         }
+        view.clearHydrograph();
         view.disableConvert();
     }
     state.strInputFile = chosen;

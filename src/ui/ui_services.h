@@ -57,6 +57,10 @@ public:
     virtual std::string inputBox(const std::string& prompt, const std::string& title,
                                  const std::string& defaultText) = 0;
     virtual FileOpenDialog& fileDialog() = 0;
+    /// A file name to save to, asked with the filter list ("description|pattern|..."); empty
+    /// on Cancel. A name that exists has been confirmed by the user.
+    virtual std::string saveFileName(const std::string& title, const std::string& filter,
+                                     const std::string& proposedName) = 0;
     /// The busy pointer over the whole screen while true.
     virtual void setBusy(bool busy) = 0;
 };

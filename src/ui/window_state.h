@@ -1,6 +1,8 @@
 #pragma once
 // The window's own variables, shared by its handlers; all texts start empty, the count at 0.
 
+#include "conversion/hydrograph.h"
+
 #include <cstdint>
 #include <string>
 
@@ -33,6 +35,9 @@ public:
     virtual bool vaskFileChecked() const = 0;
     virtual bool dateFileChecked() const = 0;
     virtual void showFigure(FigureBox box, const std::string& text) = 0;
+    /// The picture of the record converted last, or none.
+    virtual void showHydrograph(const HydrographLines& lines) = 0;
+    virtual void clearHydrograph() = 0;
 };
 
 } // namespace zur

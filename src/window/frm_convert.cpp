@@ -3,6 +3,7 @@
 #include "ui/convert_file.h"
 #include "ui/input_file_chooser.h"
 #include "ui/output_file_naming.h"
+#include "window/hydrograph_view.h"
 #include "window/qt_ui_services.h"
 #include "zurconvert.xpm"
 
@@ -15,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 namespace zur {
 
@@ -27,6 +30,7 @@ constexpr int kClientWidth = 11832;
 constexpr int kClientHeight = 6216;
 constexpr int kClientLeft = 48;
 constexpr int kClientTop = 480;
+constexpr int kHydrographHeight = 4500; // 300 pixels at 96 dpi
 
 // Placeholders of our own: the program names no real archive or person.
 const char* const kArchiveAddress = "https://archive.example.org/zur/";
@@ -227,6 +231,9 @@ void frmConvert::build() {
     }
     tbInputFile_->setFocus();
 
+    hydrograph_ = new HydrographView(ui_, this);
+    hydrograph_->hide();
+
     const auto onClick = [this](const char* name, void (frmConvert::*handler)()) {
         connect(findChild<QPushButton*>(name), &QPushButton::clicked, this,
                 [this, handler] { (this->*handler)(); });
@@ -251,6 +258,31 @@ void frmConvert::cmdConvertFile_Click() {
 
 void frmConvert::cmdExit_Click() {
     QApplication::exit(0);
+}
+
+void frmConvert::showHydrograph(const HydrographLines& lines) {
+    hydrograph_->showLines(lines);
+    if (hydrograph_->isHidden()) {
+        // The window grows downward by the panel; the controls above keep their places.
+        resize(width(), std::max(height(), twips(kClientHeight) + twips(kHydrographHeight)));
+        hydrograph_->show();
+    }
+    hydrograph_->setGeometry(0, twips(kClientHeight), width(), height() - twips(kClientHeight));
+}
+
+void frmConvert::clearHydrograph() {
+    if (!hydrograph_->isHidden()) {
+        hydrograph_->hide();
+        resize(width(), twips(kClientHeight));
+    }
+}
+
+void frmConvert::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (hydrograph_ != nullptr && !hydrograph_->isHidden()) {
+        hydrograph_->setGeometry(0, twips(kClientHeight), width(),
+                                 std::max(height() - twips(kClientHeight), twips(1500)));
+    }
 }
 
 void frmConvert::closeEvent(QCloseEvent* event) {

@@ -45,9 +45,15 @@ public:
     bool vaskFileChecked() const override;
     bool dateFileChecked() const override;
     void showFigure(FigureBox box, const std::string& text) override;
+    void showHydrograph(const HydrographLines& lines) override;
+    void clearHydrograph() override;
+    class HydrographView* hydrograph() const {
+        return hydrograph_;
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();
@@ -62,6 +68,7 @@ private:
     QCheckBox* cbVaskFile_ = nullptr;
     QPushButton* cmdConvertFile_ = nullptr;
     QLineEdit* figureBoxes_[7] = {};
+    class HydrographView* hydrograph_ = nullptr;
 };
 
 } // namespace zur

@@ -110,6 +110,20 @@ std::string QtUiServices::inputBox(const std::string& prompt, const std::string&
     return toBytes(box.textValue());
 }
 
+std::string QtUiServices::saveFileName(const std::string& title, const std::string& filter,
+                                       const std::string& proposedName) {
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setWindowTitle(fromBytes(title));
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters(qtNameFilters(filter));
+    dialog.selectFile(fromBytes(proposedName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return toBytes(dialog.selectedFiles().constFirst());
+}
+
 void QtUiServices::setBusy(bool busy) {
     if (busy && !busy_) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -33,6 +33,8 @@ public:
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
     FileOpenDialog& fileDialog() override { return dialog_; }
+    std::string saveFileName(const std::string& title, const std::string& filter,
+                             const std::string& proposedName) override;
     void setBusy(bool busy) override;
 
 private:
