@@ -1,6 +1,7 @@
 // Micro-benchmarks of the per-record path: where the time of a conversion goes.
 
 #include "conversion/flow_record.h"
+#include "conversion/hydrograph.h"
 #include "conversion/output_files.h"
 #include "runtime/byte_sink.h"
 #include "runtime/date_text.h"
@@ -45,6 +46,21 @@ void BM_SplitFields(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SplitFields);
+
+// Quarter-hour readings of 114 years, as in a 4M-record file: about 2000 to a bucket.
+void BM_HydrographAdd(benchmark::State& state) {
+    zur::HydrographSummary summary;
+    const std::string station = "01010000";
+    std::int64_t minute = 0;
+    for (auto _ : state) {
+        const std::int64_t day = 3650 + minute / 1440;
+        summary.add(station, zur::DateTime{day, static_cast<std::int32_t>((minute % 1440) * 60)},
+                    static_cast<double>(minute % 97));
+        minute = (minute + 15) % (4'000'000 * 15);
+    }
+    benchmark::DoNotOptimize(summary.bucketSeconds());
+}
+BENCHMARK(BM_HydrographAdd);
 
 void BM_ParseRecord(benchmark::State& state) {
     zur::FlowRecordParser parser;

@@ -2,6 +2,7 @@
 
 #include "conversion/line_kind.h"
 #include "conversion/output_files.h"
+#include "runtime/byte_scan.h"
 
 #include <cstdint>
 #include <cstring>
@@ -9,28 +10,6 @@
 #include <optional>
 
 namespace zur {
-
-namespace {
-
-// Every record's station is compared with the first one: stations are 8 to 16 bytes, which two
-// overlapping word loads settle without a call.
-bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    const std::size_t n = a.size();
-    if (n < 8 || n > 16) {
-        return a == b;
-    }
-    std::uint64_t a1, a2, b1, b2;
-    std::memcpy(&a1, a.data(), 8);
-    std::memcpy(&a2, a.data() + n - 8, 8);
-    std::memcpy(&b1, b.data(), 8);
-    std::memcpy(&b2, b.data() + n - 8, 8);
-    return ((a1 ^ b1) | (a2 ^ b2)) == 0;
-}
-
-} // namespace
 
 Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
                                 const PassOptions& options) {
@@ -118,7 +97,7 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
             if (outputs.date != nullptr && !outputs.date->append(dateHeader(record.station))) {
                 return outputError();
             }
-        } else if (!sameText(record.station, result.firstStation)) {
+        } else if (!sameBytes(record.station, result.firstStation)) {
             lastIsFirstStation = false;
             result.lastStation.assign(record.station);
         } else {

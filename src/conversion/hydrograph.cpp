@@ -37,6 +37,30 @@ void merge(HydrographSummary::Bucket& into, const HydrographSummary::Bucket& fro
     }
 }
 
+// The usual interval between readings, from the buckets alone: the median of their mean
+// intervals, which the odd gap inside a bucket does not move; where buckets hold a reading
+// each, the median distance between neighbouring ones.
+std::int64_t usualInterval(const std::vector<const HydrographSummary::Bucket*>& filled) {
+    std::vector<std::int64_t> intervals;
+    for (const auto* bucket : filled) {
+        if (bucket->count >= 2 && bucket->last.seconds > bucket->first.seconds) {
+            intervals.push_back((bucket->last.seconds - bucket->first.seconds) /
+                                (bucket->count - 1));
+        }
+    }
+    if (intervals.size() * 2 < filled.size()) {
+        intervals.clear();
+        for (std::size_t i = 1; i < filled.size(); ++i) {
+            intervals.push_back(filled[i]->first.seconds - filled[i - 1]->last.seconds);
+        }
+    }
+    if (intervals.empty()) {
+        return 0;
+    }
+    std::nth_element(intervals.begin(), intervals.begin() + intervals.size() / 2, intervals.end());
+    return intervals[intervals.size() / 2];
+}
+
 std::string dateText(std::int64_t seconds) {
     const std::int64_t day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
     char text[kShortDateMax + 1] = {};
@@ -72,8 +96,10 @@ void HydrographSummary::widenToHold(std::int64_t seconds) {
     const std::int64_t high = std::max(end_ - 1, seconds);
     std::int64_t width = width_;
     std::int64_t origin = floorTo(low, width);
+    int shift = shift_;
     while (high >= origin + width * kBuckets) {
         width *= 2;
+        ++shift;
         origin = floorTo(low, width);
     }
     if (width == width_ && origin == origin_) {
@@ -90,6 +116,7 @@ void HydrographSummary::widenToHold(std::int64_t seconds) {
         group.buckets.swap(rebinned);
     }
     width_ = width;
+    shift_ = shift;
     origin_ = origin;
     end_ = origin + width * kBuckets;
 }
@@ -108,59 +135,20 @@ void HydrographSummary::addSlow(std::string_view station, std::int64_t seconds, 
     addToBucket(groups_[current_], seconds, flow);
 }
 
-void HydrographSummary::addToBucket(Group& group, std::int64_t seconds, double flow) {
-    Bucket& bucket = group.buckets[static_cast<std::size_t>((seconds - origin_) / width_)];
-    const PlotPoint point{seconds, flow};
-    if (bucket.count++ == 0) {
-        bucket.first = bucket.last = bucket.smallest = bucket.largest = point;
-    } else {
-        if (seconds < bucket.first.seconds) {
-            bucket.first = point;
-        }
-        if (seconds >= bucket.last.seconds) {
-            bucket.last = point;
-        }
-        if (flow < bucket.smallest.flow) {
-            bucket.smallest = point;
-        }
-        if (flow > bucket.largest.flow) {
-            bucket.largest = point;
-        }
-    }
-    if (group.any && seconds > group.previous) {
-        const std::int64_t gap = seconds - group.previous;
-        const int power = 63 - __builtin_clzll(static_cast<unsigned long long>(gap));
-        if (group.gapCounts[power]++ == 0 || gap < group.leastGap[power]) {
-            group.leastGap[power] = gap;
-        }
-    }
-    group.any = true;
-    group.previous = seconds;
-}
-
 HydrographLines HydrographSummary::lines(const std::string& flowColumn, bool hasSkip,
                                          DateTime skipStart, DateTime skipEnd) const {
     HydrographLines out;
     bool anyPoint = false;
     for (const Group& group : groups_) {
-        // The usual interval: the least gap of the most common size. The line breaks where
-        // readings are missing for several of them, but never inside one bucket.
-        int common = -1;
-        for (int power = 0; power < 64; ++power) {
-            if (group.gapCounts[power] > 0 &&
-                (common < 0 || group.gapCounts[power] > group.gapCounts[common])) {
-                common = power;
-            }
-        }
-        const std::int64_t usual = common < 0 ? width_ : group.leastGap[common];
-        const std::int64_t breakAfter = std::max<std::int64_t>(3 * usual, width_);
-
         std::vector<const Bucket*> filled;
         for (const Bucket& bucket : group.buckets) {
             if (bucket.count > 0) {
                 filled.push_back(&bucket);
             }
         }
+        // The line breaks where readings are missing for several usual intervals, but never
+        // inside one bucket.
+        const std::int64_t breakAfter = std::max<std::int64_t>(3 * usualInterval(filled), width_);
         // The longest gaps between filled buckets break the line, up to a bound.
         std::vector<std::pair<std::int64_t, std::size_t>> gaps; // length, bucket after it
         for (std::size_t i = 1; i < filled.size(); ++i) {

@@ -9,6 +9,7 @@
 // extremes of its readings. Each of the first eight stations gets buckets of its own; later
 // stations share one more set.
 
+#include "runtime/byte_scan.h"
 #include "runtime/date_text.h"
 
 #include <array>
@@ -62,12 +63,13 @@ public:
     HydrographSummary();
 
     void add(std::string_view station, DateTime time, double flow) {
-        if (started_ && time.seconds() >= origin_ && time.seconds() < end_ &&
-            station == groups_[current_].station) {
-            addToBucket(groups_[current_], time.seconds(), flow);
+        const std::int64_t seconds = time.seconds();
+        if (started_ && seconds >= origin_ && seconds < end_ &&
+            sameBytes(station, groups_[current_].station)) {
+            addToBucket(groups_[current_], seconds, flow);
             return;
         }
-        addSlow(station, time.seconds(), flow);
+        addSlow(station, seconds, flow);
     }
 
     /// The lines of the record, titled with its station(s), the flow column (where named) and
@@ -85,16 +87,32 @@ private:
     struct Group {
         std::string station;
         std::vector<Bucket> buckets;
-        // Gaps between its consecutive readings, by power of two, and the least in each:
-        // enough to know the usual interval without keeping them.
-        std::int64_t previous = 0;
-        bool any = false;
-        std::uint32_t gapCounts[64] = {};
-        std::int64_t leastGap[64] = {};
     };
 
     void addSlow(std::string_view station, std::int64_t seconds, double flow);
-    void addToBucket(Group& group, std::int64_t seconds, double flow);
+    void addToBucket(Group& group, std::int64_t seconds, double flow) {
+        // Widths are 60 seconds times a power of two: the division by a constant and a shift
+        // are far cheaper than a division by a variable.
+        Bucket& bucket =
+            group.buckets[static_cast<std::size_t>(((seconds - origin_) / 60) >> shift_)];
+        const PlotPoint point{seconds, flow};
+        if (bucket.count++ == 0) {
+            bucket.first = bucket.last = bucket.smallest = bucket.largest = point;
+        } else {
+            if (seconds < bucket.first.seconds) {
+                bucket.first = point;
+            }
+            if (seconds >= bucket.last.seconds) {
+                bucket.last = point;
+            }
+            if (flow < bucket.smallest.flow) {
+                bucket.smallest = point;
+            }
+            if (flow > bucket.largest.flow) {
+                bucket.largest = point;
+            }
+        }
+    }
     void widenToHold(std::int64_t seconds);
     int groupOf(std::string_view station);
 
@@ -102,6 +120,7 @@ private:
     int current_ = 0;
     bool started_ = false;
     std::int64_t width_ = 60;
+    int shift_ = 0; // width_ is 60 << shift_
     std::int64_t origin_ = 0;
     std::int64_t end_ = 0;
 };

@@ -198,14 +198,16 @@ QByteArray renderHydrograph(const HydrographLines& lines, QSize size, PictureFor
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (format == PictureFormat::Png) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        QImage image(size, QImage::Format_RGB32); // no alpha: less to encode
         image.fill(Qt::white);
         {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
             scene.render(&painter);
         }
-        if (!image.save(&buffer, "PNG")) {
+        // Light compression: the default level spent four times as long as all the rest of
+        // drawing, for a file a third smaller.
+        if (!image.save(&buffer, "PNG", 80)) {
             return {};
         }
         return bytes;

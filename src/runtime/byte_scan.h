@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -92,6 +94,24 @@ inline int findTabs(const char* p, const char* end, const char** tabs, int wante
         }
     }
     return found;
+}
+
+/// Equal bytes. Every record's station is compared with another: stations are 8 to 16 bytes,
+/// which two overlapping word loads settle without a call.
+inline bool sameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    const std::size_t n = a.size();
+    if (n < 8 || n > 16) {
+        return a == b;
+    }
+    std::uint64_t a1, a2, b1, b2;
+    std::memcpy(&a1, a.data(), 8);
+    std::memcpy(&a2, a.data() + n - 8, 8);
+    std::memcpy(&b1, b.data(), 8);
+    std::memcpy(&b2, b.data() + n - 8, 8);
+    return ((a1 ^ b1) | (a2 ^ b2)) == 0;
 }
 
 } // namespace zur
