@@ -56,7 +56,34 @@ bool displayAvailable() {
 
 } // namespace
 
+// Answered before any display is looked for, so that the manual page can be made from it.
+constexpr const char* kHelp =
+    "usage: zurconvert [--help] [--version]\n"
+    "\n"
+    "Opens the window that converts a ZUR stream-flow file into a VASK input file and/or a\n"
+    "Date file, shows seven figures about the record and draws it as a hydrograph.\n"
+    "\n"
+    "1. Specify Input File chooses the source (or drop a file on the window); 2. Specify\n"
+    "Output File names the output beside it; 3. Convert File writes the ticked files.\n"
+    "Drag across the hydrograph to zoom, double-click or press Esc to see all of it, and\n"
+    "use its context menu for a logarithmic flow axis or to save it as PNG or SVG.\n"
+    "\n"
+    "Options:\n"
+    "  --help       show this text\n"
+    "  --version    show the version\n"
+    "\n"
+    "Without a display the window cannot open (exit status 3); zurconvert-cli runs the\n"
+    "same conversion from a terminal.\n";
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+        if (help || std::strcmp(argv[i], "--version") == 0) {
+            const int written =
+                std::fputs(help ? kHelp : "zurconvert " ZURCONVERT_VERSION "\n", stdout);
+            return written >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
     if (!displayAvailable()) {
         std::fputs("zurconvert: no display is available to open the window on; to convert "
                    "without one, use: zurconvert-cli [--vask] [--date] SOURCE OUTPUT\n",

@@ -70,19 +70,50 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 return badUsage("--plot-size takes WIDTHxHEIGHT in pixels, 100 to 10000 each");
             }
             plotSizeGiven = true;
+        } else if (arg == "--batch") {
+            line.batch = true;
+        } else if (valueOf("--jobs", value) || valueOf("-j", value) ||
+                   (arg.rfind("-j", 0) == 0 && arg.size() > 2 && (value = arg.substr(2), true))) {
+            char rest = 0;
+            if (std::sscanf(value.c_str(), "%d%c", &line.jobs, &rest) != 1 || line.jobs < 1 ||
+                line.jobs > 1024) {
+                return badUsage("-j takes a number of conversions at once, 1 to 1024");
+            }
+        } else if (valueOf("--output-dir", value)) {
+            if (value.empty()) {
+                return badUsage("--output-dir needs a folder");
+            }
+            line.outputDir = value;
         } else if (arg == "--help" || arg == "-h") {
             line.action = CommandLine::Action::Help;
             return line;
         } else if (arg == "--version") {
             line.action = CommandLine::Action::Version;
             return line;
-        } else if (arg == "--flow-column" || arg == "--plot" || arg == "--plot-size") {
+        } else if (arg == "--flow-column" || arg == "--plot" || arg == "--plot-size" ||
+                   arg == "-j" || arg == "--jobs" || arg == "--output-dir") {
             return badUsage(arg + " needs a value");
         } else {
             return badUsage("unknown option " + arg);
         }
     }
     const bool files = request.writeVask || request.writeDate;
+    if (line.batch) {
+        if (!request.picturePath.empty()) {
+            return badUsage("--plot draws one record, not a batch");
+        }
+        if (!files) {
+            return badUsage("The VASK file and/or Date file option(s) must be selected");
+        }
+        if (paths.empty()) {
+            return badUsage("expected at least one SOURCE");
+        }
+        line.sources = paths;
+        return line;
+    }
+    if (line.jobs != 0 || !line.outputDir.empty()) {
+        return badUsage("-j and --output-dir go with --batch");
+    }
     if (paths.empty()) {
         return badUsage("expected a SOURCE and an OUTPUT path");
     }

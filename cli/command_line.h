@@ -10,7 +10,9 @@ namespace zur {
 
 inline constexpr const char* kUsage =
     "usage: zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
-    "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] SOURCE [OUTPUT]\n";
+    "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] SOURCE [OUTPUT]\n"
+    "       zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
+    "                      --batch [-j N] [--output-dir DIR] SOURCE...\n";
 
 struct CommandLine {
     enum class Action { Convert, Help, Version, BadUsage };
@@ -19,6 +21,10 @@ struct CommandLine {
     ConversionRequest request;
     int plotWidth = 1200; // the picture's size in pixels
     int plotHeight = 500;
+    bool batch = false; // then every path is a source
+    int jobs = 0;       // conversions at once; 0 is one per processor
+    std::string outputDir;
+    std::vector<std::string> sources;
 };
 
 /// Options may stand anywhere before "--"; an option's value may follow it or an "=". OUTPUT is

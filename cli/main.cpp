@@ -1,5 +1,6 @@
 // zurconvert-cli: the window's conversion run for scripts and batches.
 
+#include "cli/batch.h"
 #include "cli/command_line.h"
 #include "cli/figure_report.h"
 #include "cli/picture.h"
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,6 +34,14 @@ constexpr const char* kHelp =
     "                       SVG file by its extension; with --plot alone, only the\n"
     "                       figures and the picture are made\n"
     "  --plot-size WxH      the picture's size in pixels (default 1200x500)\n"
+    "  --batch              convert every SOURCE on its own, several at a time; each\n"
+    "                       one's outputs are named as the window proposes: its file\n"
+    "                       name followed by .Out.txt (and .Out.txtDate.txt), in its\n"
+    "                       folder; the report is one tab-separated table, a row per\n"
+    "                       source in the order given\n"
+    "  -j N                 with --batch: N conversions at once (default: one per\n"
+    "                       processor)\n"
+    "  --output-dir DIR     with --batch: put the outputs in DIR, which must exist\n"
     "  -h, --help           show this text\n"
     "  --version            show the version\n"
     "\n"
@@ -42,13 +53,15 @@ constexpr const char* kHelp =
     "none of them is. No display is needed for it.\n"
     "\n"
     "Exit status: 0 converted, 1 the conversion failed (nothing written) or the\n"
-    "report could not be written (the files stay written), 2 bad usage.\n";
+    "report could not be written (the files stay written), 2 bad usage. A batch\n"
+    "exits 1 when any source failed; a failed source's outputs are not written and\n"
+    "the others convert all the same.\n";
 
 // Standard output may be full or closed: that is a failure to say, not to swallow.
 bool writeOut(const std::string& text) {
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-        std::fflush(stdout) == 0) {
+        std::fflush(stdout) == 0 && !std::ferror(stdout)) {
         return true;
     }
     const int error = errno != 0 ? errno : EIO;
@@ -57,6 +70,24 @@ bool writeOut(const std::string& text) {
                  "output: %s\n",
                  std::strerror(error));
     return false;
+}
+
+int runBatch(const zur::CommandLine& line) {
+    zur::BatchRequest batch;
+    batch.sources = line.sources;
+    batch.outputDir = line.outputDir;
+    const unsigned processors = std::thread::hardware_concurrency();
+    batch.jobs = line.jobs > 0 ? line.jobs : static_cast<int>(processors > 0 ? processors : 1);
+    batch.writeVask = line.request.writeVask;
+    batch.writeDate = line.request.writeDate;
+    batch.skipMissing = line.request.skipMissing;
+    batch.flowColumn = line.request.flowColumn;
+    if (const auto refusal = zur::batchRefusal(batch)) {
+        std::fprintf(stderr, "zurconvert-cli: %s\n%s", refusal->c_str(), zur::kUsage);
+        return 2;
+    }
+    const int status = zur::runBatch(batch, stdout, ::isatty(STDERR_FILENO) ? stderr : nullptr);
+    return writeOut("") ? status : 1;
 }
 
 } // namespace
@@ -74,6 +105,9 @@ int main(int argc, char** argv) {
         return 2;
     case zur::CommandLine::Action::Convert:
         break;
+    }
+    if (line.batch) {
+        return runBatch(line);
     }
     zur::ConversionRequest request = line.request;
     if (!request.picturePath.empty()) {

@@ -2,6 +2,7 @@
 
 #include "test_support.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -94,7 +95,10 @@ TEST_P(CliUsageTest, ExitsTwoWithTheProblemAndTheUsageLineAndWritesNothing) {
                          "\nusage: zurconvert-cli [--vask] [--date] [--skip-missing] "
                          "[--flow-column NAME]\n"
                          "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] "
-                         "SOURCE [OUTPUT]\n");
+                         "SOURCE [OUTPUT]\n"
+                         "       zurconvert-cli [--vask] [--date] [--skip-missing] "
+                         "[--flow-column NAME]\n"
+                         "                      --batch [-j N] [--output-dir DIR] SOURCE...\n");
     EXPECT_TRUE(folder.names().empty());
 }
 
@@ -311,6 +315,86 @@ TEST(CliPictureTest, APictureThatCannotBeWrittenFailsAndWritesNothing) {
     EXPECT_EQ(o.err, "Error 75: Path/File access error: '" + folder.path("none/h.png") +
                          "': cannot be created: No such file or directory\n");
     EXPECT_TRUE(folder.names().empty());
+}
+
+std::string rowsSource(int rows, const std::string& station) {
+    std::string source = "h1\nh2\n";
+    for (int i = 0; i < rows; ++i) {
+        source += station + "\t20110524" + (i % 2 ? "1315" : "1330") + "\tx\tx\tx\t" +
+                  std::to_string(i % 97) + ".5\n";
+    }
+    return source;
+}
+
+TEST(CliBatchTest, RowsComeInTheOrderGivenAndAFailureSpoilsNoOther) {
+    for (const char* jobs : {"-j1", "-j3"}) {
+        SCOPED_TRACE(jobs);
+        ScratchFolder folder;
+        // The first is large, so that the small ones finish before it.
+        writeFile(folder.path("big.rdb"), rowsSource(150000, "0123"));
+        writeFile(folder.path("bad.rdb"), "h\nh\n01\t201105241315\t\t\t\t12,6\n");
+        writeFile(folder.path("bad.rdb.Out.txt"), "earlier");
+        std::filesystem::copy_file(examplePath("station.rdb"), folder.path("station.rdb"));
+        const auto o = runCli(folder, {"--vask", "--date", "--batch", jobs, folder.path("big.rdb"),
+                                       folder.path("bad.rdb"), folder.path("station.rdb")});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "") << "no progress line when stderr is no terminal";
+        const std::string header = "source\trecords\tlongest_skip\tskip_start\tskip_end\t"
+                                   "smallest_change\tlargest_change\tmin_flow\tmax_flow\terror\n";
+        EXPECT_EQ(o.out, header + folder.path("big.rdb") +
+                             "\t150000\t0.0104166666666667\t05/24/2011 13:15\t05/24/2011 13:30\t1\t"
+                             "96\t0.5\t96.5\t\n" +
+                             folder.path("bad.rdb") +
+                             "\t\t\t\t\t\t\t\t\tError 13: Type mismatch: line 3: flow value "
+                             "'12,6' is not a number\n" +
+                             folder.path("station.rdb") +
+                             "\t384\t4.52083333333333\t05/20/2011 08:30\t05/24/2011 21:00\t0.1\t"
+                             "1.1\t41\t66.4\t\n");
+        EXPECT_EQ(readFile(folder.path("bad.rdb.Out.txt")), "earlier");
+        EXPECT_FALSE(std::filesystem::exists(folder.path("bad.rdb.Out.txtDate.txt")));
+        EXPECT_EQ(readFile(folder.path("station.rdb.Out.txt")),
+                  readFile(dataPath("example.vask.txt")));
+        EXPECT_EQ(readFile(folder.path("station.rdb.Out.txtDate.txt")),
+                  readFile(dataPath("example.date.txt")));
+    }
+}
+
+TEST(CliBatchTest, AnOutputFolderTakesEveryOutputAndTheSameNameTwiceIsRefused) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder.path("a"));
+    std::filesystem::create_directory(folder.path("b"));
+    std::filesystem::create_directory(folder.path("out"));
+    writeFile(folder.path("a/s.rdb"), rowsSource(3, "A"));
+    writeFile(folder.path("b/s.rdb"), rowsSource(3, "B"));
+    writeFile(folder.path("b/t.rdb"), rowsSource(3, "B"));
+    const auto twice = runCli(folder, {"--date", "--batch", "--output-dir", folder.path("out"),
+                                       folder.path("a/s.rdb"), folder.path("b/s.rdb")});
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.err.rfind("zurconvert-cli: two sources would write the same outputs: ", 0), 0u)
+        << twice.err;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path("out")));
+    const auto missing = runCli(
+        folder, {"--date", "--batch", "--output-dir", folder.path("none"), folder.path("a/s.rdb")});
+    EXPECT_EQ(missing.status, 2);
+
+    const auto o =
+        runCli(folder, {"--date", "--vask", "--batch", "--output-dir", folder.path("out"),
+                        "--skip-missing", folder.path("a/s.rdb"), folder.path("b/t.rdb")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n')),
+              "source\trecords\twithout_flow\tlongest_skip\tskip_start\tskip_end\t"
+              "smallest_change\tlargest_change\tmin_flow\tmax_flow\terror");
+    EXPECT_NE(o.out.find(folder.path("b/t.rdb") + "\t3\t0\t"), std::string::npos) << o.out;
+    EXPECT_EQ(std::vector<std::string>({"s.rdb.Out.txt", "s.rdb.Out.txtDate.txt", "t.rdb.Out.txt",
+                                        "t.rdb.Out.txtDate.txt"}),
+              [&] {
+                  std::vector<std::string> names;
+                  for (const auto& e : std::filesystem::directory_iterator(folder.path("out"))) {
+                      names.push_back(e.path().filename().string());
+                  }
+                  std::sort(names.begin(), names.end());
+                  return names;
+              }());
 }
 
 } // namespace

@@ -296,5 +296,38 @@ TEST_F(SelectionTest, ANewSourceClearsTheOutputAndTheFiguresAndTheSameOneChanges
     EXPECT_FALSE(view.convertEnabled);
 }
 
+TEST_F(SelectionTest, DroppingOneFileChoosesItAndAnythingElseIsRefused) {
+    writeFile(folder.path("d.rdb"), "x");
+    writeFile(folder.path("e.rdb"), "x");
+    struct Drop {
+        std::vector<std::string> files;
+        bool onlyLocal;
+    };
+    for (const Drop& refused : {Drop{{folder.path("d.rdb"), folder.path("e.rdb")}, true},
+                                Drop{{folder.root().string()}, true},
+                                Drop{{folder.path("d.rdb")}, false}, Drop{{}, true}}) {
+        ScriptedUiServices local;
+        ScriptedWindowView localView;
+        WindowState localState;
+        DropFiles(localState, localView, local, refused.files, refused.onlyLocal);
+        ASSERT_EQ(local.messages.size(), 1u);
+        EXPECT_EQ(local.messages[0].prompt, "Please drop one file.");
+        EXPECT_EQ(local.messages[0].style, MessageStyle::Information);
+        EXPECT_EQ(localState.strInputFile, "");
+        EXPECT_EQ(localView.inputFile, "");
+    }
+    haveSource();
+    state.strOutputFile = folder.path("site.rdb.Out.txt");
+    view.convertEnabled = true;
+    DropFiles(state, view, ui, {folder.path("d.rdb")}, true);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(state.strInputTitle, "d.rdb");
+    EXPECT_EQ(state.strFolder, folder.root().string() + "/");
+    EXPECT_EQ(state.strInputFile, folder.path("d.rdb"));
+    EXPECT_EQ(view.inputFile, folder.path("d.rdb"));
+    EXPECT_EQ(state.strOutputFile, "") << "a new source clears the old output";
+    EXPECT_FALSE(view.convertEnabled);
+}
+
 } // namespace
 } // namespace zur

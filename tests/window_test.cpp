@@ -11,14 +11,18 @@
 #include <QCheckBox>
 #include <QDateTimeAxis>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLogValueAxis>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace zur {
@@ -328,6 +332,35 @@ TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
     EXPECT_EQ(testing::readFile(folder.path("h.png")).substr(1, 3), "PNG");
     EXPECT_NE(testing::readFile(folder.path("h.svg")).find("</svg>"), std::string::npos);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
+    testing::ScratchFolder folder;
+    testing::writeFile(folder.path("dropped.rdb"), "x");
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    window.show();
+    const auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+    };
+    drop({QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb"))),
+          QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb")))});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt, "Please drop one file.");
+    drop({QUrl::fromLocalFile(QString::fromStdString(folder.root().string()))});
+    EXPECT_EQ(ui.messages.size(), 2u);
+    drop({QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb")))});
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
+              folder.path("dropped.rdb"));
+    EXPECT_EQ(window.state().strInputTitle, "dropped.rdb");
 }
 
 TEST(WindowTest, ALongFigureShowsItsBeginning) {

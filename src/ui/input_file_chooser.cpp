@@ -69,14 +69,10 @@ void CommonDialogOpen(UiServices& ui, const std::string& strDialogTitle,
     }
 }
 
-void SpecifyInputFile(WindowState& state, WindowView& view, UiServices& ui) {
-    int errorNumber = 0;
-    CommonDialogOpen(ui, "Get ZUR File", "StationNumberDate.rdb", state.strInputTitle, errorNumber,
-                     state.strFolder, state.strFolder);
-    if (errorNumber != 0) {
-        ui.messageBox("Error specifying file. Try Again", MessageStyle::Critical, kCancelTitle);
-        return;
-    }
+namespace {
+
+// The source is chosen: its path shown, and what belonged to another one gone.
+void takeSource(WindowState& state, WindowView& view) {
     const std::string chosen = state.strFolder + state.strInputTitle;
     if (chosen != state.strInputFile) {
         // The output belongs in the source's folder, and the figures to the source: neither
@@ -92,6 +88,32 @@ void SpecifyInputFile(WindowState& state, WindowView& view, UiServices& ui) {
     }
     state.strInputFile = chosen;
     view.showInputFile(state.strInputFile);
+}
+
+} // namespace
+
+void SpecifyInputFile(WindowState& state, WindowView& view, UiServices& ui) {
+    int errorNumber = 0;
+    CommonDialogOpen(ui, "Get ZUR File", "StationNumberDate.rdb", state.strInputTitle, errorNumber,
+                     state.strFolder, state.strFolder);
+    if (errorNumber != 0) {
+        ui.messageBox("Error specifying file. Try Again", MessageStyle::Critical, kCancelTitle);
+        return;
+    }
+    takeSource(state, view);
+}
+
+void DropFiles(WindowState& state, WindowView& view, UiServices& ui,
+               const std::vector<std::string>& localFiles, bool onlyLocalFiles) {
+    if (!onlyLocalFiles || localFiles.size() != 1 || !bnCheckFile(localFiles.front())) {
+        ui.messageBox("Please drop one file.", MessageStyle::Information, "Get ZUR File");
+        return;
+    }
+    const std::string& path = localFiles.front();
+    const std::size_t slash = path.rfind('/');
+    state.strInputTitle = slash == std::string::npos ? path : path.substr(slash + 1);
+    state.strFolder = folderOfChoice(path, state.strInputTitle);
+    takeSource(state, view);
 }
 
 } // namespace zur

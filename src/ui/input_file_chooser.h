@@ -6,6 +6,7 @@
 #include "ui/window_state.h"
 
 #include <string>
+#include <vector>
 
 namespace zur {
 
@@ -19,6 +20,12 @@ std::string folderOfChoice(const std::string& fullPath, const std::string& fileT
 
 /// The Click of cmdSpecifyInput.
 void SpecifyInputFile(WindowState& state, WindowView& view, UiServices& ui);
+
+/// Files dropped on the window: one existing local file is chosen as the dialog would choose
+/// it; anything else (several files, a folder, something not a local file) is refused with a
+/// message and changes nothing.
+void DropFiles(WindowState& state, WindowView& view, UiServices& ui,
+               const std::vector<std::string>& localFiles, bool onlyLocalFiles);
 
 /// Shows the dialog until a file that exists is chosen; every argument by reference, as the one
 /// caller passes strFolder for both strInitDir and strPath. Catches every failure: intErrNumber

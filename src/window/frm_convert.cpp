@@ -10,15 +10,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
 #include <algorithm>
 
 namespace zur {
@@ -233,6 +237,7 @@ void frmConvert::build() {
 
     hydrograph_ = new HydrographView(ui_, this);
     hydrograph_->hide();
+    setAcceptDrops(true);
 
     const auto onClick = [this](const char* name, void (frmConvert::*handler)()) {
         connect(findChild<QPushButton*>(name), &QPushButton::clicked, this,
@@ -283,6 +288,23 @@ void frmConvert::resizeEvent(QResizeEvent* event) {
         hydrograph_->setGeometry(0, twips(kClientHeight), width(),
                                  std::max(height() - twips(kClientHeight), twips(1500)));
     }
+}
+
+void frmConvert::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void frmConvert::dropEvent(QDropEvent* event) {
+    std::vector<std::string> files;
+    bool onlyLocal = true;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        onlyLocal = onlyLocal && url.isLocalFile();
+        files.push_back(url.toLocalFile().toLocal8Bit().toStdString());
+    }
+    event->acceptProposedAction();
+    DropFiles(state_, *this, ui_, files, onlyLocal && !files.empty());
 }
 
 void frmConvert::closeEvent(QCloseEvent* event) {

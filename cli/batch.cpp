@@ -1,0 +1,162 @@
+#include "cli/batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+
+namespace zur {
+
+namespace {
+
+// A field of the table: TABs and line ends would split it, so control bytes show as "?".
+std::string field(const std::string& text) {
+    std::string clean = text;
+    for (char& c : clean) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) {
+            c = '?';
+        }
+    }
+    return clean;
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+std::string batchOutputPath(const std::string& source, const std::string& outputDir) {
+    std::string folder = outputDir;
+    if (folder.empty()) {
+        const std::size_t slash = source.rfind('/');
+        folder = slash == std::string::npos ? "" : source.substr(0, slash + 1);
+    } else if (folder.back() != '/') {
+        folder += '/';
+    }
+    return folder + fileNameOf(source) + ".Out.txt";
+}
+
+std::optional<std::string> batchRefusal(const BatchRequest& request) {
+    if (!request.outputDir.empty()) {
+        struct stat info {};
+        if (::stat(request.outputDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            return "the output folder " + request.outputDir + " does not exist";
+        }
+    }
+    std::set<std::string> outputs;
+    for (const std::string& source : request.sources) {
+        const std::string output = batchOutputPath(source, request.outputDir);
+        if (!outputs.insert(output).second) {
+            return "two sources would write the same outputs: " + output;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string batchHeader(bool withoutFlow) {
+    return std::string("source\trecords\t") + (withoutFlow ? "without_flow\t" : "") +
+           "longest_skip\tskip_start\tskip_end\tsmallest_change\tlargest_change\tmin_flow\t"
+           "max_flow\terror\n";
+}
+
+std::string batchRow(const std::string& source, const Result<ConversionResult>& result,
+                     bool withoutFlow) {
+    std::string row = field(source);
+    if (!result) {
+        row.append(withoutFlow ? 10 : 9, '\t');
+        return row.append(field(result.error().message())).append("\n");
+    }
+    const ConversionResult& r = result.value();
+    const FigureTexts& f = r.figures;
+    row.append("\t").append(std::to_string(r.recordCount));
+    if (withoutFlow) {
+        row.append("\t").append(std::to_string(r.withoutFlow));
+    }
+    for (const std::string* figure : {&f.longestSkip, &f.skipStart, &f.skipEnd, &f.smallestChange,
+                                      &f.largestChange, &f.minimumFlow, &f.maximumFlow}) {
+        row.append("\t").append(field(*figure));
+    }
+    return row.append("\t\n");
+}
+
+int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress) {
+    const std::size_t total = request.sources.size();
+    std::vector<std::optional<Result<ConversionResult>>> results(total);
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<std::size_t> next{0};
+    std::int64_t records = 0;
+    std::size_t done = 0;
+    std::size_t failures = 0;
+
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < total;) {
+            const std::string& source = request.sources[i];
+            ConversionRequest one;
+            one.sourcePath = source;
+            one.outputPath = batchOutputPath(source, request.outputDir);
+            one.writeVask = request.writeVask;
+            one.writeDate = request.writeDate;
+            one.skipMissing = request.skipMissing;
+            one.flowColumn = request.flowColumn;
+            Result<ConversionResult> result = runConversion(one);
+            std::lock_guard lock(mutex);
+            records += result ? result.value().recordCount : 0;
+            failures += result ? 0 : 1;
+            ++done;
+            results[i] = std::move(result);
+            finished.notify_all();
+        }
+    };
+    const std::size_t jobs =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(1, request.jobs)), total);
+    std::vector<std::thread> workers;
+    for (std::size_t j = 0; j < jobs; ++j) {
+        workers.emplace_back(work);
+    }
+
+    std::fputs(batchHeader(request.skipMissing).c_str(), out);
+    const auto start = std::chrono::steady_clock::now();
+    bool anyFailed = false;
+    std::size_t printed = 0;
+    std::unique_lock lock(mutex);
+    while (printed < total) {
+        finished.wait_for(lock, std::chrono::milliseconds(250));
+        // Rows in the order given, each as soon as it and every row before it are done.
+        while (printed < total && results[printed]) {
+            anyFailed = anyFailed || !*results[printed];
+            const std::string row =
+                batchRow(request.sources[printed], *results[printed], request.skipMissing);
+            results[printed].reset(); // a row printed needs no keeping
+            ++printed;
+            std::fputs(row.c_str(), out);
+        }
+        std::fflush(out);
+        if (progress != nullptr) {
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::fprintf(progress, "\r\033[K%zu of %zu files, %.2fM records/s, %zu failed", done,
+                         total, seconds > 0 ? static_cast<double>(records) / seconds / 1e6 : 0.0,
+                         failures);
+            std::fflush(progress);
+        }
+    }
+    lock.unlock();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    if (progress != nullptr) {
+        std::fputs("\r\033[K", progress);
+        std::fflush(progress);
+    }
+    return anyFailed ? 1 : 0;
+}
+
+} // namespace zur

@@ -1,0 +1,42 @@
+#pragma once
+// Batch conversion: many sources, each converted on its own as a single run would, several at a
+// time, reported as one tab-separated table in the order the sources were given.
+
+#include "conversion/conversion_run.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zur {
+
+struct BatchRequest {
+    std::vector<std::string> sources;
+    std::string outputDir; // empty: each source's own folder
+    int jobs = 1;
+    bool writeVask = false;
+    bool writeDate = false;
+    bool skipMissing = false;
+    std::string flowColumn;
+};
+
+/// The VASK input file's path for a source, as the window proposes it: its file name followed
+/// by ".Out.txt", in its own folder or in `outputDir`.
+std::string batchOutputPath(const std::string& source, const std::string& outputDir);
+
+/// Why the batch cannot run at all, checked before anything runs: a missing output folder, or
+/// two sources whose outputs would be the same files.
+std::optional<std::string> batchRefusal(const BatchRequest& request);
+
+/// The table's header and one source's row, each ending in LF.
+std::string batchHeader(bool withoutFlow);
+std::string batchRow(const std::string& source, const Result<ConversionResult>& result,
+                     bool withoutFlow);
+
+/// Runs the batch: rows to `out` in the given order as soon as each and those before it are
+/// done; a progress line on `progress` (a terminal) when given. Returns 0 when every source
+/// converted, 1 when any failed.
+int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress);
+
+} // namespace zur
