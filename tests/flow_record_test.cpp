@@ -67,12 +67,15 @@ struct BadLine {
     const char* line;
     int number;
     const char* description;
+    bool named = false; // a line of the named layout (see namedLayout())
 };
+
+SourceLayout namedLayout();
 
 class FlowRecordErrorTest : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(FlowRecordErrorTest, NamesTheLineAndWhatIsWrong) {
-    FlowRecordParser parser;
+    FlowRecordParser parser(GetParam().named ? namedLayout() : SourceLayout{});
     FlowRecord record;
     const auto failure = parser.parse(GetParam().line, 57, record);
     ASSERT_TRUE(failure);
@@ -147,34 +150,27 @@ TEST(NamedFlowRecordTest, CutsTheSamePartsFromTheNamedColumns) {
     EXPECT_EQ(r.timestamp.dayNumber, 40688 - 36525);
 }
 
-class NamedFlowRecordErrorTest : public ::testing::TestWithParam<BadLine> {};
-
-TEST_P(NamedFlowRecordErrorTest, NamesTheLineAndWhatIsWrong) {
-    FlowRecordParser parser(namedLayout());
-    FlowRecord record;
-    const auto failure = parser.parse(GetParam().line, 57, record);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->number, GetParam().number);
-    EXPECT_EQ(failure->description, GetParam().description);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Lines, NamedFlowRecordErrorTest,
+    NamedLines, FlowRecordErrorTest,
     ::testing::Values(
         BadLine{"USGS\t01\t2011-05-24 13:15\tEST", 9,
                 "Subscript out of range: line 57: not a data line: 4 fields where at least 5 "
-                "are needed"},
+                "are needed",
+                true},
         BadLine{"USGS\t01\t201105241315\tEST\t1", 13,
                 "Type mismatch: line 57: reading time '201105241315' is not of the form "
-                "YYYY-MM-DD hh:mm"},
+                "YYYY-MM-DD hh:mm",
+                true},
         BadLine{"USGS\t01\t2011-02-30 13:15\tEST\t1", 13,
                 "Type mismatch: line 57: reading time '2011-02-30 13:15' is not a valid date "
-                "and time"},
+                "and time",
+                true},
         BadLine{"USGS\t01\t2011-05-24 24:00\tEST\t1", 13,
                 "Type mismatch: line 57: reading time '2011-05-24 24:00' is not a valid date "
-                "and time"},
+                "and time",
+                true},
         BadLine{"USGS\t01\t2011-05-24 13:15\tEST\t12,6", 13,
-                "Type mismatch: line 57: flow value '12,6' is not a number"}));
+                "Type mismatch: line 57: flow value '12,6' is not a number", true}));
 
 struct FlowCase {
     const char* flow;

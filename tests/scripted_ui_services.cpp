@@ -4,6 +4,20 @@
 
 namespace zur {
 
+namespace {
+
+// The next scripted answer, or the script's end told plainly.
+template <class T> T nextAnswer(std::deque<T>& answers, const std::string& what) {
+    if (answers.empty()) {
+        throw ScriptExhausted("unscripted " + what);
+    }
+    T answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
 DialogAnswer DialogAnswer::cancel() {
     return {kDialogCancelled, {}};
 }
@@ -30,34 +44,19 @@ Answer ScriptedUiServices::showMessage(const std::string& prompt, MessageStyle s
     if (style != MessageStyle::YesNo) {
         return Answer::Ok;
     }
-    if (messageAnswers.empty()) {
-        throw ScriptExhausted("unscripted question: " + prompt);
-    }
-    const Answer answer = messageAnswers.front();
-    messageAnswers.pop_front();
-    return answer;
+    return nextAnswer(messageAnswers, "question: " + prompt);
 }
 
 std::string ScriptedUiServices::inputBox(const std::string& prompt, const std::string& title,
                                          const std::string& defaultText) {
     inputs.push_back({prompt, title, defaultText});
-    if (inputAnswers.empty()) {
-        throw ScriptExhausted("unscripted input box: " + prompt);
-    }
-    std::string answer = inputAnswers.front();
-    inputAnswers.pop_front();
-    return answer;
+    return nextAnswer(inputAnswers, "input box: " + prompt);
 }
 
 std::string ScriptedUiServices::saveFileName(const std::string& title, const std::string& filter,
                                              const std::string& proposedName) {
     saves.push_back({title, filter, proposedName});
-    if (saveAnswers.empty()) {
-        throw ScriptExhausted("unscripted save dialog: " + title);
-    }
-    std::string answer = saveAnswers.front();
-    saveAnswers.pop_front();
-    return answer;
+    return nextAnswer(saveAnswers, "save dialog: " + title);
 }
 
 } // namespace zur
