@@ -119,6 +119,8 @@ QChart* buildHydrographChart(const HydrographLines& lines, bool logarithmic) {
         bottom->append(msecs(lines.skipStart), skipLow);
         bottom->append(msecs(lines.skipEnd), skipLow);
         auto* area = new QAreaSeries(top, bottom);
+        top->setParent(area); // an area series does not own its edges
+        bottom->setParent(area);
         area->setName("Longest skip: " + text(lines.skipStartText) + " to " +
                       text(lines.skipEndText));
         area->setColor(QColor(255, 200, 0, 70));
