@@ -397,5 +397,26 @@ TEST(CliBatchTest, AnOutputFolderTakesEveryOutputAndTheSameNameTwiceIsRefused) {
               }());
 }
 
+// On a terminal (here a pseudo-terminal that script(1) gives it) one progress line is
+// updated in place and cleared at the end.
+TEST(CliBatchTest, OnATerminalOneProgressLineIsUpdatedAndCleared) {
+    if (std::system("command -v script >/dev/null") != 0) {
+        GTEST_SKIP() << "script(1), from util-linux, is needed for a terminal";
+    }
+    ScratchFolder folder;
+    writeFile(folder.path("a.rdb"), rowsSource(50, "A"));
+    writeFile(folder.path("b.rdb"), "h\nh\n01\t201105241315\t\t\t\t12,6\n");
+    const std::string command = quoted(ZUR_CLI_PATH) + " --date --batch -j 1 " +
+                                quoted(folder.path("a.rdb")) + " " + quoted(folder.path("b.rdb")) +
+                                " >/dev/null";
+    const std::string terminal = folder.path(".terminal");
+    std::system(("script -qec " + quoted(command) + " /dev/null >" + quoted(terminal)).c_str());
+    const std::string shown = readFile(terminal);
+    EXPECT_NE(shown.find("\r\033[K2 of 2 files, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("records/s, 1 failed"), std::string::npos) << shown;
+    EXPECT_EQ(shown.size() >= 4 ? shown.substr(shown.size() - 4) : shown, "\r\033[K")
+        << "the line is cleared at the end";
+}
+
 } // namespace
 } // namespace zur
