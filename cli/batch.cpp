@@ -99,13 +99,9 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress) {
     const auto work = [&] {
         for (std::size_t i; (i = next++) < total;) {
             const std::string& source = request.sources[i];
-            ConversionRequest one;
+            ConversionRequest one = request.each;
             one.sourcePath = source;
             one.outputPath = batchOutputPath(source, request.outputDir);
-            one.writeVask = request.writeVask;
-            one.writeDate = request.writeDate;
-            one.skipMissing = request.skipMissing;
-            one.flowColumn = request.flowColumn;
             Result<ConversionResult> result = runConversion(one);
             std::lock_guard lock(mutex);
             records += result ? result.value().recordCount : 0;
@@ -122,7 +118,7 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress) {
         workers.emplace_back(work);
     }
 
-    std::fputs(batchHeader(request.skipMissing).c_str(), out);
+    std::fputs(batchHeader(request.each.skipMissing).c_str(), out);
     const auto start = std::chrono::steady_clock::now();
     bool anyFailed = false;
     std::size_t printed = 0;
@@ -133,7 +129,7 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress) {
         while (printed < total && results[printed]) {
             anyFailed = anyFailed || !*results[printed];
             const std::string row =
-                batchRow(request.sources[printed], *results[printed], request.skipMissing);
+                batchRow(request.sources[printed], *results[printed], request.each.skipMissing);
             results[printed].reset(); // a row printed needs no keeping
             ++printed;
             std::fputs(row.c_str(), out);

@@ -15,10 +15,8 @@ struct BatchRequest {
     std::vector<std::string> sources;
     std::string outputDir; // empty: each source's own folder
     int jobs = 1;
-    bool writeVask = false;
-    bool writeDate = false;
-    bool skipMissing = false;
-    std::string flowColumn;
+    /// What to make of each source (outputs, options); its paths are the batch's to set.
+    ConversionRequest each;
 };
 
 /// The VASK input file's path for a source, as the window proposes it: its file name followed

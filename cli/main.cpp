@@ -78,10 +78,7 @@ int runBatch(const zur::CommandLine& line) {
     batch.outputDir = line.outputDir;
     const unsigned processors = std::thread::hardware_concurrency();
     batch.jobs = line.jobs > 0 ? line.jobs : static_cast<int>(processors > 0 ? processors : 1);
-    batch.writeVask = line.request.writeVask;
-    batch.writeDate = line.request.writeDate;
-    batch.skipMissing = line.request.skipMissing;
-    batch.flowColumn = line.request.flowColumn;
+    batch.each = line.request;
     if (const auto refusal = zur::batchRefusal(batch)) {
         std::fprintf(stderr, "zurconvert-cli: %s\n%s", refusal->c_str(), zur::kUsage);
         return 2;

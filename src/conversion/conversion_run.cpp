@@ -71,8 +71,7 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
     const PassResult& result = converted.value();
     // The pass wrote the Date header with the first station; the file names the last one.
     if (pass.date != nullptr && result.lastStation != result.firstStation) {
-        const std::size_t dateIndex = pass.vask != nullptr ? 1 : 0;
-        if (auto failure = outputs.replaceHead(dateIndex, dateHeader(result.lastStation),
+        if (auto failure = outputs.replaceHead(pass.date, dateHeader(result.lastStation),
                                                dateHeader(result.firstStation).size())) {
             return *failure;
         }

@@ -128,14 +128,9 @@ bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord&
     }
     std::uint64_t dateBytes;
     std::memcpy(&dateBytes, field.data(), 8);
-    if (dateBytes != cachedDateBytes_) {
-        const unsigned year = digitAt(field, 0) * 1000 + digitAt(field, 1) * 100 +
-                              digitAt(field, 2) * 10 + digitAt(field, 3);
-        const unsigned month = digitAt(field, 4) * 10 + digitAt(field, 5);
-        const unsigned day = digitAt(field, 6) * 10 + digitAt(field, 7);
-        if (!cachedDay(dateBytes, static_cast<int>(year), month, day)) {
-            return false;
-        }
+    const char* t = field.data();
+    if (!cachedDay(dateBytes, t, t + 4, t + 6)) {
+        return false;
     }
     record.minuteOfDay = static_cast<std::int32_t>(hour * 60 + minute);
     record.timestamp = DateTime{cachedDayNumber_, record.minuteOfDay * 60};
@@ -190,12 +185,7 @@ std::optional<RunError> FlowRecordParser::parseNamedTime(std::string_view time,
     key[5] = t[1];
     std::uint64_t dateBytes;
     std::memcpy(&dateBytes, key, 8);
-    const unsigned year =
-        digitAt(time, 0) * 1000 + digitAt(time, 1) * 100 + digitAt(time, 2) * 10 + digitAt(time, 3);
-    const unsigned month = digitAt(time, 5) * 10 + digitAt(time, 6);
-    const unsigned day = digitAt(time, 8) * 10 + digitAt(time, 9);
-    if (hour > 23 || minute > 59 || second > 59 ||
-        !cachedDay(dateBytes, static_cast<int>(year), month, day)) {
+    if (hour > 23 || minute > 59 || second > 59 || !cachedDay(dateBytes, t, t + 5, t + 8)) {
         return typeMismatch(lineNumber, "reading time " + quoteForMessage(time) +
                                             " is not a valid date and time");
     }
@@ -204,11 +194,13 @@ std::optional<RunError> FlowRecordParser::parseNamedTime(std::string_view time,
     return std::nullopt;
 }
 
-bool FlowRecordParser::cachedDay(std::uint64_t dateBytes, int year, unsigned month, unsigned day) {
-    if (dateBytes == cachedDateBytes_) {
-        return true;
-    }
-    const auto dayNumber = dayNumberOf(year, month, day);
+bool FlowRecordParser::cacheDay(std::uint64_t dateBytes, const char* year, const char* month,
+                                const char* day) {
+    const auto digit = [](const char* at) { return static_cast<unsigned>(*at - '0'); };
+    const auto dayNumber =
+        dayNumberOf(static_cast<int>(digit(year) * 1000 + digit(year + 1) * 100 +
+                                     digit(year + 2) * 10 + digit(year + 3)),
+                    digit(month) * 10 + digit(month + 1), digit(day) * 10 + digit(day + 1));
     if (!dayNumber) {
         return false;
     }

@@ -57,7 +57,12 @@ private:
     std::optional<RunError> parseNamedTime(std::string_view time, std::int64_t lineNumber,
                                            FlowRecord& record);
     bool parseFixedReadingTime(std::string_view field, FlowRecord& record);
-    bool cachedDay(std::uint64_t dateBytes, int year, unsigned month, unsigned day);
+    /// The day number of the date whose digits stand at `year` (4), `month` (2) and `day` (2),
+    /// worked out only when `dateBytes`, the date's key, differs from the cached one's.
+    bool cachedDay(std::uint64_t dateBytes, const char* year, const char* month, const char* day) {
+        return dateBytes == cachedDateBytes_ || cacheDay(dateBytes, year, month, day);
+    }
+    bool cacheDay(std::uint64_t dateBytes, const char* year, const char* month, const char* day);
 
     SourceLayout layout_;
     bool classicDefault_;

@@ -65,9 +65,7 @@ std::optional<RunError> AtomicFile::fail(std::string_view what) {
 }
 
 std::optional<RunError> AtomicFile::refuse(std::string_view why) {
-    refusal_ = RunError{kPathFileAccess, "Path/File access error: " +
-                                             quoteForMessage(displayPath_, displayPath_.size()) +
-                                             " " + std::string(why) + "; nothing written"};
+    refusal_ = fileRefused(displayPath_, why);
     return refusal_;
 }
 

@@ -37,9 +37,12 @@ std::optional<RunError> OutputCommit::writeFailure() {
     return std::nullopt;
 }
 
-std::optional<RunError> OutputCommit::replaceHead(std::size_t index, std::string_view head,
+std::optional<RunError> OutputCommit::replaceHead(const OutputBuffer* buffer, std::string_view head,
                                                   std::size_t oldHeadSize) {
-    std::unique_ptr<Output>& old = outputs_.at(index);
+    const auto owner = std::find_if(outputs_.begin(), outputs_.end(), [buffer](const auto& output) {
+        return &output->buffer == buffer;
+    });
+    std::unique_ptr<Output>& old = *owner;
     if (!old->buffer.flush() || !old->writer.wait()) {
         return old->file.error();
     }

@@ -39,9 +39,10 @@ public:
     /// The error of the first output whose buffer could not be written, if any did.
     std::optional<RunError> writeFailure();
 
-    /// Makes output `index` (in the order opened) begin with `head` in place of its first
-    /// `oldHeadSize` bytes: it is rewritten into a fresh temporary. Call before commit().
-    std::optional<RunError> replaceHead(std::size_t index, std::string_view head,
+    /// Makes the output that `buffer` (from open()) writes begin with `head` in place of its
+    /// first `oldHeadSize` bytes: it is rewritten into a fresh temporary, and `buffer` is not
+    /// to be used again. Call before commit().
+    std::optional<RunError> replaceHead(const OutputBuffer* buffer, std::string_view head,
                                         std::size_t oldHeadSize);
 
     /// Puts every output in place, in the order above.

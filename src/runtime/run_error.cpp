@@ -49,6 +49,11 @@ RunError fileAccessError(std::string_view path, std::string_view what) {
     return {kPathFileAccess, describe("Path/File access error", quotePath(path), what)};
 }
 
+RunError fileRefused(std::string_view path, std::string_view why) {
+    return {kPathFileAccess, "Path/File access error: " + quotePath(path) + " " + std::string(why) +
+                                 "; nothing written"};
+}
+
 RunError typeMismatch(std::int64_t line, std::string_view what) {
     return {kTypeMismatch, describe("Type mismatch", lineLabel(line), what)};
 }

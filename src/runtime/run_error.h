@@ -38,6 +38,8 @@ std::string quoteForMessage(std::string_view text, std::size_t maxShown = 60);
 
 RunError fileNotFound(std::string_view path);
 RunError fileAccessError(std::string_view path, std::string_view what);
+/// Error 75 for a target refused before anything was written: "'<path>' <why>; nothing written".
+RunError fileRefused(std::string_view path, std::string_view why);
 RunError typeMismatch(std::int64_t line, std::string_view what);
 RunError subscriptOutOfRange(std::int64_t line, std::string_view what);
 

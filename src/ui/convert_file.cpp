@@ -29,14 +29,6 @@ void showFigures(WindowView& view, const FigureTexts& f) {
     view.showFigure(FigureBox::MaxFlow, f.maximumFlow);
 }
 
-// The picture goes with the figures.
-void clearFigures(WindowView& view) {
-    for (const FigureBox box : kFigureBoxes) {
-        view.showFigure(box, "");
-    }
-    view.clearHydrograph();
-}
-
 } // namespace
 
 void ConvertFile(WindowState& state, WindowView& view, UiServices& ui) {
@@ -51,7 +43,7 @@ void ConvertFile(WindowState& state, WindowView& view, UiServices& ui) {
     bool leftOut = false;
     if (!result && result.error().cause == ErrorCause::ReadingWithoutFlow) {
         // Figures of an earlier file must never stand beside a run that failed.
-        clearFigures(view);
+        view.clearFigures();
         // Enter or Esc must not convert: No is the default.
         const Answer again = ui.showMessage(
             result.error().message() +
@@ -64,7 +56,7 @@ void ConvertFile(WindowState& state, WindowView& view, UiServices& ui) {
         leftOut = true;
     }
     if (!result) {
-        clearFigures(view);
+        view.clearFigures();
         ui.messageBox(result.error().message(), MessageStyle::Critical, "Error");
         return;
     }

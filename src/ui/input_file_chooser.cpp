@@ -80,10 +80,7 @@ void takeSource(WindowState& state, WindowView& view) {
         state.strOutputName.clear();
         state.strOutputFile.clear();
         view.showOutputFile("");
-        for (const FigureBox box : kFigureBoxes) {
-            view.showFigure(box, "");
-        }
-        view.clearHydrograph();
+        view.clearFigures();
         view.disableConvert();
     }
     state.strInputFile = chosen;

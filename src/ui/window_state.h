@@ -38,6 +38,14 @@ public:
     /// The picture of the record converted last, or none.
     virtual void showHydrograph(const HydrographLines& lines) = 0;
     virtual void clearHydrograph() = 0;
+
+    /// The seven figures and the picture gone: they belong to one source's last run.
+    void clearFigures() {
+        for (const FigureBox box : kFigureBoxes) {
+            showFigure(box, "");
+        }
+        clearHydrograph();
+    }
 };
 
 } // namespace zur
