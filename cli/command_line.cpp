@@ -1,12 +1,223 @@
-#include "cli/command_line.h"
+#include "command_line.h"
 
-#include "cli/picture.h"
+#include "picture.h"
 
-#include <cstdio>
+#include <array>
+#include <charconv>
 
 namespace zur {
 
 namespace {
+
+// A whole number and nothing else: no plus sign, space or leftover.
+bool readNumber(std::string_view text, int& number) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && stop == end;
+}
+
+bool readSize(std::string_view text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    return x != std::string_view::npos && readNumber(text.substr(0, x), width) &&
+           readNumber(text.substr(x + 1), height);
+}
+
+bool within(int number, int lowest, int highest) {
+    return number >= lowest && number <= highest;
+}
+
+const std::array kOptions = {
+    OptionSpec{"--vask", "", Synopsis::Both, "[--vask]", "--vask",
+               "write the VASK input file at OUTPUT",
+               [](CommandLine& line, std::string_view) {
+                   line.request.writeVask = true;
+                   return std::string();
+               }},
+    OptionSpec{"--date", "", Synopsis::Both, "[--date]", "--date",
+               "write the Date file at OUTPUT followed by \"Date.txt\"",
+               [](CommandLine& line, std::string_view) {
+                   line.request.writeDate = true;
+                   return std::string();
+               }},
+    OptionSpec{"--skip-missing", "", Synopsis::Both, "[--skip-missing]", "--skip-missing",
+               "leave out readings without a flow value (empty, or a\n"
+               "qualifier such as Ice or Eqp) instead of failing; a ninth\n"
+               "line counts them",
+               [](CommandLine& line, std::string_view) {
+                   line.request.skipMissing = true;
+                   return std::string();
+               }},
+    OptionSpec{"--flow-column", "NAME", Synopsis::Both, "[--flow-column NAME]",
+               "--flow-column NAME",
+               "take the flow from the column of that name on the\n"
+               "column-name line",
+               [](CommandLine& line, std::string_view name) {
+                   if (name.empty()) {
+                       return std::string("--flow-column needs a column name");
+                   }
+                   line.request.flowColumn = name;
+                   return std::string();
+               }},
+    OptionSpec{"--plot", "PICTURE", Synopsis::Single, "[--plot PICTURE [--plot-size WIDTHxHEIGHT]]",
+               "--plot PICTURE",
+               "draw the record as a hydrograph into PICTURE, a PNG or\n"
+               "SVG file by its extension; with --plot alone, only the\n"
+               "figures and the picture are made",
+               [](CommandLine& line, std::string_view path) {
+                   if (!isPicturePath(std::string(path))) {
+                       return "the picture must be a .png or .svg file: " + std::string(path);
+                   }
+                   line.request.picturePath = path;
+                   return std::string();
+               }},
+    // Shown inside --plot's form on the usage line.
+    OptionSpec{
+        "--plot-size", "WIDTHxHEIGHT", Synopsis::None, "", "--plot-size WxH",
+        "the picture's size in pixels (default 1200x500)",
+        [](CommandLine& line, std::string_view size) {
+            if (!readSize(size, line.plotWidth, line.plotHeight) ||
+                !within(line.plotWidth, 100, 10000) || !within(line.plotHeight, 100, 10000)) {
+                return std::string("--plot-size takes WIDTHxHEIGHT in pixels, 100 to 10000 each");
+            }
+            line.plotSizeGiven = true;
+            return std::string();
+        }},
+    OptionSpec{"--batch", "", Synopsis::Batch, "--batch", "--batch",
+               "convert every SOURCE on its own, several at a time; each\n"
+               "one's outputs are named as the window proposes: its file\n"
+               "name followed by .Out.txt (and .Out.txtDate.txt), in its\n"
+               "folder; the report is one tab-separated table, a row per\n"
+               "source in the order given",
+               [](CommandLine& line, std::string_view) {
+                   line.batch = true;
+                   return std::string();
+               }},
+    OptionSpec{"-j --jobs", "N", Synopsis::Batch, "[-j N]", "-j N",
+               "with --batch: N conversions at once (default: one per\n"
+               "processor)",
+               [](CommandLine& line, std::string_view count) {
+                   if (!readNumber(count, line.jobs) || !within(line.jobs, 1, 1024)) {
+                       return std::string("-j takes a number of conversions at once, 1 to 1024");
+                   }
+                   return std::string();
+               }},
+    OptionSpec{"--output-dir", "DIR", Synopsis::Batch, "[--output-dir DIR]", "--output-dir DIR",
+               "with --batch: put the outputs in DIR, which must exist",
+               [](CommandLine& line, std::string_view folder) {
+                   if (folder.empty()) {
+                       return std::string("--output-dir needs a folder");
+                   }
+                   line.outputDir = folder;
+                   return std::string();
+               }},
+    OptionSpec{"-h --help", "", Synopsis::None, "", "-h, --help", "show this text",
+               [](CommandLine& line, std::string_view) {
+                   line.action = CommandLine::Action::Help;
+                   return std::string();
+               }},
+    OptionSpec{"--version", "", Synopsis::None, "", "--version", "show the version",
+               [](CommandLine& line, std::string_view) {
+                   line.action = CommandLine::Action::Version;
+                   return std::string();
+               }},
+};
+
+constexpr std::string_view kProgram = "zurconvert-cli";
+constexpr std::string_view kSingleOperands = "SOURCE [OUTPUT]";
+constexpr std::string_view kBatchOperands = "SOURCE...";
+constexpr std::size_t kUsageWidth = 80;
+
+constexpr std::string_view kAbout =
+    "Converts a ZUR source file. --vask writes the VASK input file at OUTPUT;\n"
+    "--date writes the Date file at OUTPUT followed by \"Date.txt\". The record\n"
+    "count and the seven figures are printed, one per line.\n";
+
+constexpr std::string_view kAfterOptions =
+    "Both the older layout (station, YYYYMMDDhhmm reading time, flow in field 6) and\n"
+    "the layout with named columns (a date column YYYY-MM-DD hh:mm) are read; the\n"
+    "file itself says which.\n"
+    "\n"
+    "The picture is put in place with the files: if it cannot be drawn or written,\n"
+    "none of them is. No display is needed for it.\n"
+    "\n"
+    "Exit status: 0 converted, 1 the conversion failed (nothing written) or the\n"
+    "report could not be written (the files stay written), 2 bad usage. A batch\n"
+    "exits 1 when any source failed; a failed source's outputs are not written and\n"
+    "the others convert all the same.\n";
+
+// The help's option list: labels in one column, texts from the next.
+constexpr std::size_t kLabelIndent = 2;
+constexpr std::size_t kTextColumn = 23;
+
+// One synopsis: the program and the options both share, then on a new line its own options and
+// its operands; options that would pass the usage width go on a further line.
+void appendSynopsis(std::string& out, std::string_view lead, Synopsis own,
+                    std::string_view operands) {
+    const std::size_t indent = lead.size() + kProgram.size();
+    std::string line = std::string(lead) + std::string(kProgram);
+    for (const Synopsis wanted : {Synopsis::Both, own}) {
+        if (wanted == own && line.size() > indent) {
+            out.append(line).append("\n");
+            line.assign(indent, ' ');
+        }
+        for (const OptionSpec& option : kOptions) {
+            if (option.synopsis != wanted || option.usage.empty()) {
+                continue;
+            }
+            if (line.size() + 1 + option.usage.size() > kUsageWidth && line.size() > indent) {
+                out.append(line).append("\n");
+                line.assign(indent, ' ');
+            }
+            line.append(" ").append(option.usage);
+        }
+    }
+    out.append(line).append(" ").append(operands).append("\n");
+}
+
+std::string makeUsage() {
+    std::string usage;
+    appendSynopsis(usage, "usage: ", Synopsis::Single, kSingleOperands);
+    appendSynopsis(usage, "       ", Synopsis::Batch, kBatchOperands);
+    return usage;
+}
+
+// Whether `arg` is `spelling`, with its value after "=" or (one letter) straight after it.
+bool spelledAs(std::string_view arg, std::string_view spelling, bool takesValue,
+               std::string_view& attached) {
+    if (arg == spelling) {
+        return true;
+    }
+    if (!takesValue || !arg.starts_with(spelling)) {
+        return false;
+    }
+    const std::string_view rest = arg.substr(spelling.size());
+    if (rest.front() == '=') {
+        attached = rest.substr(1);
+        return true;
+    }
+    if (spelling.size() == 2) { // "-j4"
+        attached = rest;
+        return true;
+    }
+    return false;
+}
+
+const OptionSpec* findOption(std::string_view arg, std::string_view& attached, bool& hasAttached) {
+    for (const OptionSpec& option : kOptions) {
+        std::string_view spellings = option.spellings;
+        while (!spellings.empty()) {
+            const std::size_t space = spellings.find(' ');
+            const std::string_view spelling = spellings.substr(0, space);
+            spellings = space == std::string_view::npos ? "" : spellings.substr(space + 1);
+            attached = std::string_view();
+            if (spelledAs(arg, spelling, !option.value.empty(), attached)) {
+                hasAttached = arg != spelling;
+                return &option;
+            }
+        }
+    }
+    return nullptr;
+}
 
 CommandLine badUsage(std::string problem) {
     CommandLine line;
@@ -17,84 +228,74 @@ CommandLine badUsage(std::string problem) {
 
 } // namespace
 
+std::span<const OptionSpec> commandLineOptions() {
+    return kOptions;
+}
+
+const std::string& usageText() {
+    static const std::string usage = makeUsage();
+    return usage;
+}
+
+std::string helpText() {
+    std::string help = usageText();
+    help.append("\n").append(kAbout).append("\nOptions:\n");
+    for (const OptionSpec& option : kOptions) {
+        std::string line(kLabelIndent, ' ');
+        line.append(option.helpLabel);
+        if (line.size() >= kTextColumn) {
+            help.append(line).append("\n");
+            line.clear();
+        }
+        line.resize(kTextColumn, ' ');
+        std::string_view text = option.help;
+        while (true) {
+            const std::size_t end = text.find('\n');
+            line.append(text.substr(0, end));
+            help.append(line).append("\n");
+            if (end == std::string_view::npos) {
+                break;
+            }
+            text.remove_prefix(end + 1);
+            line.assign(kTextColumn, ' ');
+        }
+    }
+    help.append("\n").append(kAfterOptions);
+    return help;
+}
+
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     ConversionRequest& request = line.request;
     std::vector<std::string> paths;
     bool optionsEnded = false;
-    bool plotSizeGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-        // An option with a value: "--name VALUE" or "--name=VALUE".
-        const auto valueOf = [&](const char* name, std::string& value) {
-            const std::string withEquals = std::string(name) + "=";
-            if (arg == name && i + 1 < args.size()) {
-                value = args[++i];
-                return true;
-            }
-            if (arg.rfind(withEquals, 0) == 0) {
-                value = arg.substr(withEquals.size());
-                return true;
-            }
-            return false;
-        };
-        std::string value;
-        if (!option) {
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             paths.push_back(arg);
-        } else if (arg == "--") {
+            continue;
+        }
+        if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--vask") {
-            request.writeVask = true;
-        } else if (arg == "--date") {
-            request.writeDate = true;
-        } else if (arg == "--skip-missing") {
-            request.skipMissing = true;
-        } else if (valueOf("--flow-column", value)) {
-            if (value.empty()) {
-                return badUsage("--flow-column needs a column name");
-            }
-            request.flowColumn = value;
-        } else if (valueOf("--plot", value)) {
-            if (!isPicturePath(value)) {
-                return badUsage("the picture must be a .png or .svg file: " + value);
-            }
-            request.picturePath = value;
-        } else if (valueOf("--plot-size", value)) {
-            char x = 0;
-            char rest = 0;
-            if (std::sscanf(value.c_str(), "%d%c%d%c", &line.plotWidth, &x, &line.plotHeight,
-                            &rest) != 3 ||
-                x != 'x' || line.plotWidth < 100 || line.plotHeight < 100 ||
-                line.plotWidth > 10000 || line.plotHeight > 10000) {
-                return badUsage("--plot-size takes WIDTHxHEIGHT in pixels, 100 to 10000 each");
-            }
-            plotSizeGiven = true;
-        } else if (arg == "--batch") {
-            line.batch = true;
-        } else if (valueOf("--jobs", value) || valueOf("-j", value) ||
-                   (arg.rfind("-j", 0) == 0 && arg.size() > 2 && (value = arg.substr(2), true))) {
-            char rest = 0;
-            if (std::sscanf(value.c_str(), "%d%c", &line.jobs, &rest) != 1 || line.jobs < 1 ||
-                line.jobs > 1024) {
-                return badUsage("-j takes a number of conversions at once, 1 to 1024");
-            }
-        } else if (valueOf("--output-dir", value)) {
-            if (value.empty()) {
-                return badUsage("--output-dir needs a folder");
-            }
-            line.outputDir = value;
-        } else if (arg == "--help" || arg == "-h") {
-            line.action = CommandLine::Action::Help;
-            return line;
-        } else if (arg == "--version") {
-            line.action = CommandLine::Action::Version;
-            return line;
-        } else if (arg == "--flow-column" || arg == "--plot" || arg == "--plot-size" ||
-                   arg == "-j" || arg == "--jobs" || arg == "--output-dir") {
-            return badUsage(arg + " needs a value");
-        } else {
+            continue;
+        }
+        std::string_view value;
+        bool hasAttached = false;
+        const OptionSpec* option = findOption(arg, value, hasAttached);
+        if (option == nullptr) {
             return badUsage("unknown option " + arg);
+        }
+        if (!option->value.empty() && !hasAttached) {
+            if (i + 1 == args.size()) {
+                return badUsage(arg + " needs a value");
+            }
+            value = args[++i];
+        }
+        if (std::string problem = option->apply(line, value); !problem.empty()) {
+            return badUsage(std::move(problem));
+        }
+        if (line.action != CommandLine::Action::Convert) {
+            return line;
         }
     }
     const bool files = request.writeVask || request.writeDate;
@@ -120,7 +321,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (!files && request.picturePath.empty()) {
         return badUsage("The VASK file and/or Date file option(s) must be selected");
     }
-    if (plotSizeGiven && request.picturePath.empty()) {
+    if (line.plotSizeGiven && request.picturePath.empty()) {
         return badUsage("--plot-size needs --plot");
     }
     const std::size_t wanted = files ? 2 : 1;

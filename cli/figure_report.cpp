@@ -1,4 +1,4 @@
-#include "cli/figure_report.h"
+#include "figure_report.h"
 
 namespace zur {
 

@@ -1,4 +1,4 @@
-#include "cli/picture.h"
+#include "picture.h"
 
 #include "plot/plot_module.h"
 

@@ -1,5 +1,6 @@
 // The console program end to end: its arguments, its report, its exit status and its files.
 
+#include "command_line.h"
 #include "test_support.h"
 
 #include <algorithm>
@@ -91,14 +92,7 @@ TEST_P(CliUsageTest, ExitsTwoWithTheProblemAndTheUsageLineAndWritesNothing) {
     const auto o = runCli(folder, args);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, std::string("zurconvert-cli: ") + GetParam().problem +
-                         "\nusage: zurconvert-cli [--vask] [--date] [--skip-missing] "
-                         "[--flow-column NAME]\n"
-                         "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] "
-                         "SOURCE [OUTPUT]\n"
-                         "       zurconvert-cli [--vask] [--date] [--skip-missing] "
-                         "[--flow-column NAME]\n"
-                         "                      --batch [-j N] [--output-dir DIR] SOURCE...\n");
+    EXPECT_EQ(o.err, std::string("zurconvert-cli: ") + GetParam().problem + "\n" + usageText());
     EXPECT_TRUE(folder.names().empty());
 }
 
@@ -143,8 +137,7 @@ TEST(CliTest, HelpAndVersionAnswer) {
     for (const char* help : {"--help", "-h"}) {
         const auto o = runCli(folder, {help});
         EXPECT_EQ(o.status, 0);
-        EXPECT_NE(o.out.find("--skip-missing"), std::string::npos);
-        EXPECT_NE(o.out.find("--flow-column NAME"), std::string::npos);
+        EXPECT_EQ(o.out, helpText());
     }
     const auto version = runCli(folder, {"--version"});
     EXPECT_EQ(version.status, 0);
