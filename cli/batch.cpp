@@ -1,12 +1,14 @@
 #include "batch.h"
 
+#include "runtime/file_system.h"
+#include "runtime/platform.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
 
 namespace zur {
@@ -25,28 +27,23 @@ std::string field(const std::string& text) {
     return clean;
 }
 
-std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 std::string batchOutputPath(const std::string& source, const std::string& outputDir) {
     std::string folder = outputDir;
     if (folder.empty()) {
-        const std::size_t slash = source.rfind('/');
-        folder = slash == std::string::npos ? "" : source.substr(0, slash + 1);
-    } else if (folder.back() != '/') {
-        folder += '/';
+        folder = folderPrefix(source);
+    } else if (!isPathSeparator(folder.back()) && fileNameStart(folder) != folder.size()) {
+        folder += pathSeparator();
     }
     return folder + fileNameOf(source) + ".Out.txt";
 }
 
 std::optional<std::string> batchRefusal(const BatchRequest& request) {
     if (!request.outputDir.empty()) {
-        struct stat info {};
-        if (::stat(request.outputDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        FileInfo info;
+        if (systemFileSystem().info(request.outputDir, info) != 0 ||
+            info.kind != FileKind::Folder) {
             return "the output folder " + request.outputDir + " does not exist";
         }
     }
@@ -118,7 +115,7 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress) {
         workers.emplace_back(work);
     }
 
-    std::fputs(batchHeader(request.each.skipMissing).c_str(), out);
+    writeToStream(out, batchHeader(request.each.skipMissing));
     const auto start = std::chrono::steady_clock::now();
     bool anyFailed = false;
     std::size_t printed = 0;
@@ -132,7 +129,7 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress) {
                 batchRow(request.sources[printed], *results[printed], request.each.skipMissing);
             results[printed].reset(); // a row printed needs no keeping
             ++printed;
-            std::fputs(row.c_str(), out);
+            writeToStream(out, row);
         }
         std::fflush(out);
         if (progress != nullptr) {

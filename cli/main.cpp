@@ -5,22 +5,25 @@
 #include "conversion/conversion_run.h"
 #include "figure_report.h"
 #include "picture.h"
+#include "runtime/platform.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
+// Failures and usage, which may name paths outside any code page.
+void writeError(const std::string& text) {
+    zur::writeToStream(stderr, text);
+}
+
 // Standard output may be full or closed: that is a failure to say, not to swallow.
 bool writeOut(const std::string& text) {
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-        std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+    if (zur::writeToStream(stdout, text)) {
         return true;
     }
     const int error = errno != 0 ? errno : EIO;
@@ -39,26 +42,25 @@ int runBatch(const zur::CommandLine& line) {
     batch.jobs = line.jobs > 0 ? line.jobs : static_cast<int>(processors > 0 ? processors : 1);
     batch.each = line.request;
     if (const auto refusal = zur::batchRefusal(batch)) {
-        std::fprintf(stderr, "zurconvert-cli: %s\n%s", refusal->c_str(), zur::usageText().c_str());
+        writeError("zurconvert-cli: " + *refusal + "\n" + zur::usageText());
         return 2;
     }
-    const int status = zur::runBatch(batch, stdout, ::isatty(STDERR_FILENO) ? stderr : nullptr);
+    const int status = zur::runBatch(batch, stdout, zur::isTerminal(stderr) ? stderr : nullptr);
     return writeOut("") ? status : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const zur::CommandLine line =
-        zur::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    zur::useBinaryStandardStreams();
+    const zur::CommandLine line = zur::parseCommandLine(zur::commandLineArguments(argc, argv));
     switch (line.action) {
     case zur::CommandLine::Action::Help:
         return writeOut(zur::helpText()) ? 0 : 1;
     case zur::CommandLine::Action::Version:
         return writeOut("zurconvert-cli " ZURCONVERT_VERSION "\n") ? 0 : 1;
     case zur::CommandLine::Action::BadUsage:
-        std::fprintf(stderr, "zurconvert-cli: %s\n%s", line.problem.c_str(),
-                     zur::usageText().c_str());
+        writeError("zurconvert-cli: " + line.problem + "\n" + zur::usageText());
         return 2;
     case zur::CommandLine::Action::Convert:
         break;
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
     }
     const auto result = zur::runConversion(request);
     if (!result) {
-        std::fprintf(stderr, "%s\n", result.error().message().c_str());
+        writeError(result.error().message() + "\n");
         return 1;
     }
     return writeOut(zur::figureReport(result.value(), line.request.skipMissing)) ? 0 : 1;

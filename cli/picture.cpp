@@ -1,48 +1,43 @@
 #include "picture.h"
 
 #include "plot/plot_module.h"
+#include "runtime/platform.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <strings.h>
-#include <unistd.h>
 #include <vector>
 
 namespace zur {
 
 namespace {
 
+// Either case: ASCII letters only, as the extensions are.
 bool endsWith(const std::string& path, const char* extension) {
     const std::size_t n = std::strlen(extension);
-    return path.size() >= n && ::strcasecmp(path.c_str() + path.size() - n, extension) == 0;
-}
-
-std::string ownFolder() {
-    char buffer[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) {
-        return ".";
-    }
-    std::string path(buffer, static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/'));
+    return path.size() >= n &&
+           std::equal(extension, extension + n, path.end() - static_cast<std::ptrdiff_t>(n),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
 }
 
 // Beside the program in a build, or where the package puts it.
-zur_plot_render_fn loadModule(std::string& problem) {
+zur_plot_render_fn renderFunction(std::string& problem) {
     static zur_plot_render_fn render = nullptr;
     if (render != nullptr) {
         return render;
     }
-    const std::string folder = ownFolder();
+    const std::string folder = programFolder() + pathSeparator();
     for (const std::string& candidate :
-         {folder + "/zurconvert-plot.so", folder + "/" ZUR_PLOT_MODULE_FROM_BINDIR}) {
-        void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+         {folder + ZUR_PLOT_MODULE_NAME, folder + ZUR_PLOT_MODULE_FROM_BINDIR}) {
+        void* module = loadModule(candidate, problem);
         if (module == nullptr) {
-            problem = ::dlerror();
             continue;
         }
-        render = reinterpret_cast<zur_plot_render_fn>(::dlsym(module, ZUR_PLOT_RENDER_SYMBOL));
+        render = reinterpret_cast<zur_plot_render_fn>(moduleSymbol(module, ZUR_PLOT_RENDER_SYMBOL));
         if (render != nullptr) {
             return render;
         }
@@ -60,9 +55,11 @@ bool isPicturePath(const std::string& path) {
 Result<std::string> drawPicture(const HydrographLines& lines, const std::string& path, int width,
                                 int height) {
     std::string problem;
-    const zur_plot_render_fn render = loadModule(problem);
+    const zur_plot_render_fn render = renderFunction(problem);
     if (render == nullptr) {
-        return fileAccessError(path, "cannot be drawn: " + problem);
+        return fileAccessError(path, "cannot be drawn: pictures need the picture module " +
+                                         std::string(ZUR_PLOT_MODULE_NAME) +
+                                         " beside the program: " + problem);
     }
     // The lines as plain C, pointing into `lines`, which outlives the call.
     std::vector<std::vector<zur_plot_point>> points;

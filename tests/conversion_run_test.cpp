@@ -163,20 +163,20 @@ TEST(ConversionRunTest, FileErrorsNameThePath) {
 class FaultyFileSystem final : public FileSystem {
 public:
     enum Step {
-        Lstat,
+        LinkInfo,
         ReadLink,
-        Stat,
-        Access,
+        Info,
         CreateUnnamed,
         Create,
-        Chmod,
-        Chown,
+        Permissions,
+        Owner,
         Write,
         Read,
         Sync,
         LinkUnnamed,
         Close,
         Hold,
+        Replaceable,
         Rename,
         SyncFolder,
         kSteps
@@ -184,50 +184,51 @@ public:
     FaultyFileSystem(Step step, int failAt, bool refuseUnnamed)
         : step_(step), failAt_(failAt), refuseUnnamed_(refuseUnnamed) {}
 
-    int lstat(const std::string& path, struct stat& info) override {
-        return hit(Lstat) ? fail() : FileSystem::lstat(path, info);
+    int linkInfo(const std::string& path, FileInfo& info) override {
+        return hit(LinkInfo) ? fail() : FileSystem::linkInfo(path, info);
     }
-    ssize_t readLink(const std::string& path, std::string& target) override {
+    std::int64_t readLink(const std::string& path, std::string& target) override {
         return hit(ReadLink) ? fail() : FileSystem::readLink(path, target);
     }
-    int stat(const std::string& path, struct stat& info) override {
-        return hit(Stat) ? fail() : FileSystem::stat(path, info);
+    int info(const std::string& path, FileInfo& info) override {
+        return hit(Info) ? fail() : FileSystem::info(path, info);
     }
-    int access(const std::string& path, int mode) override {
-        return hit(Access) ? fail() : FileSystem::access(path, mode);
-    }
-    int createUnnamed(const std::string& folder, mode_t mode) override {
+    FileHandle createUnnamed(const std::string& folder, std::uint32_t permissions) override {
         if (refuseUnnamed_) {
             errno = EOPNOTSUPP;
-            return -1;
+            return kNoFile;
         }
-        return hit(CreateUnnamed) ? fail() : FileSystem::createUnnamed(folder, mode);
+        return hit(CreateUnnamed) ? fail() : FileSystem::createUnnamed(folder, permissions);
     }
-    int createNew(const std::string& path, mode_t mode) override {
-        return hit(Create) ? fail() : FileSystem::createNew(path, mode);
+    FileHandle createNew(const std::string& path, std::uint32_t permissions) override {
+        return hit(Create) ? fail() : FileSystem::createNew(path, permissions);
     }
-    int fchmod(int fd, mode_t mode) override {
-        return hit(Chmod) ? fail() : FileSystem::fchmod(fd, mode);
+    int setPermissions(FileHandle file, std::uint32_t permissions) override {
+        return hit(Permissions) ? fail() : FileSystem::setPermissions(file, permissions);
     }
-    int fchown(int fd, uid_t owner, gid_t group) override {
-        return hit(Chown) ? fail() : FileSystem::fchown(fd, owner, group);
+    int setOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) override {
+        return hit(Owner) ? fail() : FileSystem::setOwner(file, owner, group);
     }
-    ssize_t write(int fd, const char* data, std::size_t size) override {
-        return hit(Write) ? fail() : FileSystem::write(fd, data, size);
+    std::int64_t write(FileHandle file, const char* data, std::size_t size) override {
+        return hit(Write) ? fail() : FileSystem::write(file, data, size);
     }
-    ssize_t pread(int fd, char* data, std::size_t size, off_t offset) override {
-        return hit(Read) ? fail() : FileSystem::pread(fd, data, size, offset);
+    std::int64_t readAt(FileHandle file, char* data, std::size_t size,
+                        std::int64_t offset) override {
+        return hit(Read) ? fail() : FileSystem::readAt(file, data, size, offset);
     }
-    int sync(int fd) override { return hit(Sync) ? fail() : FileSystem::sync(fd); }
-    int linkUnnamed(int fd, const std::string& path) override {
-        return hit(LinkUnnamed) ? fail() : FileSystem::linkUnnamed(fd, path);
+    int sync(FileHandle file) override { return hit(Sync) ? fail() : FileSystem::sync(file); }
+    int linkUnnamed(FileHandle file, const std::string& path) override {
+        return hit(LinkUnnamed) ? fail() : FileSystem::linkUnnamed(file, path);
     }
-    int close(int fd) override {
-        // A close that fails has still let the descriptor go.
-        return hit(Close) ? (FileSystem::close(fd), fail()) : FileSystem::close(fd);
+    int close(FileHandle file) override {
+        // A close that fails has still let the file go.
+        return hit(Close) ? (FileSystem::close(file), fail()) : FileSystem::close(file);
     }
-    int holdFile(const std::string& path) override {
+    FileHandle holdFile(const std::string& path) override {
         return hit(Hold) ? fail() : FileSystem::holdFile(path);
+    }
+    int checkReplaceable(const std::string& path) override {
+        return hit(Replaceable) ? fail() : FileSystem::checkReplaceable(path);
     }
     int rename(const std::string& from, const std::string& to) override {
         return hit(Rename) ? fail() : FileSystem::rename(from, to);
@@ -267,7 +268,7 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
     // Calls whose failure the run gets past: an unnamed file refused (a named one does), an
     // owner that cannot be kept, and what happens after the files are whole and in place.
     const auto harmless = [](Fs::Step step) {
-        return step == Fs::CreateUnnamed || step == Fs::Chown || step == Fs::Close ||
+        return step == Fs::CreateUnnamed || step == Fs::Owner || step == Fs::Close ||
                step == Fs::Hold || step == Fs::SyncFolder;
     };
     for (const bool refuseUnnamed : {false, true}) {
@@ -329,12 +330,12 @@ public:
         note("rename " + to);
         return FileSystem::rename(from, to);
     }
-    int linkUnnamed(int fd, const std::string& path) override {
+    int linkUnnamed(FileHandle file, const std::string& path) override {
         // A link to a hidden name is no step of putting in place: its rename is.
         if (path.find("/.") == std::string::npos) {
             note("rename " + path);
         }
-        return FileSystem::linkUnnamed(fd, path);
+        return FileSystem::linkUnnamed(file, path);
     }
     int syncFolder(const std::string& folder) override {
         note("sync " + folder);
@@ -464,9 +465,10 @@ TEST(ConversionRunTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
 // Says no file may be written, as for a user without the right to.
 class ReadOnlyFileSystem final : public FileSystem {
 public:
-    int access(const std::string&, int) override {
-        errno = EACCES;
-        return -1;
+    int info(const std::string& path, FileInfo& info) override {
+        const int result = FileSystem::info(path, info);
+        info.writable = false;
+        return result;
     }
 };
 
@@ -522,9 +524,9 @@ TEST(ConversionRunTest, AReplacedFileKeepsItsOwnerAndGroup) {
 // A file system without unnamed files, as some have none.
 class NoUnnamedFileSystem final : public FileSystem {
 public:
-    int createUnnamed(const std::string&, mode_t) override {
+    FileHandle createUnnamed(const std::string&, std::uint32_t) override {
         errno = EOPNOTSUPP;
-        return -1;
+        return kNoFile;
     }
 };
 

@@ -1,43 +1,26 @@
 #include "runtime/atomic_file.h"
 
+#include "runtime/platform.h"
 #include "runtime/temporary_cleanup.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zur {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Relative link texts are relative to the link's own folder.
 std::string joinLinkText(const std::string& link, const std::string& text) {
-    if (!text.empty() && text.front() == '/') {
-        return text;
-    }
-    const std::size_t slash = link.rfind('/');
-    return slash == std::string::npos ? text : link.substr(0, slash + 1) + text;
+    return isAbsolutePath(text) ? text : folderPrefix(link) + text;
 }
 
 std::string tempNameFor(const std::string& target) {
     static std::atomic<unsigned> counter{0};
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return folder + "." + name + "." + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++) + ".tmp";
+    return folderPrefix(target) + "." + fileNameOf(target) + "." + std::to_string(processId()) +
+           "-" + std::to_string(counter++) + ".tmp";
 }
 
 } // namespace
@@ -51,9 +34,9 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::releaseReplaced() {
-    if (replacedFd_ >= 0) {
-        fs_.close(replacedFd_);
-        replacedFd_ = -1;
+    if (replaced_ != kNoFile) {
+        fs_.close(replaced_);
+        replaced_ = kNoFile;
     }
 }
 
@@ -77,11 +60,11 @@ std::optional<RunError> AtomicFile::resolveTarget() {
     // Follow links as a shell redirect would, a dangling one included: the file it names is the
     // one written.
     for (int depth = 0; depth < 40; ++depth) {
-        struct stat info {};
-        if (fs_.lstat(writePath_, info) != 0) {
+        FileInfo info;
+        if (fs_.linkInfo(writePath_, info) != 0) {
             return errno == ENOENT ? std::nullopt : fail("cannot be examined");
         }
-        if (!S_ISLNK(info.st_mode)) {
+        if (info.kind != FileKind::Link) {
             return std::nullopt;
         }
         std::string text;
@@ -98,34 +81,34 @@ std::optional<RunError> AtomicFile::open() {
     if (auto failure = resolveTarget()) {
         return failure;
     }
-    struct stat existing {};
-    replacing_ = fs_.stat(writePath_, existing) == 0;
+    FileInfo existing;
+    replacing_ = fs_.info(writePath_, existing) == 0;
     if (!replacing_ && errno != ENOENT) {
         return fail("cannot be examined");
     }
-    if (replacing_ && S_ISDIR(existing.st_mode)) {
+    if (replacing_ && existing.kind == FileKind::Folder) {
         errno = EISDIR;
         return fail("cannot be written");
     }
-    if (replacing_ && !S_ISREG(existing.st_mode)) {
+    if (replacing_ && existing.kind != FileKind::Regular) {
         return refuse("is not a regular file");
     }
-    if (replacing_ && fs_.access(writePath_, W_OK) != 0) {
+    if (replacing_ && !existing.writable) {
         return refuse("is read-only");
     }
     // A replaced file keeps its permissions; a new one gets the usual ones for the umask.
-    const mode_t mode = replacing_ ? (existing.st_mode & 07777) : 0666;
-    fd_ = fs_.createUnnamed(folderOf(writePath_), mode);
-    unnamed_ = fd_ >= 0;
-    for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+    const std::uint32_t permissions = replacing_ ? existing.permissions : 0666;
+    file_ = fs_.createUnnamed(folderOf(writePath_), permissions);
+    unnamed_ = file_ != kNoFile;
+    for (int attempt = 0; file_ == kNoFile && attempt < 100; ++attempt) {
         // No unnamed files here: a hidden one beside the target, cleaned up on signals.
         tempPath_ = tempNameFor(writePath_);
-        fd_ = fs_.createNew(tempPath_, mode);
-        if (fd_ < 0 && errno != EEXIST) {
+        file_ = fs_.createNew(tempPath_, permissions);
+        if (file_ == kNoFile && errno != EEXIST) {
             break;
         }
     }
-    if (fd_ < 0) {
+    if (file_ == kNoFile) {
         tempPath_.clear();
         return fail("cannot be created");
     }
@@ -134,13 +117,11 @@ std::optional<RunError> AtomicFile::open() {
     }
     if (replacing_) {
         // The mode given at creation is cut by the umask; the replaced file's is restored whole.
-        if (fs_.fchmod(fd_, existing.st_mode & 07777) != 0) {
+        if (fs_.setPermissions(file_, existing.permissions) != 0) {
             return fail("cannot be given the permissions of the file it replaces");
         }
-        // Only a privileged process may give a file away; for others it is already theirs.
-        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
-            fs_.fchown(fd_, existing.st_uid, existing.st_gid);
-        }
+        // Where the process may not give it away, it simply stays the process's own.
+        fs_.setOwner(file_, existing.owner, existing.group);
     }
     return std::nullopt;
 }
@@ -148,7 +129,7 @@ std::optional<RunError> AtomicFile::open() {
 bool AtomicFile::write(const char* data, std::size_t size) {
     const std::size_t total = size;
     while (size > 0) {
-        const ssize_t count = fs_.write(fd_, data, size);
+        const std::int64_t count = fs_.write(file_, data, size);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -167,8 +148,8 @@ bool AtomicFile::write(const char* data, std::size_t size) {
     written_ += total;
     constexpr std::size_t kWritebackStep = std::size_t{2} << 20;
     if (written_ - writebackStarted_ >= kWritebackStep) {
-        fs_.startWriteback(fd_, static_cast<off_t>(writebackStarted_),
-                           static_cast<off_t>(written_ - writebackStarted_));
+        fs_.startWriteback(file_, static_cast<std::int64_t>(writebackStarted_),
+                           static_cast<std::int64_t>(written_ - writebackStarted_));
         writebackStarted_ = written_;
     }
     return true;
@@ -177,9 +158,9 @@ bool AtomicFile::write(const char* data, std::size_t size) {
 bool AtomicFile::appendFrom(const AtomicFile& other, std::size_t offset) {
     constexpr std::size_t kChunk = std::size_t{1} << 20;
     std::unique_ptr<char[]> chunk(new char[kChunk]);
-    auto position = static_cast<off_t>(offset);
+    auto position = static_cast<std::int64_t>(offset);
     for (;;) {
-        const ssize_t count = fs_.pread(other.fd_, chunk.get(), kChunk, position);
+        const std::int64_t count = fs_.readAt(other.file_, chunk.get(), kChunk, position);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -198,7 +179,7 @@ bool AtomicFile::appendFrom(const AtomicFile& other, std::size_t offset) {
 }
 
 bool AtomicFile::syncData() {
-    if (fs_.sync(fd_) != 0) {
+    if (fs_.sync(file_) != 0) {
         fail("cannot be written to the disk");
         return false;
     }
@@ -217,7 +198,7 @@ void AtomicFile::syncFolder() {
 
 std::optional<RunError> AtomicFile::nameUnnamed() {
     if (!replacing_) {
-        if (fs_.linkUnnamed(fd_, writePath_) == 0) {
+        if (fs_.linkUnnamed(file_, writePath_) == 0) {
             return std::nullopt;
         }
         if (errno != EEXIST) {
@@ -227,7 +208,7 @@ std::optional<RunError> AtomicFile::nameUnnamed() {
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath_ = tempNameFor(writePath_);
-        if (fs_.linkUnnamed(fd_, tempPath_) == 0) {
+        if (fs_.linkUnnamed(file_, tempPath_) == 0) {
             return std::nullopt;
         }
         if (errno != EEXIST) {
@@ -236,6 +217,16 @@ std::optional<RunError> AtomicFile::nameUnnamed() {
     }
     tempPath_.clear();
     return fail("cannot be created");
+}
+
+std::optional<RunError> AtomicFile::checkReplaceable() {
+    if (!replacing_ || fs_.checkReplaceable(writePath_) == 0) {
+        return std::nullopt;
+    }
+    if (errno == EBUSY) {
+        return refuse("is open in another program");
+    }
+    return fail("cannot be replaced");
 }
 
 std::optional<RunError> AtomicFile::putInPlace() {
@@ -248,15 +239,15 @@ std::optional<RunError> AtomicFile::putInPlace() {
         }
         unnamed_ = false;
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (fs_.close(fd) != 0) {
+    const FileHandle file = file_;
+    file_ = kNoFile;
+    if (fs_.close(file) != 0) {
         return fail("cannot be written to the disk");
     }
     if (tempPath_.empty()) {
         return std::nullopt; // linked straight to the target's name
     }
-    replacedFd_ = fs_.holdFile(writePath_);
+    replaced_ = fs_.holdFile(writePath_);
     if (fs_.rename(tempPath_, writePath_) != 0) {
         releaseReplaced(); // still linked: letting it go frees nothing
         return fail("cannot be replaced");
@@ -273,9 +264,9 @@ void AtomicFile::forgetTempPath() {
 
 void AtomicFile::discard() {
     const int savedErrno = errno;
-    if (fd_ >= 0) {
-        fs_.close(fd_);
-        fd_ = -1;
+    if (file_ != kNoFile) {
+        fs_.close(file_);
+        file_ = kNoFile;
     }
     if (!tempPath_.empty()) {
         fs_.unlink(tempPath_);

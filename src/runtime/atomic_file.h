@@ -38,6 +38,9 @@ public:
     bool appendFrom(const AtomicFile& other, std::size_t offset);
     /// Syncs the data to the disk, as putInPlace() would; it then skips that.
     bool syncData();
+    /// Whether the file to replace could be replaced now (on Windows, a file another program
+    /// holds open cannot be): asked of every output before the first is put in place.
+    std::optional<RunError> checkReplaceable();
     /// Sync (unless done), then give the file the target's name. The name survives a power
     /// loss once syncFolder() has been called (once for several files in one folder). The file
     /// replaced is held until releaseReplaced() or destruction: only then are its blocks freed,
@@ -65,10 +68,10 @@ private:
     std::string writePath_;   // the file actually replaced or made: a link's target
     std::string tempPath_;    // a named temporary, while there is one
     int listedTemp_ = -1;     // its place in the list that signals clean up
-    int fd_ = -1;
-    bool unnamed_ = false;             // fd_ is a file without a name
+    FileHandle file_ = kNoFile;
+    bool unnamed_ = false;             // file_ is a file without a name
     bool replacing_ = false;           // a file stood at the target when opened
-    int replacedFd_ = -1;              // the file put in place replaced, until let go
+    FileHandle replaced_ = kNoFile;    // the file put in place replaced, until let go
     std::size_t written_ = 0;          // bytes in the temporary so far
     std::size_t writebackStarted_ = 0; // bytes before this are on their way to the disk
     bool synced_ = false;

@@ -2,9 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zur {
 
@@ -15,36 +12,37 @@ long MemoryByteSource::read(char* buffer, std::size_t size) {
     return static_cast<long>(count);
 }
 
-Result<std::unique_ptr<FileByteSource>> FileByteSource::open(const std::string& path) {
+Result<std::unique_ptr<FileByteSource>> FileByteSource::open(const std::string& path,
+                                                             FileSystem& fs) {
     if (path.empty()) {
         return RunError{kFileNotFound, "File not found: no source file was given"};
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const FileHandle file = fs.openToRead(path);
+    if (file == kNoFile) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return fileNotFound(path);
         }
         return fileAccessError(path, std::strerror(errno));
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
+    FileInfo info;
+    if (fs.handleInfo(file, info) != 0 || info.kind == FileKind::Folder) {
+        fs.close(file);
         return fileAccessError(path, "is a folder, not a file");
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::unique_ptr<FileByteSource>(new FileByteSource(path, fd, info.st_dev, info.st_ino));
+    return std::unique_ptr<FileByteSource>(new FileByteSource(fs, path, file, info.identity));
 }
 
-FileByteSource::FileByteSource(std::string path, int fd, dev_t device, ino_t inode)
-    : path_(std::move(path)), fd_(fd), device_(device), inode_(inode) {}
+FileByteSource::FileByteSource(FileSystem& fs, std::string path, FileHandle file,
+                               FileIdentity identity)
+    : fs_(fs), path_(std::move(path)), file_(file), identity_(identity) {}
 
 FileByteSource::~FileByteSource() {
-    ::close(fd_);
+    fs_.close(file_);
 }
 
 long FileByteSource::read(char* buffer, std::size_t size) {
     for (;;) {
-        const ssize_t count = ::read(fd_, buffer, size);
+        const std::int64_t count = fs_.read(file_, buffer, size);
         if (count >= 0) {
             return static_cast<long>(count);
         }
@@ -60,8 +58,8 @@ RunError FileByteSource::failure() const {
 }
 
 bool FileByteSource::isSameFileAs(const std::string& path) const {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+    FileInfo info;
+    return fs_.info(path, info) == 0 && info.identity == identity_;
 }
 
 } // namespace zur

@@ -1,13 +1,13 @@
 #pragma once
 // Where a conversion's bytes come from: a file read in large blocks, or bytes already in memory.
 
+#include "runtime/file_system.h"
 #include "runtime/run_error.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace zur {
 
@@ -29,11 +29,12 @@ private:
     std::string_view bytes_;
 };
 
-/// An open source file. Its identity (device and inode) lets a run refuse to write over it.
+/// An open source file. Its identity lets a run refuse to write over it.
 class FileByteSource final : public ByteSource {
 public:
     /// Error 53 when the file does not exist (or no path was given), 75 when it cannot be read.
-    static Result<std::unique_ptr<FileByteSource>> open(const std::string& path);
+    static Result<std::unique_ptr<FileByteSource>> open(const std::string& path,
+                                                        FileSystem& fs = systemFileSystem());
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
@@ -41,16 +42,16 @@ public:
     long read(char* buffer, std::size_t size) override;
     RunError failure() const override;
 
-    /// True when `path` names this very file, through any link.
+    /// True when `path` names this very file, through any link or spelling.
     bool isSameFileAs(const std::string& path) const;
 
 private:
-    FileByteSource(std::string path, int fd, dev_t device, ino_t inode);
+    FileByteSource(FileSystem& fs, std::string path, FileHandle file, FileIdentity identity);
 
+    FileSystem& fs_;
     std::string path_;
-    int fd_;
-    dev_t device_;
-    ino_t inode_;
+    FileHandle file_;
+    FileIdentity identity_;
     int lastErrno_ = 0;
 };
 

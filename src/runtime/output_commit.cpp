@@ -67,18 +67,26 @@ std::optional<RunError> OutputCommit::commit() {
     for (const auto& output : outputs_) {
         output->writer.startSync();
     }
+    for (const auto& output : outputs_) {
+        if (!output->writer.wait()) {
+            return output->file.error();
+        }
+    }
+    // A file that cannot be replaced is found before any other is, so that no run leaves a
+    // new file beside an old one for that reason.
+    for (const auto& output : outputs_) {
+        if (auto refused = output->file.checkReplaceable()) {
+            return refused;
+        }
+    }
     std::optional<RunError> failure;
     std::vector<Output*> placed;
     for (const auto& output : outputs_) {
-        if (!output->writer.wait()) {
-            failure = output->file.error();
-        } else if (auto notPlaced = output->file.putInPlace()) {
+        if (auto notPlaced = output->file.putInPlace()) {
             failure = notPlaced;
-        } else {
-            placed.push_back(output.get());
-            continue;
+            break;
         }
-        break;
+        placed.push_back(output.get());
     }
     std::vector<std::string> folders;
     for (Output* output : placed) {

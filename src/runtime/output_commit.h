@@ -2,9 +2,11 @@
 // The output files of one run, written on threads of their own and put in place together.
 //
 // Putting in place goes in this order: every buffer flushed; every temporary synced to the disk
-// at once; each file renamed over its target in the order it was opened; each folder that got
-// a rename synced once; only then the files replaced let go (freeing their blocks can take as
-// long as writing them did, on a disk that discards freed blocks at once).
+// at once; every target asked whether it can be replaced now (on Windows one held open by
+// another program cannot be); each file renamed over its target in the order it was opened;
+// each folder that got a rename synced once; only then the files replaced let go (freeing
+// their blocks can take as long as writing them did, on a disk that discards freed blocks at
+// once).
 //
 // What a failure leaves: until commit() every target is as it was, and a failure before the
 // first rename (or destroying the commit unfinished) leaves every target as it was and no

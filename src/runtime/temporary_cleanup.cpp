@@ -1,10 +1,10 @@
 #include "runtime/temporary_cleanup.h"
 
+#include "runtime/platform.h"
+
 #include <atomic>
-#include <csignal>
 #include <cstring>
 #include <mutex>
-#include <unistd.h>
 
 namespace zur {
 
@@ -19,31 +19,12 @@ struct Place {
 constexpr int kPlaces = 32;
 Place places[kPlaces];
 std::mutex listing; // between threads that list and unlist, never in the handler
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void removeTemporariesAndEnd(int signal) {
+void removeTemporaries() {
     for (Place& place : places) {
         if (place.used.load(std::memory_order_acquire)) {
-            ::unlink(place.path);
+            removeFileNow(place.path);
         }
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-void installHandlers() {
-    for (const int signal : kSignals) {
-        struct sigaction previous {};
-        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) {
-            continue; // ignored on purpose, or someone else's to handle
-        }
-        struct sigaction action {};
-        action.sa_handler = removeTemporariesAndEnd;
-        sigemptyset(&action.sa_mask);
-        for (const int other : kSignals) {
-            sigaddset(&action.sa_mask, other);
-        }
-        ::sigaction(signal, &action, nullptr);
     }
 }
 
@@ -51,7 +32,7 @@ void installHandlers() {
 
 int listTemporary(const std::string& path) {
     static std::once_flag installed;
-    std::call_once(installed, installHandlers);
+    std::call_once(installed, [] { onInterruption(removeTemporaries); });
     if (path.size() >= sizeof places[0].path) {
         return -1;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Named temporary files that an interrupted run must not leave behind. While one is listed,
-// SIGINT, SIGTERM and SIGHUP remove every listed file and then end the process as the signal
-// would have. A signal the process ignores (a run under nohup) stays ignored; SIGKILL cannot be
-// caught, which is why outputs are written to unnamed files wherever the file system allows.
+// SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and closing the console) remove
+// every listed file and then end the process as the signal would have. A signal the process ignores
+// (a run under nohup) stays ignored; SIGKILL cannot be caught, which is why outputs are written to
+// unnamed files wherever the file system allows.
 
 #include <string>
 

@@ -1,12 +1,13 @@
 #include "ui/file_check.h"
 
-#include <sys/stat.h>
+#include "runtime/file_system.h"
 
 namespace zur {
 
 bool bnCheckFile(const std::string& strStaFile) {
-    struct stat info {};
-    return !strStaFile.empty() && ::stat(strStaFile.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    FileInfo info;
+    return !strStaFile.empty() && systemFileSystem().info(strStaFile, info) == 0 &&
+           info.kind != FileKind::Folder;
 }
 
 } // namespace zur

@@ -1,6 +1,7 @@
 #include "ui/input_file_chooser.h"
 
 #include "runtime/number_text.h"
+#include "runtime/platform.h"
 #include "runtime/run_error.h"
 #include "ui/file_check.h"
 
@@ -25,7 +26,7 @@ std::string folderOfChoice(const std::string& fullPath, const std::string& fileT
     const std::size_t l1 = trimBlanks(fullPath).size();
     const std::size_t l2 = trimBlanks(fileTitle).size();
     std::string folder = fullPath.substr(0, l1 >= l2 ? l1 - l2 : 0);
-    if (folder.empty() || folder.back() != '/') {
+    if (folder.empty() || !isPathSeparator(folder.back())) {
         folder += '/';
     }
     return folder;
@@ -107,8 +108,7 @@ void DropFiles(WindowState& state, WindowView& view, UiServices& ui,
         return;
     }
     const std::string& path = localFiles.front();
-    const std::size_t slash = path.rfind('/');
-    state.strInputTitle = slash == std::string::npos ? path : path.substr(slash + 1);
+    state.strInputTitle = fileNameOf(path);
     state.strFolder = folderOfChoice(path, state.strInputTitle);
     takeSource(state, view);
 }

@@ -2,6 +2,7 @@
 
 #include "conversion/output_files.h"
 #include "runtime/number_text.h"
+#include "runtime/platform.h"
 #include "ui/file_check.h"
 
 namespace zur {
@@ -40,7 +41,7 @@ void SpecifyOutputFile(WindowState& state, WindowView& view, UiServices& ui) {
         state.strOutputName = completeTxtSuffix(state.strOutputName);
         state.strFolder = std::string(trimBlanks(state.strFolder));
         std::string candidate = state.strFolder;
-        if (candidate.empty() || candidate.back() != '/') {
+        if (candidate.empty() || !isPathSeparator(candidate.back())) {
             candidate += '/';
         }
         candidate += state.strOutputName;
