@@ -58,27 +58,31 @@ std::optional<std::string> batchRefusal(const BatchRequest& request) {
 }
 
 std::string batchHeader(bool withoutFlow) {
-    return std::string("source\trecords\t") + (withoutFlow ? "without_flow\t" : "") +
-           "longest_skip\tskip_start\tskip_end\tsmallest_change\tlargest_change\tmin_flow\t"
-           "max_flow\terror\n";
+    std::string header = "source\trecords";
+    if (withoutFlow) {
+        header.append("\twithout_flow");
+    }
+    for (const FigureSpec& figure : kFigures) {
+        header.append("\t").append(figure.batchColumn);
+    }
+    return header.append("\terror\n");
 }
 
 std::string batchRow(const std::string& source, const Result<ConversionResult>& result,
                      bool withoutFlow) {
     std::string row = field(source);
     if (!result) {
-        row.append(withoutFlow ? 10 : 9, '\t');
+        // Every column but the last empty: records, the left-out count, the figures.
+        row.append(1 + (withoutFlow ? 1 : 0) + kFigureCount + 1, '\t');
         return row.append(field(result.error().message())).append("\n");
     }
     const ConversionResult& r = result.value();
-    const FigureTexts& f = r.figures;
     row.append("\t").append(std::to_string(r.recordCount));
     if (withoutFlow) {
         row.append("\t").append(std::to_string(r.withoutFlow));
     }
-    for (const std::string* figure : {&f.longestSkip, &f.skipStart, &f.skipEnd, &f.smallestChange,
-                                      &f.largestChange, &f.minimumFlow, &f.maximumFlow}) {
-        row.append("\t").append(field(*figure));
+    for (const std::string& figure : r.figures.texts) {
+        row.append("\t").append(field(figure));
     }
     return row.append("\t\n");
 }

@@ -45,13 +45,9 @@ TEST_P(FigureTest, WorksOutTheSevenFigures) {
     EXPECT_EQ(conversion.pass.recordCount, static_cast<std::int64_t>(GetParam().readings.size()));
     const FigureTexts& got = conversion.pass.figures;
     const FigureTexts& want = GetParam().figures;
-    EXPECT_EQ(got.longestSkip, want.longestSkip);
-    EXPECT_EQ(got.skipStart, want.skipStart);
-    EXPECT_EQ(got.skipEnd, want.skipEnd);
-    EXPECT_EQ(got.smallestChange, want.smallestChange);
-    EXPECT_EQ(got.largestChange, want.largestChange);
-    EXPECT_EQ(got.minimumFlow, want.minimumFlow);
-    EXPECT_EQ(got.maximumFlow, want.maximumFlow);
+    for (const FigureSpec& figure : kFigures) {
+        EXPECT_EQ(got[figure.id], want[figure.id]) << figure.label;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,7 +267,7 @@ TEST(NamedLayoutTest, AChosenFlowColumnTheFileLacksFailsAtTheFirstReading) {
     auto gauge = convertBytes(kNamedHead + namedRow("0123", "2011-05-24 13:15", "1"),
                               PassOptions{"1_00065", false});
     ASSERT_TRUE(gauge);
-    EXPECT_EQ(gauge.value().pass.figures.maximumFlow, "3.2");
+    EXPECT_EQ(gauge.value().pass.figures[Figure::MaximumFlow], "3.2");
 }
 
 TEST(SkipMissingTest, ReadingsWithoutAFlowAreLeftOutAndTheSkipSpansThem) {

@@ -40,13 +40,13 @@ TEST_F(ConvertFileTest, ShowsTheSevenFiguresAndWritesTheTickedFiles) {
     view.vaskChecked = true;
     convert();
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(view.figure(FigureBox::Skip), "4.52083333333333");
-    EXPECT_EQ(view.figure(FigureBox::Start), "05/20/2011 08:30");
-    EXPECT_EQ(view.figure(FigureBox::End), "05/24/2011 21:00");
-    EXPECT_EQ(view.figure(FigureBox::SmallQChange), "0.1");
-    EXPECT_EQ(view.figure(FigureBox::LargestQChange), "1.1");
-    EXPECT_EQ(view.figure(FigureBox::MinFlow), "41");
-    EXPECT_EQ(view.figure(FigureBox::MaxFlow), "66.4");
+    EXPECT_EQ(view.figure(Figure::LongestSkip), "4.52083333333333");
+    EXPECT_EQ(view.figure(Figure::SkipStart), "05/20/2011 08:30");
+    EXPECT_EQ(view.figure(Figure::SkipEnd), "05/24/2011 21:00");
+    EXPECT_EQ(view.figure(Figure::SmallestChange), "0.1");
+    EXPECT_EQ(view.figure(Figure::LargestChange), "1.1");
+    EXPECT_EQ(view.figure(Figure::MinimumFlow), "41");
+    EXPECT_EQ(view.figure(Figure::MaximumFlow), "66.4");
     EXPECT_EQ(state.lngRecordCount, 384);
     ASSERT_TRUE(view.hydrograph);
     EXPECT_EQ(view.hydrograph->maximumText, "66.4");
@@ -77,7 +77,7 @@ TEST_F(ConvertFileTest, WithBothBoxesClearOnlyTheMessageShows) {
 TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
     chooseExample();
     convert();
-    ASSERT_EQ(view.figure(FigureBox::MinFlow), "41");
+    ASSERT_EQ(view.figure(Figure::MinimumFlow), "41");
     const WindowState before = state;
     writeFile(folder.path("bad.rdb"), "h\r\nh\r\n01\t201105241315\t\t\t\t12,6\r\n");
     state.strInputFile = folder.path("bad.rdb");
@@ -88,8 +88,8 @@ TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
               "Error 13: Type mismatch: line 3: flow value '12,6' is not a number");
     EXPECT_EQ(ui.messages[0].title, "Error");
     EXPECT_EQ(ui.messages[0].style, MessageStyle::Critical);
-    for (const FigureBox box : kFigureBoxes) {
-        EXPECT_EQ(view.figure(box), "") << static_cast<int>(box);
+    for (const FigureSpec& figure : kFigures) {
+        EXPECT_EQ(view.figure(figure.id), "") << figure.label;
     }
     EXPECT_FALSE(view.hydrograph) << "the picture goes with the figures";
     EXPECT_FALSE(ui.busyChanges.back()) << "the pointer is back before the box";
@@ -126,7 +126,7 @@ TEST_F(ConvertFileTest, AReadingWithoutAFlowAsksWhetherToLeaveSuchReadingsOut) {
         EXPECT_EQ(ui.messages[0].defaultButton, Answer::No);
         if (answer == Answer::No) {
             EXPECT_EQ(ui.messages.size(), 1u);
-            EXPECT_EQ(view.figure(FigureBox::MaxFlow), "");
+            EXPECT_EQ(view.figure(Figure::MaximumFlow), "");
             EXPECT_EQ(local.names(), std::vector<std::string>{"iced.rdb"});
             continue;
         }
@@ -134,8 +134,8 @@ TEST_F(ConvertFileTest, AReadingWithoutAFlowAsksWhetherToLeaveSuchReadingsOut) {
         EXPECT_EQ(ui.messages[1].prompt, "1 reading without a flow value was left out.");
         EXPECT_EQ(ui.messages[1].title, "Convert File");
         EXPECT_EQ(ui.messages[1].style, MessageStyle::Information);
-        EXPECT_EQ(view.figure(FigureBox::MaxFlow), "7");
-        EXPECT_EQ(view.figure(FigureBox::Skip), "0.0208333333333333");
+        EXPECT_EQ(view.figure(Figure::MaximumFlow), "7");
+        EXPECT_EQ(view.figure(Figure::LongestSkip), "0.0208333333333333");
         EXPECT_EQ(state.lngRecordCount, 2);
         EXPECT_EQ(local.names(), (std::vector<std::string>{"iced.rdb", "o.txtDate.txt"}));
         EXPECT_EQ(ui.busyChanges, (std::vector<bool>{true, false, true, false}));

@@ -78,19 +78,17 @@ public:
     void disableConvert() override { convertEnabled = false; }
     bool vaskFileChecked() const override { return vaskChecked; }
     bool dateFileChecked() const override { return dateChecked; }
-    void showFigure(FigureBox box, const std::string& text) override {
-        figures[static_cast<int>(box)] = text;
-    }
+    void showFigure(Figure figure, const std::string& text) override { figures[figure] = text; }
     void showHydrograph(const HydrographLines& lines) override { hydrograph = lines; }
     void clearHydrograph() override { hydrograph.reset(); }
-    const std::string& figure(FigureBox box) const { return figures[static_cast<int>(box)]; }
+    const std::string& figure(Figure figure) const { return figures[figure]; }
 
     std::string inputFile;
     std::string outputFile;
     bool convertEnabled = false;
     bool vaskChecked = false;
     bool dateChecked = true;
-    std::string figures[7];
+    FigureTexts figures;
     std::optional<HydrographLines> hydrograph;
 };
 

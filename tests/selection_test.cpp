@@ -277,12 +277,12 @@ TEST_F(SelectionTest, ANewSourceClearsTheOutputAndTheFiguresAndTheSameOneChanges
     specifyInput();
     ui.inputAnswers = {"b.rdb.Out.txt"};
     specifyOutput();
-    view.showFigure(FigureBox::MaxFlow, "66.4");
+    view.showFigure(Figure::MaximumFlow, "66.4");
     // The same source again: everything stays.
     ui.dialog.answers = {DialogAnswer::choose(folder.path("b.rdb"))};
     specifyInput();
     EXPECT_EQ(state.strOutputFile, folder.path("b.rdb.Out.txt"));
-    EXPECT_EQ(view.figure(FigureBox::MaxFlow), "66.4");
+    EXPECT_EQ(view.figure(Figure::MaximumFlow), "66.4");
     EXPECT_TRUE(view.convertEnabled);
     // Another source: no output, no figures, no Convert until an output is named again.
     ui.dialog.answers = {DialogAnswer::choose(folder.path("other/c.rdb"))};
@@ -290,8 +290,8 @@ TEST_F(SelectionTest, ANewSourceClearsTheOutputAndTheFiguresAndTheSameOneChanges
     EXPECT_EQ(state.strInputFile, folder.path("other/c.rdb"));
     EXPECT_EQ(state.strOutputFile, "");
     EXPECT_EQ(view.outputFile, "");
-    for (const FigureBox box : kFigureBoxes) {
-        EXPECT_EQ(view.figure(box), "");
+    for (const FigureSpec& figure : kFigures) {
+        EXPECT_EQ(view.figure(figure.id), "") << figure.label;
     }
     EXPECT_FALSE(view.convertEnabled);
 }

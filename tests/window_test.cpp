@@ -233,15 +233,33 @@ TEST(WindowTest, AFigureThatDoesNotFitShowsItselfWhole) {
     ScriptedUiServices ui;
     frmConvert window(ui);
     auto* minFlow = window.findChild<QLineEdit*>("tbMinFlow");
-    window.showFigure(FigureBox::MinFlow, "41");
+    window.showFigure(Figure::MinimumFlow, "41");
     EXPECT_EQ(minFlow->toolTip(), "");
-    window.showFigure(FigureBox::MinFlow, "-1.79769313486232E+308");
+    window.showFigure(Figure::MinimumFlow, "-1.79769313486232E+308");
     EXPECT_EQ(minFlow->toolTip(), "-1.79769313486232E+308");
     EXPECT_EQ(minFlow->geometry().width(), window.twips(1212)); // the box keeps its size
     EXPECT_EQ(window.findChild<QLineEdit*>("tbStart")->toolTip(), "Skip start");
     EXPECT_EQ(window.findChild<QLineEdit*>("tbEnd")->toolTip(), "Skip end");
-    window.showFigure(FigureBox::Start, "05/20/2011 08:30");
+    window.showFigure(Figure::SkipStart, "05/20/2011 08:30");
     EXPECT_EQ(window.findChild<QLineEdit*>("tbStart")->toolTip(), "Skip start");
+}
+
+// Every figure of the table has a box of its own.
+TEST(WindowTest, EachFigureHasItsOwnBox) {
+    ScriptedUiServices ui;
+    frmConvert window(ui);
+    for (const FigureSpec& figure : kFigures) {
+        window.showFigure(figure.id, std::string(figure.batchColumn));
+    }
+    QStringList shown;
+    for (const QLineEdit* box : window.findChildren<QLineEdit*>()) {
+        if (box->text().contains('_')) {
+            shown << box->text();
+        }
+    }
+    EXPECT_EQ(shown.size(), static_cast<qsizetype>(kFigureCount));
+    EXPECT_EQ(shown.removeDuplicates(), 0);
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbSmallQChange")->text(), "smallest_change");
 }
 
 TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource) {
@@ -366,7 +384,7 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
 TEST(WindowTest, ALongFigureShowsItsBeginning) {
     ScriptedUiServices ui;
     frmConvert window(ui);
-    window.showFigure(FigureBox::Skip, "0.0104166666666667");
+    window.showFigure(Figure::LongestSkip, "0.0104166666666667");
     EXPECT_EQ(window.findChild<QLineEdit*>("tbSkip")->cursorPosition(), 0);
 }
 

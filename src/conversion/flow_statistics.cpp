@@ -49,15 +49,17 @@ void FlowStatistics::add(const FlowRecord& record) {
 
 FigureTexts FlowStatistics::texts() const {
     FigureTexts texts;
-    texts.longestSkip = formatNumber(static_cast<double>(longestSkipSeconds_) / 86400.0);
+    texts[Figure::LongestSkip] = formatNumber(static_cast<double>(longestSkipSeconds_) / 86400.0);
     if (longestSkipSeconds_ > 0) {
-        texts.skipStart = formatSkipTime(skipStart_);
-        texts.skipEnd = formatSkipTime(skipEnd_);
+        texts[Figure::SkipStart] = formatSkipTime(skipStart_);
+        texts[Figure::SkipEnd] = formatSkipTime(skipEnd_);
     }
-    texts.smallestChange = anyPositiveChange_ ? formatNumber(smallestChange_) : "";
-    texts.largestChange = formatNumber(largestChange_);
-    texts.minimumFlow = formatNumber(minimumFlow_);
-    texts.maximumFlow = formatNumber(maximumFlow_);
+    if (anyPositiveChange_) {
+        texts[Figure::SmallestChange] = formatNumber(smallestChange_);
+    }
+    texts[Figure::LargestChange] = formatNumber(largestChange_);
+    texts[Figure::MinimumFlow] = formatNumber(minimumFlow_);
+    texts[Figure::MaximumFlow] = formatNumber(maximumFlow_);
     return texts;
 }
 

@@ -2,25 +2,13 @@
 // The seven figures of a record: the longest gap between consecutive readings and the two
 // readings that bound it, the smallest and largest change in flow, the smallest and largest flow.
 
+#include "conversion/figures.h"
 #include "conversion/flow_record.h"
 
 #include <cstdint>
 #include <string>
 
 namespace zur {
-
-/// The figures as the window's boxes show them.
-struct FigureTexts {
-    std::string longestSkip;    // days, as number text
-    std::string skipStart;      // "MM/DD/YYYY HH:MM", empty while no gap was positive
-    std::string skipEnd;        // likewise
-    std::string smallestChange; // empty while no change was positive
-    std::string largestChange;
-    std::string minimumFlow;
-    std::string maximumFlow;
-
-    bool operator==(const FigureTexts&) const = default;
-};
 
 class FlowStatistics {
 public:

@@ -19,14 +19,10 @@ Result<ConversionResult> convert(const WindowState& state, bool vask, bool date,
                                            .wantHydrograph = true});
 }
 
-void showFigures(WindowView& view, const FigureTexts& f) {
-    view.showFigure(FigureBox::Skip, f.longestSkip);
-    view.showFigure(FigureBox::End, f.skipEnd);
-    view.showFigure(FigureBox::Start, f.skipStart);
-    view.showFigure(FigureBox::SmallQChange, f.smallestChange);
-    view.showFigure(FigureBox::LargestQChange, f.largestChange);
-    view.showFigure(FigureBox::MinFlow, f.minimumFlow);
-    view.showFigure(FigureBox::MaxFlow, f.maximumFlow);
+void showFigures(WindowView& view, const FigureTexts& texts) {
+    for (const FigureSpec& figure : kFigures) {
+        view.showFigure(figure.id, texts[figure.id]);
+    }
 }
 
 } // namespace

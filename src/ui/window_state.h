@@ -1,6 +1,7 @@
 #pragma once
 // The window's own variables, shared by its handlers; all texts start empty, the count at 0.
 
+#include "conversion/figures.h"
 #include "conversion/hydrograph.h"
 
 #include <cstdint>
@@ -17,13 +18,6 @@ struct WindowState {
     std::int64_t lngRecordCount = 0;
 };
 
-/// The seven figure boxes.
-enum class FigureBox { Skip, Start, End, SmallQChange, LargestQChange, MinFlow, MaxFlow };
-
-inline constexpr FigureBox kFigureBoxes[] = {
-    FigureBox::Skip,           FigureBox::Start,   FigureBox::End,    FigureBox::SmallQChange,
-    FigureBox::LargestQChange, FigureBox::MinFlow, FigureBox::MaxFlow};
-
 /// What the handlers read and change on the window besides its variables.
 class WindowView {
 public:
@@ -34,15 +28,15 @@ public:
     virtual void disableConvert() = 0;
     virtual bool vaskFileChecked() const = 0;
     virtual bool dateFileChecked() const = 0;
-    virtual void showFigure(FigureBox box, const std::string& text) = 0;
+    virtual void showFigure(Figure figure, const std::string& text) = 0;
     /// The picture of the record converted last, or none.
     virtual void showHydrograph(const HydrographLines& lines) = 0;
     virtual void clearHydrograph() = 0;
 
     /// The seven figures and the picture gone: they belong to one source's last run.
     void clearFigures() {
-        for (const FigureBox box : kFigureBoxes) {
-            showFigure(box, "");
+        for (const FigureSpec& figure : kFigures) {
+            showFigure(figure.id, "");
         }
         clearHydrograph();
     }

@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 
 namespace zur {
 
@@ -60,7 +61,9 @@ struct ControlSpec {
     const char* name;
     enum Kind { Label, TextBox, LockedTextBox, CheckBox, Button } kind;
     const char* caption;
-    int left, top, width, height; // twips
+    int left, top, width, height;      // twips
+    std::optional<Figure> figure = {}; // the figure a box shows
+    const char* tip = "";
 };
 
 // The window's controls in the order they are made: names, kinds, captions and places.
@@ -77,27 +80,31 @@ const ControlSpec kControls[] = {
     {"cmdSpecifyOutput", ControlSpec::Button, "2. Specify Output File", 3480, 2520, 5892, 492},
     {"Label4", ControlSpec::Label, "Output File:", 120, 2640, 1212, 372},
     {"tbOutputFile", ControlSpec::LockedTextBox, "", 120, 3120, 11532, 612},
-    {"cbDateFile", ControlSpec::CheckBox, "Export Date File", 5400, 3960, 2892, 252},
+    {"cbDateFile",
+     ControlSpec::CheckBox,
+     "Export Date File",
+     5400,
+     3960,
+     2892,
+     252,
+     {},
+     "Export date-flow data file"},
     {"cmdConvertFile", ControlSpec::Button, "3. Convert File", 8760, 3960, 2892, 612},
     {"Label6", ControlSpec::Label, "Smallest Change in Flow:", 120, 4080, 2532, 492},
-    {"tbSmallQChange", ControlSpec::TextBox, "", 2880, 4080, 1332, 492},
+    {"tbSmallQChange", ControlSpec::TextBox, "", 2880, 4080, 1332, 492, Figure::SmallestChange},
     {"cbVaskFile", ControlSpec::CheckBox, "Export VASK Input File", 5400, 4320, 3012, 372},
     {"Label10", ControlSpec::Label, "Largest Change in Flow:", 120, 4800, 2532, 492},
-    {"tbLargestQChange", ControlSpec::TextBox, "", 2880, 4800, 1332, 492},
+    {"tbLargestQChange", ControlSpec::TextBox, "", 2880, 4800, 1332, 492, Figure::LargestChange},
     {"Label8", ControlSpec::Label, "Min Flow:", 4440, 4800, 972, 372},
-    {"tbMinFlow", ControlSpec::TextBox, "", 5520, 4800, 1212, 492},
+    {"tbMinFlow", ControlSpec::TextBox, "", 5520, 4800, 1212, 492, Figure::MinimumFlow},
     {"Label9", ControlSpec::Label, "Max Flow:", 6960, 4800, 1092, 492},
-    {"tbMaxFlow", ControlSpec::TextBox, "", 8160, 4800, 1212, 492},
+    {"tbMaxFlow", ControlSpec::TextBox, "", 8160, 4800, 1212, 492, Figure::MaximumFlow},
     {"Label5", ControlSpec::Label, "Longest Skip in Record", 120, 5400, 1812, 492},
-    {"tbSkip", ControlSpec::TextBox, "", 2160, 5520, 1812, 492},
-    {"tbStart", ControlSpec::TextBox, "", 4320, 5520, 1932, 492},
-    {"tbEnd", ControlSpec::TextBox, "", 6480, 5520, 1932, 492},
+    {"tbSkip", ControlSpec::TextBox, "", 2160, 5520, 1812, 492, Figure::LongestSkip},
+    {"tbStart", ControlSpec::TextBox, "", 4320, 5520, 1932, 492, Figure::SkipStart},
+    {"tbEnd", ControlSpec::TextBox, "", 6480, 5520, 1932, 492, Figure::SkipEnd},
     {"cmdExit", ControlSpec::Button, "Exit", 9600, 5520, 2052, 492},
 };
-
-// The boxes of FigureBox, in its order.
-const char* const kFigureBoxNames[] = {
-    "tbSkip", "tbStart", "tbEnd", "tbSmallQChange", "tbLargestQChange", "tbMinFlow", "tbMaxFlow"};
 
 const char* const kFocusOrder[] = {"tbInputFile",    "cmdSpecifyInput",  "cmdSpecifyOutput",
                                    "tbOutputFile",   "cmdConvertFile",   "cmdExit",
@@ -171,6 +178,7 @@ QWidget* makeControl(frmConvert* window, const ControlSpec& spec) {
     }
     }
     control->setObjectName(spec.name);
+    control->setToolTip(QString::fromUtf8(spec.tip));
     control->setGeometry(window->twips(spec.left), window->twips(spec.top),
                          window->twips(spec.width), window->twips(spec.height));
     return control;
@@ -214,20 +222,20 @@ void frmConvert::build() {
     setGeometry(twips(kClientLeft), twips(kClientTop), twips(kClientWidth), twips(kClientHeight));
 
     for (const ControlSpec& spec : kControls) {
-        makeControl(this, spec);
+        QWidget* const control = makeControl(this, spec);
+        if (spec.figure) {
+            figureBoxes_[figureIndex(*spec.figure)] = static_cast<QLineEdit*>(control);
+        }
     }
     tbInputFile_ = findChild<QLineEdit*>("tbInputFile");
     tbOutputFile_ = findChild<QLineEdit*>("tbOutputFile");
     cbDateFile_ = findChild<QCheckBox*>("cbDateFile");
     cbVaskFile_ = findChild<QCheckBox*>("cbVaskFile");
     cmdConvertFile_ = findChild<QPushButton*>("cmdConvertFile");
-    for (std::size_t i = 0; i < std::size(kFigureBoxNames); ++i) {
-        figureBoxes_[i] = findChild<QLineEdit*>(kFigureBoxNames[i]);
-    }
     cbDateFile_->setChecked(true);
-    cbDateFile_->setToolTip("Export date-flow data file");
-    showFigure(FigureBox::Start, "");
-    showFigure(FigureBox::End, "");
+    for (const FigureSpec& figure : kFigures) {
+        showFigure(figure.id, "");
+    }
     cmdConvertFile_->setEnabled(false);
 
     for (std::size_t i = 0; i + 1 < std::size(kFocusOrder); ++i) {
@@ -336,14 +344,12 @@ bool frmConvert::dateFileChecked() const {
     return cbDateFile_->isChecked();
 }
 
-void frmConvert::showFigure(FigureBox box, const std::string& text) {
-    QLineEdit* const figure = figureBoxes_[static_cast<int>(box)];
+void frmConvert::showFigure(Figure shown, const std::string& text) {
+    QLineEdit* const figure = figureBoxes_[figureIndex(shown)];
     setBoxText(figure, text);
     // The boxes keep their sizes; a figure cut off would read as another number, so the whole
     // of it is the tooltip. The skip boxes have no captions: their tooltips name them.
-    const QString base = box == FigureBox::Start ? "Skip start"
-                         : box == FigureBox::End ? "Skip end"
-                                                 : QString();
+    const QString base = QString::fromUtf8(figureSpec(shown).windowTip);
     const QMargins margins = figure->textMargins();
     const int room = figure->width() - margins.left() - margins.right() -
                      2 * figure->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;

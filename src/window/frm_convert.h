@@ -44,7 +44,7 @@ public:
     void disableConvert() override;
     bool vaskFileChecked() const override;
     bool dateFileChecked() const override;
-    void showFigure(FigureBox box, const std::string& text) override;
+    void showFigure(Figure figure, const std::string& text) override;
     void showHydrograph(const HydrographLines& lines) override;
     void clearHydrograph() override;
     class HydrographView* hydrograph() const {
@@ -69,7 +69,7 @@ private:
     QCheckBox* cbDateFile_ = nullptr;
     QCheckBox* cbVaskFile_ = nullptr;
     QPushButton* cmdConvertFile_ = nullptr;
-    QLineEdit* figureBoxes_[7] = {};
+    QLineEdit* figureBoxes_[kFigureCount] = {};
     class HydrographView* hydrograph_ = nullptr;
 };
 

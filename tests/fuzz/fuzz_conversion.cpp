@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t records = c.pass.recordCount;
     if (records < 1 || c.vask.rfind(zur::kVaskHeader, 0) != 0 ||
         c.date.rfind(zur::dateHeader(c.pass.lastStation), 0) != 0 ||
-        c.pass.figures.longestSkip.empty()) {
+        c.pass.figures[zur::Figure::LongestSkip].empty()) {
         std::abort();
     }
     // Fields may hold lone CRs or LFs of their own only where the source did not end lines with

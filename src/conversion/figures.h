@@ -1,0 +1,67 @@
+#pragma once
+// The seven figures of a record, listed once: every front that shows them (the window's boxes,
+// the console report, the batch table) takes their order, labels and columns from here.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zur {
+
+enum class Figure {
+    LongestSkip,    // days, as number text
+    SkipStart,      // "MM/DD/YYYY HH:MM", empty while no gap was positive
+    SkipEnd,        // likewise
+    SmallestChange, // empty while no change was positive
+    LargestChange,
+    MinimumFlow,
+    MaximumFlow,
+};
+
+struct FigureSpec {
+    Figure id;
+    std::string_view label;       // the console report's, before ": "
+    std::string_view batchColumn; // the batch table's header
+    /// How the window shows a box that has no caption beside it: by this tooltip. Empty for a
+    /// box with a caption.
+    std::string_view windowTip;
+};
+
+/// In the order every front shows them.
+inline constexpr FigureSpec kFigures[] = {
+    {Figure::LongestSkip, "Longest Skip in Record", "longest_skip", ""},
+    {Figure::SkipStart, "Skip Start", "skip_start", "Skip start"},
+    {Figure::SkipEnd, "Skip End", "skip_end", "Skip end"},
+    {Figure::SmallestChange, "Smallest Change in Flow", "smallest_change", ""},
+    {Figure::LargestChange, "Largest Change in Flow", "largest_change", ""},
+    {Figure::MinimumFlow, "Min Flow", "min_flow", ""},
+    {Figure::MaximumFlow, "Max Flow", "max_flow", ""},
+};
+
+inline constexpr std::size_t kFigureCount = std::size(kFigures);
+
+/// Where `figure` stands in kFigures.
+constexpr std::size_t figureIndex(Figure figure) {
+    for (std::size_t i = 0; i < kFigureCount; ++i) {
+        if (kFigures[i].id == figure) {
+            return i;
+        }
+    }
+    return kFigureCount;
+}
+
+constexpr const FigureSpec& figureSpec(Figure figure) {
+    return kFigures[figureIndex(figure)];
+}
+
+/// The figures' texts as every front shows them, in kFigures' order.
+struct FigureTexts {
+    std::array<std::string, kFigureCount> texts;
+
+    std::string& operator[](Figure figure) { return texts[figureIndex(figure)]; }
+    const std::string& operator[](Figure figure) const { return texts[figureIndex(figure)]; }
+    bool operator==(const FigureTexts&) const = default;
+};
+
+} // namespace zur
