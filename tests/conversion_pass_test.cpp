@@ -247,8 +247,9 @@ TEST(NamedLayoutTest, ADailyFileWithTwoStationsAndAnyLineEnds) {
                                                  "U01010000.00060\t2011\t05\t26\t0\t40\r\n");
     EXPECT_EQ(c.date, "# 01010000\r\n# \r\nDATE\tFLOW\r\n5/24/2011\t41\r\n5/25/2011\t42.5\r\n"
                       "5/26/2011\t40\r\n");
+    // Nothing is taken across the two stations; their flows all count.
     EXPECT_EQ(c.pass.figures, (FigureTexts{"1", "05/24/2011 00:00", "05/25/2011 00:00", "1.5",
-                                           "2.5", "40", "42.5"}));
+                                           "1.5", "40", "42.5"}));
 }
 
 TEST(NamedLayoutTest, ALaterBadRecordNamesItsLine) {
@@ -272,8 +273,8 @@ TEST(NamedLayoutTest, AChosenFlowColumnTheFileLacksFailsAtTheFirstReading) {
 
 TEST(SkipMissingTest, ReadingsWithoutAFlowAreLeftOutAndTheSkipSpansThem) {
     const std::string source = kHead + row("201105241300", "10", "A") +
-                               row("201105241315", "Ice", "A") + row("201105241330", "", "A") +
-                               row("201105241345", "  ", "A") + row("201105241400", "11", "B") +
+                               row("201105241315", "Ice", "A") + row("201105241330", "", "B") +
+                               row("201105241345", "  ", "B") + row("201105241400", "11", "A") +
                                row("201105241415", "***", "C");
     const RunError plain = failed(source);
     EXPECT_EQ(plain.description, "Type mismatch: line 5: flow value 'Ice' is not a number");
@@ -286,7 +287,7 @@ TEST(SkipMissingTest, ReadingsWithoutAFlowAreLeftOutAndTheSkipSpansThem) {
     EXPECT_EQ(c.pass.withoutFlow, 4);
     EXPECT_EQ(c.pass.figures, (FigureTexts{"0.0416666666666667", "05/24/2011 13:00",
                                            "05/24/2011 14:00", "1", "1", "10", "11"}));
-    EXPECT_EQ(c.date, "# B\r\n# \r\nDATE\tFLOW\r\n5/24/2011 1:00:00 PM\t10\r\n"
+    EXPECT_EQ(c.date, "# A\r\n# \r\nDATE\tFLOW\r\n5/24/2011 1:00:00 PM\t10\r\n"
                       "5/24/2011 2:00:00 PM\t11\r\n");
 }
 

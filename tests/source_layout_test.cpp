@@ -90,12 +90,104 @@ TEST(LayoutTest, AColumnNameTheFileDoesNotHaveIsAnError) {
 }
 
 TEST(LayoutTest, TheNamedTimeHasThreeShapes) {
-    for (const char* good : {"2011-05-20", "2011-05-20 13:15", "2011-05-20 13:15:59"}) {
+    for (const char* good : {"2011-05-20", "2011-05-20 13:15", "2011-05-20 13:15:59",
+                             "2011-05-20T13:15", "2011-05-20T13:15:00"}) {
         EXPECT_TRUE(hasNamedTimeShape(good)) << good;
     }
-    for (const char* bad : {"", "201105201315", "2011-05-20T13:15", "2011-5-20 13:15",
-                            "2011-05-20 13:15:5", "2011/05/20", "2011-05-20 13-15"}) {
+    for (const char* bad :
+         {"", "201105201315", "2011-05-20t13:15", "2011-05-20_13:15", "2011-05-20T",
+          "2011-5-20 13:15", "2011-05-20 13:15:5", "2011/05/20", "2011-05-20 13-15"}) {
         EXPECT_FALSE(hasNamedTimeShape(bad)) << bad;
+    }
+}
+
+// The columns the archive names: the station, the zone and the daily mean are found by name
+// wherever they stand.
+struct NamedColumnCase {
+    const char* name;
+    std::string names, definitions, first, flowColumn;
+    int station, flow, zone;
+    std::string parameter;
+};
+
+class NamedColumnTest : public ::testing::TestWithParam<NamedColumnCase> {};
+
+TEST_P(NamedColumnTest, FindsTheColumnsByName) {
+    const NamedColumnCase& c = GetParam();
+    const auto layout = chooseLayout(c.names, c.definitions, c.first, c.flowColumn, 30);
+    ASSERT_TRUE(layout) << layout.error().description;
+    EXPECT_EQ(layout.value().time, SourceLayout::Time::Named);
+    EXPECT_EQ(layout.value().stationField, c.station);
+    EXPECT_EQ(layout.value().flowField, c.flow);
+    EXPECT_EQ(layout.value().zoneField, c.zone);
+    EXPECT_EQ(layout.value().parameterCode, c.parameter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NamedColumnTest,
+    ::testing::Values(
+        NamedColumnCase{"Instantaneous", kNames, kDefinitions, kFirst, "", 1, 4, 3, "00060"},
+        NamedColumnCase{
+            "ZoneBeforeTheTime",
+            "agency_cd	site_no	tz_cd	datetime	69928_00060	69928_00060_cd",
+            "5s	15s	6s	20d	14n	10s",
+            "USGS	01010000	MDT	2011-05-20 00:00	41.0	A", "", 1, 4, 2,
+            "00060"},
+        NamedColumnCase{"StationAfterTheTime", "datetime	agency_cd	site_no	1_00060",
+                        "20d	5s	15s	14n",
+                        "2011-05-20 00:00	USGS	01010000	41.0", "", 2, 3, -1,
+                        "00060"},
+        NamedColumnCase{
+            "DailyMeanBeforeMaximumAndMinimum",
+            "agency_cd	site_no	datetime	8_00060_00001	8_00060_00001_cd	"
+            "8_00060_00002	"
+            "8_00060_00002_cd	8_00060_00003	8_00060_00003_cd",
+            "5s	15s	20d	14n	10s	14n	10s	14n	10s",
+            "USGS	01010000	2011-05-20	90	A	20	A	41	A",
+            "", 1, 7, -1, "00060"},
+        NamedColumnCase{
+            "GaugeHeightChosen",
+            "agency_cd	site_no	datetime	tz_cd	01_00060	01_cd	02_00065	"
+            "02_cd",
+            "5s	15s	20d	6s	14n	10s	14n	10s",
+            "USGS	13206000	2011-05-20 00:00	MST	41	A	3.2	A",
+            "02_00065", 1, 6, 3, "00065"},
+        NamedColumnCase{"DailyStatisticChosen", "site_no	datetime	8_00010_00001",
+                        "15s	20d	14n", "01010000	2011-05-20	12", "8_00010_00001", 0, 2,
+                        -1, "00010"},
+        NamedColumnCase{"OtherNamesAreDischarge", "site_no	datetime	flow	stage",
+                        "15s	20d	14n	14n", "01010000	2011-05-20	12	2", "stage",
+                        0, 3, -1, "00060"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NamedColumnTest, TheOlderLayoutHasNoZonesAndIsAlwaysDischarge) {
+    const auto layout =
+        chooseLayout("station	tz_cd	x	y	z	1_00065",
+                     "s	s	s	s	s	n",
+                     "01	201105200000	EDT			1", "1_00065", 30);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout.value().time, SourceLayout::Time::Classic);
+    EXPECT_FALSE(layout.value().hasZones());
+    EXPECT_EQ(layout.value().parameterCode, "00060");
+}
+
+TEST(NamedColumnTest, TheParameterCodeOfAColumnName) {
+    const std::pair<const char*, const char*> cases[] = {{"69928_00060", "00060"},
+                                                         {"02_00065", "00065"},
+                                                         {"8_00060_00003", "00060"},
+                                                         {"1_00010_00001", "00010"},
+                                                         {"1_00065_cd", "00060"},
+                                                         {"x_00065", "00060"},
+                                                         {"_00065", "00060"},
+                                                         {"1_0006", "00060"},
+                                                         {"1_000650", "00060"},
+                                                         {"1_00065_0001", "00060"},
+                                                         {"1_00065_00003_cd", "00060"},
+                                                         {"flow", "00060"},
+                                                         {"", "00060"},
+                                                         {"1_0006a", "00060"}};
+    for (const auto& [name, code] : cases) {
+        EXPECT_EQ(parameterCodeOf(name), code) << name;
     }
 }
 

@@ -27,6 +27,12 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
     };
 
     int headerLinesSeen = 0;
+    std::int64_t blocks = 0;
+    std::int64_t columnNameLine = 0;
+    // The first field of the block's column-name line, while a line that repeats it can begin
+    // a new block: in the named layout, and before a block's first reading.
+    std::string blockKey;
+    bool blocksPossible = true;
     bool lastIsFirstStation = true;
     std::string pendingBlank; // the first of a run of blank lines: a record only if data follows
     std::int64_t pendingBlankLine = 0;
@@ -51,6 +57,12 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
             continue;
         }
         if (headerLinesSeen < 2) {
+            if (headerLinesSeen == 0) {
+                ++blocks;
+                columnNameLine = reader.lineNumber();
+                const std::string_view first = line.substr(0, line.find('\t'));
+                blockKey.assign(first);
+            }
             headerLines[headerLinesSeen++].assign(line);
             continue;
         }
@@ -61,14 +73,35 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
             }
             continue;
         }
+        if ((blocksPossible || !parser) && !blockKey.empty() &&
+            sameBytes(line.substr(0, line.find('\t')), blockKey)) {
+            if (pendingBlankLine != 0) {
+                return subscriptOutOfRange(pendingBlankLine, "empty line among the readings");
+            }
+            ++blocks;
+            columnNameLine = reader.lineNumber();
+            headerLines[0].assign(line);
+            headerLinesSeen = 1;
+            parser.reset();
+            continue;
+        }
         if (!parser) {
             auto layout = chooseLayout(headerLines[0], headerLines[1], line, options.flowColumn,
                                        reader.lineNumber());
             if (!layout) {
                 return layout.error();
             }
-            result.flowColumn = layout.value().flowColumn;
-            parser.emplace(std::move(layout.value()));
+            if (options.times != ShownTimes::AsGiven && !layout.value().hasZones()) {
+                return subscriptOutOfRange(reader.lineNumber(),
+                                           "--times " + std::string(shownTimesWord(options.times)) +
+                                               " needs a time-zone column (tz_cd), and this "
+                                               "block has none");
+            }
+            if (result.flowColumn.empty()) {
+                result.flowColumn = layout.value().flowColumn;
+            }
+            blocksPossible = layout.value().time == SourceLayout::Time::Named;
+            parser.emplace(std::move(layout.value()), options.times);
         }
         if (pendingBlankLine != 0) {
             // Blanks and TABs enough for every field still read as a record that fails.
@@ -88,7 +121,9 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
             return *failure;
         }
 
-        statistics.add(record);
+        if (!statistics.add(record) && result.outOfOrder++ == 0) {
+            result.firstOutOfOrderLine = reader.lineNumber();
+        }
         if (options.hydrograph != nullptr) {
             options.hydrograph->add(record.station, record.timestamp, record.flowValue);
         }
@@ -112,6 +147,10 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
         }
     }
 
+    if (headerLinesSeen == 1 && blocks > 1) {
+        return subscriptOutOfRange(columnNameLine,
+                                   "a column-name line ends the file, with no readings after it");
+    }
     if (result.recordCount == 0 && result.withoutFlow > 0) {
         return subscriptOutOfRange(reader.lineNumber() + 1, "no data records: none of the " +
                                                                 std::to_string(result.withoutFlow) +

@@ -4,6 +4,7 @@
 
 #include "conversion/flow_statistics.h"
 #include "conversion/hydrograph.h"
+#include "conversion/time_zone.h"
 #include "runtime/byte_sink.h"
 #include "runtime/line_reader.h"
 #include "runtime/run_error.h"
@@ -26,6 +27,8 @@ struct PassOptions {
     bool skipMissing = false;
     /// Fed every reading kept, when a picture is wanted.
     HydrographSummary* hydrograph = nullptr;
+    /// How times are shown; other than as written, every block needs a zone column.
+    ShownTimes times = ShownTimes::AsGiven;
 };
 
 struct PassResult {
@@ -36,6 +39,9 @@ struct PassResult {
     DateTime skipStart;
     DateTime skipEnd;
     FigureTexts figures;
+    /// Readings not later than the one before them in their series, and the first one's line.
+    std::int64_t outOfOrder = 0;
+    std::int64_t firstOutOfOrderLine = 0;
     /// The Date header is written with the first record's station; when the last record names
     /// another, the caller must put dateHeader(lastStation) in its place.
     std::string firstStation;
@@ -44,7 +50,10 @@ struct PassResult {
 
 /// Comment lines ("#" first) are never records; the first two other lines are the header lines;
 /// every later line is a record, except blank lines at the very end. The layout is chosen at the
-/// first record (see source_layout.h). The first line that is no
+/// first record (see source_layout.h). In the named layout a file may hold several blocks, one
+/// per site, as the archive writes them: a line whose first field is that of the block's
+/// column-name line is the next block's column-name line, and each block chooses its columns
+/// afresh; a block without readings is passed over. The first line that is no
 /// record ends the pass with its error. An output that fails ends it too: its buffer then says
 /// failed(), and the caller asks that output why.
 Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,

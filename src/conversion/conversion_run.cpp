@@ -10,6 +10,16 @@
 
 namespace zur {
 
+std::optional<std::string> timeOrderWarning(const ConversionResult& result) {
+    if (result.outOfOrder == 0) {
+        return std::nullopt;
+    }
+    return "Warning: line " + std::to_string(result.firstOutOfOrderLine) +
+           ": reading time not later than the reading before it (" +
+           std::to_string(result.outOfOrder) + (result.outOfOrder == 1 ? " reading" : " readings") +
+           " out of time order)";
+}
+
 Result<ConversionResult> runConversion(const ConversionRequest& request, FileSystem& fs) {
     auto opened = FileByteSource::open(request.sourcePath);
     if (!opened) {
@@ -61,7 +71,8 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
 
     LineReader reader(source);
     auto converted = convertLines(
-        reader, pass, PassOptions{request.flowColumn, request.skipMissing, summary.get()});
+        reader, pass,
+        PassOptions{request.flowColumn, request.skipMissing, summary.get(), request.times});
     if (!converted) {
         if (auto failure = outputs.writeFailure()) {
             return *failure;
@@ -95,8 +106,9 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
     if (auto failure = outputs.commit()) {
         return *failure;
     }
-    ConversionResult done{result.recordCount, result.withoutFlow, result.flowColumn, result.figures,
-                          std::nullopt};
+    ConversionResult done{
+        result.recordCount, result.withoutFlow, result.flowColumn,         result.figures,
+        std::nullopt,       result.outOfOrder,  result.firstOutOfOrderLine};
     if (request.wantHydrograph) {
         done.hydrograph = std::move(lines);
     }

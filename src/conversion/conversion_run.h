@@ -22,6 +22,7 @@ struct ConversionRequest {
     std::string flowColumn{};    // take the flow from the column of this name
     bool skipMissing = false;    // leave out readings without a flow
     bool wantHydrograph = false; // the lines of the picture, in the result
+    ShownTimes times = ShownTimes::AsGiven;
     /// A picture file written and put in place with the outputs: `renderPicture` makes its
     /// bytes from the lines, or says why it cannot.
     std::string picturePath{};
@@ -34,7 +35,14 @@ struct ConversionResult {
     std::string flowColumn;       // the flow column's name, where the file names it
     FigureTexts figures;
     std::optional<HydrographLines> hydrograph; // when wanted
+    std::int64_t outOfOrder = 0; // readings not later than the one before them in their series
+    std::int64_t firstOutOfOrderLine = 0;
 };
+
+/// What a front says, once, of a run that converted with readings out of time order:
+/// "Warning: line L: reading time not later than the reading before it (N readings out of time
+/// order)"; nothing when every reading was in order.
+std::optional<std::string> timeOrderWarning(const ConversionResult& result);
 
 /// Nothing reaches an output's path unless the whole source parsed and the picture (if asked)
 /// was made: each file is written unnamed and given its name at the end, the VASK input file

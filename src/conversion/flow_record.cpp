@@ -209,9 +209,66 @@ bool FlowRecordParser::cacheDay(std::uint64_t dateBytes, const char* year, const
     return true;
 }
 
-FlowRecordParser::FlowRecordParser(SourceLayout layout)
+FlowRecordParser::FlowRecordParser(SourceLayout layout, ShownTimes times)
     : layout_(std::move(layout)), classicDefault_(layout_.isClassicDefault()),
-      tabs_(static_cast<std::size_t>(layout_.fieldsNeeded())) {}
+      tabs_(static_cast<std::size_t>(layout_.fieldsNeeded())), times_(times) {}
+
+std::optional<RunError> FlowRecordParser::applyZone(std::string_view zoneText,
+                                                    std::int64_t lineNumber, FlowRecord& record) {
+    if (!haveZone_ || !sameBytes(zoneText, cachedZoneText_)) {
+        const auto zone = timeZoneOf(zoneText);
+        if (!zone) {
+            return typeMismatch(lineNumber, "time zone " + quoteForMessage(zoneText) +
+                                                " is not one of the zones this program knows");
+        }
+        haveZone_ = true;
+        cachedZoneText_.assign(zoneText);
+        cachedZone_ = *zone;
+        cachedShift_ = shownShift(*zone, times_);
+    }
+    record.instant = record.timestamp.seconds() - cachedZone_.offsetSeconds;
+    if (cachedShift_ != 0) {
+        showShifted(record, cachedShift_);
+    }
+    return std::nullopt;
+}
+
+void FlowRecordParser::showShifted(FlowRecord& record, std::int32_t shift) {
+    std::int32_t second = record.timestamp.secondOfDay + shift;
+    std::int64_t day = record.timestamp.dayNumber;
+    if (second < 0) {
+        second += 86400;
+        --day;
+    } else if (second >= 86400) {
+        second -= 86400;
+        ++day;
+    }
+    record.timestamp = DateTime{day, second};
+    record.minuteOfDay = second / 60;
+    if (day != shownDayNumber_) {
+        shownDayNumber_ = day;
+        const CivilDate date = civilDateOf(day);
+        const auto put = [](char* at, unsigned value, int digits) {
+            for (int i = digits - 1; i >= 0; --i, value /= 10) {
+                at[i] = static_cast<char>('0' + value % 10);
+            }
+        };
+        put(shownDate_, static_cast<unsigned>(date.year), 4);
+        put(shownDate_ + 4, date.month, 2);
+        put(shownDate_ + 6, date.day, 2);
+    }
+    const auto hour = static_cast<unsigned>(record.minuteOfDay / 60);
+    const auto minute = static_cast<unsigned>(record.minuteOfDay % 60);
+    shownClock_[0] = static_cast<char>('0' + hour / 10);
+    shownClock_[1] = static_cast<char>('0' + hour % 10);
+    shownClock_[2] = static_cast<char>('0' + minute / 10);
+    shownClock_[3] = static_cast<char>('0' + minute % 10);
+    record.year = std::string_view(shownDate_, 4);
+    record.month = std::string_view(shownDate_ + 4, 2);
+    record.day = std::string_view(shownDate_ + 6, 2);
+    record.hour = std::string_view(shownClock_, 2);
+    record.minute = std::string_view(shownClock_ + 2, 2);
+}
 
 std::optional<RunError>
 FlowRecordParser::parseClassic(std::string_view line, std::int64_t lineNumber, FlowRecord& record) {
@@ -226,6 +283,8 @@ FlowRecordParser::parseClassic(std::string_view line, std::int64_t lineNumber, F
     if (auto failure = parseClassicTime(between(tabs[0] + 1, tabs[1]), lineNumber, record)) {
         return failure;
     }
+    record.instant = record.timestamp.seconds();
+    record.parameter = layout_.parameterCode;
     record.flowText = between(tabs[4] + 1, end);
     return parseFlow(lineNumber, record);
 }
@@ -249,6 +308,14 @@ FlowRecordParser::parseGeneral(std::string_view line, std::int64_t lineNumber, F
     if (failure) {
         return failure;
     }
+    if (layout_.hasZones()) {
+        if (auto zoneFailure = applyZone(field(layout_.zoneField), lineNumber, record)) {
+            return zoneFailure;
+        }
+    } else {
+        record.instant = record.timestamp.seconds();
+    }
+    record.parameter = layout_.parameterCode;
     record.flowText = field(layout_.flowField);
     return parseFlow(lineNumber, record);
 }

@@ -1,20 +1,28 @@
 #include "conversion/flow_statistics.h"
 
+#include "runtime/byte_scan.h"
 #include "runtime/number_text.h"
 
 #include <cmath>
 
 namespace zur {
 
-void FlowStatistics::add(const FlowRecord& record) {
-    const std::int64_t second = record.timestamp.seconds();
+bool FlowStatistics::add(const FlowRecord& record) {
     const double flow = record.flowValue;
-    if (!started_) {
+    bool inOrder = true;
+    if (!started_ || !sameBytes(record.station, previousStation_)) {
+        // Another river: nothing is taken across the two, but its flows count all the same.
+        previousStation_.assign(record.station);
+        if (!started_) {
+            minimumFlow_ = flow;
+            maximumFlow_ = flow;
+        }
+        minimumFlow_ = flow < minimumFlow_ ? flow : minimumFlow_;
+        maximumFlow_ = flow > maximumFlow_ ? flow : maximumFlow_;
         started_ = true;
-        minimumFlow_ = flow;
-        maximumFlow_ = flow;
     } else {
-        const std::int64_t gap = second - previous_.seconds();
+        const std::int64_t gap = record.instant - previousInstant_;
+        inOrder = gap > 0;
         if (gap > longestSkipSeconds_) {
             longestSkipSeconds_ = gap;
             skipStart_ = previous_;
@@ -42,9 +50,11 @@ void FlowStatistics::add(const FlowRecord& record) {
         }
     }
     previous_ = record.timestamp;
+    previousInstant_ = record.instant;
     previousFlow_ = flow;
     previousExact_ = record.flowExact;
     previousIsExact_ = record.flowIsExact;
+    return inOrder;
 }
 
 FigureTexts FlowStatistics::texts() const {

@@ -12,9 +12,13 @@ namespace zur {
 
 class FlowStatistics {
 public:
-    /// Records in source order. The first is only the baseline of the first gap and change;
-    /// every comparison is strict, so of equal gaps or changes the earliest stands.
-    void add(const FlowRecord& record);
+    /// Records in source order. A reading of another station than the one before it begins a
+    /// series: the first of each is only the baseline of the series' first gap and change, but
+    /// counts for the smallest and largest flow (except the very first, which is their start).
+    /// Gaps are taken between instants; every comparison is strict, so of equal gaps or changes
+    /// the earliest stands. Returns false for a reading not later than the one before it in its
+    /// series.
+    bool add(const FlowRecord& record);
 
     FigureTexts texts() const;
 
@@ -25,7 +29,9 @@ public:
 
 private:
     bool started_ = false;
+    std::string previousStation_;
     DateTime previous_;
+    std::int64_t previousInstant_ = 0;
     double previousFlow_ = 0;
     ExactDecimal previousExact_;
     bool previousIsExact_ = false;

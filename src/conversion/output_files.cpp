@@ -77,15 +77,18 @@ std::string datePathFor(std::string_view outputPath) {
 }
 
 bool appendVaskRow(OutputBuffer& out, const FlowRecord& record) {
-    constexpr std::size_t kFixed = 1 + 6 + 5 + sizeof(MinuteText::text) + 2;
-    char* p = out.reserve(kFixed + record.station.size() + record.year.size() +
-                          record.month.size() + record.day.size() + record.flowText.size());
+    constexpr std::size_t kFixed = 1 + 2 + 5 + sizeof(MinuteText::text) + 2;
+    char* p =
+        out.reserve(kFixed + record.station.size() + record.parameter.size() + record.year.size() +
+                    record.month.size() + record.day.size() + record.flowText.size());
     if (p == nullptr) {
         return false;
     }
     *p++ = 'U';
     p = put(p, record.station);
-    p = put(p, ".00060\t");
+    *p++ = '.';
+    p = put(p, record.parameter);
+    *p++ = '\t';
     if (record.year.size() == 4 && record.month.size() == 2 && record.day.size() == 2) {
         // The usual reading time: all three at fixed places, TABs between.
         std::memcpy(p, record.year.data(), 4);

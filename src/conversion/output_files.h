@@ -22,7 +22,7 @@ std::string dateHeader(std::string_view lastStation);
 /// The Date file sits beside the VASK input file: its path followed directly by "Date.txt".
 std::string datePathFor(std::string_view outputPath);
 
-/// "U<station>.00060", year, month, day, minute of the day, flow text; TAB between.
+/// "U<station>.<parameter>", year, month, day, minute of the day, flow text; TAB between.
 /// The record must be a parsed one: its minute of the day lies in 0..1439.
 bool appendVaskRow(OutputBuffer& out, const FlowRecord& record);
 

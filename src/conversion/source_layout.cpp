@@ -8,18 +8,6 @@ namespace {
 
 enum class ColumnType { Text, Number, Date, Unknown };
 
-std::vector<std::string_view> splitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (;;) {
-        const std::size_t tab = line.find('\t');
-        fields.push_back(line.substr(0, tab));
-        if (tab == std::string_view::npos) {
-            return fields;
-        }
-        line.remove_prefix(tab + 1);
-    }
-}
-
 // An optional width, then an optional type letter; anything else says nothing of the column.
 ColumnType typeOf(std::string_view definition) {
     std::size_t i = 0;
@@ -56,6 +44,28 @@ bool digitsAt(std::string_view text, std::initializer_list<std::size_t> places) 
     return true;
 }
 
+bool allDigits(std::string_view text) {
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return !text.empty();
+}
+
+int columnNamed(const std::vector<std::string_view>& names, std::string_view name) {
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (names[c] == name) {
+            return static_cast<int>(c);
+        }
+    }
+    return -1;
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 // Reads the columns of a named file, or says it is none.
 bool findNamedColumns(const std::vector<std::string_view>& names,
                       const std::vector<std::string_view>& definitions,
@@ -70,24 +80,33 @@ bool findNamedColumns(const std::vector<std::string_view>& names,
             !hasNamedTimeShape(firstData[date])) {
             continue;
         }
-        int station = date - 1;
-        while (station >= 0 && types[station] != ColumnType::Text) {
-            --station;
+        int station = columnNamed(names, "site_no");
+        if (station < 0) {
+            station = date - 1;
+            while (station >= 0 && types[station] != ColumnType::Text) {
+                --station;
+            }
         }
+        const auto nameOf = [&](int c) {
+            return c < static_cast<int>(names.size()) ? names[c] : std::string_view();
+        };
         int flow = -1;
+        int discharge = -1;
+        int dailyMean = -1;
         for (int c = date + 1; c < columns; ++c) {
             if (types[c] != ColumnType::Number) {
                 continue;
             }
-            const bool discharge = c < static_cast<int>(names.size()) &&
-                                   names[c].find("_00060") != std::string_view::npos;
-            if (flow < 0 || discharge) {
-                flow = c;
-            }
-            if (discharge) {
-                break;
+            flow = flow < 0 ? c : flow;
+            if (nameOf(c).find("_00060") != std::string_view::npos) {
+                discharge = discharge < 0 ? c : discharge;
+                if (endsWith(nameOf(c), "_00060_00003")) {
+                    dailyMean = c;
+                    break;
+                }
             }
         }
+        flow = dailyMean >= 0 ? dailyMean : discharge >= 0 ? discharge : flow;
         if (station < 0 || flow < 0) {
             return false; // the first date column that qualifies decides
         }
@@ -95,7 +114,9 @@ bool findNamedColumns(const std::vector<std::string_view>& names,
         layout.stationField = station;
         layout.timeField = date;
         layout.flowField = flow;
-        layout.flowColumn = flow < static_cast<int>(names.size()) ? std::string(names[flow]) : "";
+        layout.flowColumn = std::string(nameOf(flow));
+        layout.zoneField = columnNamed(names, "tz_cd");
+        layout.agencyField = columnNamed(names, "agency_cd");
         return true;
     }
     return false;
@@ -103,9 +124,35 @@ bool findNamedColumns(const std::vector<std::string_view>& names,
 
 } // namespace
 
+std::vector<std::string_view> splitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const std::size_t tab = line.find('\t');
+        fields.push_back(line.substr(0, tab));
+        if (tab == std::string_view::npos) {
+            return fields;
+        }
+        line.remove_prefix(tab + 1);
+    }
+}
+
+std::string parameterCodeOf(std::string_view columnName) {
+    const std::size_t first = columnName.find('_');
+    if (first != std::string_view::npos && allDigits(columnName.substr(0, first))) {
+        const std::string_view rest = columnName.substr(first + 1);
+        const std::string_view code = rest.substr(0, 5);
+        if (code.size() == 5 && allDigits(code) &&
+            (rest.size() == 5 ||
+             (rest.size() == 11 && rest[5] == '_' && allDigits(rest.substr(6))))) {
+            return std::string(code);
+        }
+    }
+    return "00060";
+}
+
 int SourceLayout::fieldsNeeded() const {
     int needed = time == Time::Classic ? 6 : 0;
-    for (const int field : {stationField, timeField, flowField}) {
+    for (const int field : {stationField, timeField, flowField, zoneField}) {
         needed = field + 1 > needed ? field + 1 : needed;
     }
     return needed;
@@ -119,7 +166,8 @@ bool hasNamedTimeShape(std::string_view text) {
     if (text[4] != '-' || text[7] != '-' || !digitsAt(text, {0, 1, 2, 3, 5, 6, 8, 9})) {
         return false;
     }
-    if (n >= 16 && (text[10] != ' ' || text[13] != ':' || !digitsAt(text, {11, 12, 14, 15}))) {
+    if (n >= 16 && ((text[10] != ' ' && text[10] != 'T') || text[13] != ':' ||
+                    !digitsAt(text, {11, 12, 14, 15}))) {
         return false;
     }
     return n < 19 || (text[16] == ':' && digitsAt(text, {17, 18}));
@@ -132,10 +180,7 @@ Result<SourceLayout> chooseLayout(std::string_view names, std::string_view defin
     SourceLayout layout;
     findNamedColumns(nameFields, splitFields(definitions), splitFields(firstData), layout);
     if (!flowColumn.empty()) {
-        int found = -1;
-        for (std::size_t c = 0; c < nameFields.size() && found < 0; ++c) {
-            found = nameFields[c] == flowColumn ? static_cast<int>(c) : -1;
-        }
+        const int found = columnNamed(nameFields, flowColumn);
         if (found < 0) {
             return subscriptOutOfRange(firstDataLine, "no column named " +
                                                           quoteForMessage(flowColumn) +
@@ -143,6 +188,9 @@ Result<SourceLayout> chooseLayout(std::string_view names, std::string_view defin
         }
         layout.flowField = found;
         layout.flowColumn = std::string(flowColumn);
+    }
+    if (layout.time == SourceLayout::Time::Named) {
+        layout.parameterCode = parameterCodeOf(layout.flowColumn);
     }
     return layout;
 }

@@ -6,14 +6,17 @@
 // field 6. The named layout, as the archive serves files today: the column-definition line
 // ("5s 15s 20d 6s 14n 10s": an optional width, then s text, n number or d date) has a date
 // column whose text in the first data line reads YYYY-MM-DD HH:MM, YYYY-MM-DD HH:MM:SS or
-// YYYY-MM-DD, a text column before it (the station: the nearest one) and a number column after
-// it (the flow: the first whose name holds "_00060", the discharge parameter, else the first).
+// YYYY-MM-DD (a "T" may stand for the blank), a text column before it (the station: the one
+// named site_no, else the nearest one) and a number column after it (the flow: a daily mean of
+// discharge, "_00060_00003", first; else the first whose name holds "_00060", the discharge
+// parameter; else the first). Only the named layout has a zone column: the one named tz_cd.
 
 #include "runtime/run_error.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zur {
 
@@ -23,18 +26,31 @@ struct SourceLayout {
     int stationField = 0; // fields counted from 0
     int timeField = 1;
     int flowField = 5;
+    int zoneField = -1;   // none
+    int agencyField = -1; // agency_cd, where the file has one
     /// The flow column's name on the column-name line, in the named layout or when chosen.
     std::string flowColumn;
+    /// The parameter the flow column holds, as the VASK name carries it.
+    std::string parameterCode = "00060";
 
     /// Fields a record must have: the classic layout always wants six.
     int fieldsNeeded() const;
     bool isClassicDefault() const {
         return time == Time::Classic && stationField == 0 && timeField == 1 && flowField == 5;
     }
+    bool hasZones() const { return zoneField >= 0; }
 };
 
 /// The shape of a named reading time: one of its three forms, by its characters alone.
 bool hasNamedTimeShape(std::string_view text);
+
+/// The parameter code of a named column: the five digits after the first underscore of
+/// "N_PPPPP" or "N_PPPPP_SSSSS" (the archive's series number, parameter, statistic), else
+/// "00060", discharge, as the older layout always is.
+std::string parameterCodeOf(std::string_view columnName);
+
+/// The fields of a line, split on TAB.
+std::vector<std::string_view> splitFields(std::string_view line);
 
 /// The layout of a file. `flowColumn`, when not empty, takes the flow from the column of that
 /// exact name instead, in either layout; a name the column-name line does not have is error 9

@@ -22,8 +22,9 @@ std::int64_t countLines(const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The first byte picks the options, so that leaving out readings without a flow and a
-    // chosen flow column are reached too; the rest is the source.
+    // The first byte picks the options, so that leaving out readings without a flow, a chosen
+    // flow column and times shown in standard time or UTC are reached too; the rest is the
+    // source.
     if (size == 0) {
         return 0;
     }
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 2) != 0) {
         options.flowColumn = "1_00060";
     }
+    options.times = static_cast<zur::ShownTimes>(((data[0] >> 2) & 3) % 3);
     const auto result = zur::convertBytes(
         std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), options);
     if (!result) {
