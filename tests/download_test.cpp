@@ -149,8 +149,8 @@ TEST_P(ShownTimesTest, ShowsEveryTimeTheSameWay) {
     const MemoryConversion& m = result.value();
     EXPECT_EQ(m.vask, std::string(kVaskHeader) + c.vaskRows);
     EXPECT_EQ(m.date, "# 01010000\r\n# \r\nDATE\tFLOW\r\n" + c.dateRows);
-    EXPECT_EQ(m.pass.figures.skipStart, c.skipStart);
-    EXPECT_EQ(m.pass.figures.skipEnd, c.skipEnd);
+    EXPECT_EQ(m.pass.figures[Figure::SkipStart], c.skipStart);
+    EXPECT_EQ(m.pass.figures[Figure::SkipEnd], c.skipEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,7 +338,8 @@ TEST_P(BlockTest, ReadsEveryBlock) {
     }
     EXPECT_EQ(names, c.names);
     const FigureTexts& f = m.pass.figures;
-    EXPECT_EQ(f.longestSkip + " " + f.largestChange + " " + f.minimumFlow + " " + f.maximumFlow,
+    EXPECT_EQ(f[Figure::LongestSkip] + " " + f[Figure::LargestChange] + " " +
+                  f[Figure::MinimumFlow] + " " + f[Figure::MaximumFlow],
               c.figures);
 }
 
