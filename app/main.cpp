@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("zurconvert");
     QApplication::setApplicationVersion(ZURCONVERT_VERSION);
     zur::useDefaultWindowFont();
-    zur::frmConvert window;
+    zur::ConvertWindow window;
     QApplication::setWindowIcon(window.windowIcon());
     window.show();
     return QApplication::exec();

@@ -5,7 +5,6 @@
 #include "test_support.h"
 #include "ui/convert_file.h"
 #include "ui/input_file_chooser.h"
-#include "ui/output_file_naming.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +21,18 @@ class ConvertFileTest : public ::testing::Test {
 protected:
     void chooseExample() {
         ui.dialog.answers = {DialogAnswer::choose(examplePath("station.rdb"))};
-        SpecifyInputFile(state, view, ui);
-        state.strFolder = folder.root().string() + "/";
-        ui.inputAnswers = {"station.rdb.Out.txt"};
-        SpecifyOutputFile(state, view, ui);
+        selection = specifyInputFile(selection, view, ui);
+        // The output in the scratch folder rather than beside the example.
+        const Selection named{selection.source, folder.path("station.rdb.Out.txt")};
+        showSelection(selection, named, view);
+        selection = named;
     }
-    void convert() { ConvertFile(state, view, ui); }
+    void convert() { convertFile(selection, view, ui); }
 
     ScratchFolder folder;
     ScriptedUiServices ui;
     ScriptedWindowView view;
-    WindowState state;
+    Selection selection;
 };
 
 TEST_F(ConvertFileTest, ShowsTheSevenFiguresAndWritesTheTickedFiles) {
@@ -47,7 +47,6 @@ TEST_F(ConvertFileTest, ShowsTheSevenFiguresAndWritesTheTickedFiles) {
     EXPECT_EQ(view.figure(Figure::LargestChange), "1.1");
     EXPECT_EQ(view.figure(Figure::MinimumFlow), "41");
     EXPECT_EQ(view.figure(Figure::MaximumFlow), "66.4");
-    EXPECT_EQ(state.lngRecordCount, 384);
     ASSERT_TRUE(view.hydrograph);
     EXPECT_EQ(view.hydrograph->maximumText, "66.4");
     EXPECT_EQ(ui.busyChanges, (std::vector<bool>{true, false}));
@@ -78,9 +77,8 @@ TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
     chooseExample();
     convert();
     ASSERT_EQ(view.figure(Figure::MinimumFlow), "41");
-    const WindowState before = state;
     writeFile(folder.path("bad.rdb"), "h\r\nh\r\n01\t201105241315\t\t\t\t12,6\r\n");
-    state.strInputFile = folder.path("bad.rdb");
+    selection.source = folder.path("bad.rdb");
     const std::string dateFile = readFile(folder.path("station.rdb.Out.txtDate.txt"));
     convert();
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -93,8 +91,6 @@ TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
     }
     EXPECT_FALSE(view.hydrograph) << "the picture goes with the figures";
     EXPECT_FALSE(ui.busyChanges.back()) << "the pointer is back before the box";
-    EXPECT_EQ(state.lngRecordCount, before.lngRecordCount);
-    EXPECT_EQ(state.strOutputFile, before.strOutputFile);
     EXPECT_TRUE(view.convertEnabled);
     EXPECT_EQ(readFile(folder.path("station.rdb.Out.txtDate.txt")), dateFile);
 }
@@ -110,12 +106,9 @@ TEST_F(ConvertFileTest, AReadingWithoutAFlowAsksWhetherToLeaveSuchReadingsOut) {
         ScratchFolder local;
         ScriptedUiServices ui;
         ScriptedWindowView view;
-        WindowState state;
         writeFile(local.path("iced.rdb"), kIcedSource);
-        state.strInputFile = local.path("iced.rdb");
-        state.strOutputFile = local.path("o.txt");
         ui.messageAnswers = {answer};
-        ConvertFile(state, view, ui);
+        convertFile(Selection{local.path("iced.rdb"), local.path("o.txt")}, view, ui);
         ASSERT_GE(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].prompt,
                   std::string(kIcedError) +
@@ -136,7 +129,6 @@ TEST_F(ConvertFileTest, AReadingWithoutAFlowAsksWhetherToLeaveSuchReadingsOut) {
         EXPECT_EQ(ui.messages[1].style, MessageStyle::Information);
         EXPECT_EQ(view.figure(Figure::MaximumFlow), "7");
         EXPECT_EQ(view.figure(Figure::LongestSkip), "0.0208333333333333");
-        EXPECT_EQ(state.lngRecordCount, 2);
         EXPECT_EQ(local.names(), (std::vector<std::string>{"iced.rdb", "o.txtDate.txt"}));
         EXPECT_EQ(ui.busyChanges, (std::vector<bool>{true, false, true, false}));
     }

@@ -1,7 +1,5 @@
 #include "scripted_ui_services.h"
 
-#include "runtime/run_error.h"
-
 namespace zur {
 
 namespace {
@@ -18,24 +16,9 @@ template <class T> T nextAnswer(std::deque<T>& answers, const std::string& what)
 
 } // namespace
 
-DialogAnswer DialogAnswer::cancel() {
-    return {kDialogCancelled, {}};
-}
-
-int ScriptedFileDialog::showOpen() {
-    shown.push_back(settings);
-    if (answers.empty()) {
-        throw ScriptExhausted("the file dialog was shown once more than scripted");
-    }
-    const DialogAnswer answer = answers.front();
-    answers.pop_front();
-    if (answer.errorNumber != 0) {
-        return answer.errorNumber;
-    }
-    settings.fileName = answer.fullPath;
-    const std::size_t slash = answer.fullPath.rfind('/');
-    fileTitle = slash == std::string::npos ? answer.fullPath : answer.fullPath.substr(slash + 1);
-    return 0;
+std::optional<std::string> ScriptedUiServices::openFileName(const OpenFileRequest& request) {
+    dialog.shown.push_back(request);
+    return nextAnswer(dialog.answers, "file dialog: " + request.title).fullPath;
 }
 
 Answer ScriptedUiServices::showMessage(const std::string& prompt, MessageStyle style,

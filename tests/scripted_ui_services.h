@@ -26,19 +26,17 @@ struct ShownInput {
     std::string defaultText;
 };
 
-/// The answer to one showing of the file dialog: a chosen full path, or a cancel.
+/// The answer to one showing of the file-open dialog: a chosen full path, or a cancel.
 struct DialogAnswer {
-    static DialogAnswer choose(std::string fullPath) { return {0, std::move(fullPath)}; }
-    static DialogAnswer cancel();
-    int errorNumber;
-    std::string fullPath;
+    static DialogAnswer choose(std::string fullPath) { return {std::move(fullPath)}; }
+    static DialogAnswer cancel() { return {std::nullopt}; }
+    std::optional<std::string> fullPath;
 };
 
-class ScriptedFileDialog final : public FileOpenDialog {
-public:
-    int showOpen() override;
+/// The file-open dialog's script and what it was asked each time.
+struct ScriptedFileDialog {
     std::deque<DialogAnswer> answers;
-    std::vector<FileDialogSettings> shown; // the settings at each showing
+    std::vector<OpenFileRequest> shown;
 };
 
 /// Thrown when the code under test asks something the script did not foresee.
@@ -52,7 +50,7 @@ public:
                        Answer defaultButton) override;
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
-    FileOpenDialog& fileDialog() override { return dialog; }
+    std::optional<std::string> openFileName(const OpenFileRequest& request) override;
     std::string saveFileName(const std::string& title, const std::string& filter,
                              const std::string& proposedName) override;
     void setBusy(bool busy) override { busyChanges.push_back(busy); }

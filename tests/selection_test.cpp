@@ -23,50 +23,44 @@ const char* const kOverwrite =
 
 class SelectionTest : public ::testing::Test {
 protected:
-    void specifyInput() { SpecifyInputFile(state, view, ui); }
-    // The state after site.rdb in the scratch folder was chosen.
-    void haveSource() {
-        state.strInputTitle = "site.rdb";
-        state.strFolder = folder.root().string() + "/";
-        state.strInputFile = folder.path("site.rdb");
-    }
-    void specifyOutput() { SpecifyOutputFile(state, view, ui); }
+    void specifyInput() { selection = specifyInputFile(selection, view, ui); }
+    // The selection after site.rdb in the scratch folder was chosen.
+    void haveSource() { selection.source = folder.path("site.rdb"); }
+    void specifyOutput() { selection = specifyOutputFile(selection, view, ui); }
 
     ScratchFolder folder;
     ScriptedUiServices ui;
     ScriptedWindowView view;
-    WindowState state;
+    Selection selection;
 };
 
 TEST_F(SelectionTest, ChoosingAFileSetsTitleFolderAndPath) {
     writeFile(folder.path("site.rdb"), "x");
     ui.dialog.answers = {DialogAnswer::choose(folder.path("site.rdb"))};
     specifyInput();
-    EXPECT_EQ(state.strInputTitle, "site.rdb");
-    EXPECT_EQ(state.strFolder, folder.root().string() + "/");
-    EXPECT_EQ(state.strInputFile, folder.path("site.rdb"));
+    EXPECT_EQ(selection.title(), "site.rdb");
+    EXPECT_EQ(selection.folder(), folder.root().string() + "/");
+    EXPECT_EQ(selection.source, folder.path("site.rdb"));
     EXPECT_EQ(view.inputFile, folder.path("site.rdb"));
     EXPECT_TRUE(ui.messages.empty());
     ASSERT_EQ(ui.dialog.shown.size(), 1u);
-    const FileDialogSettings& s = ui.dialog.shown[0];
+    const OpenFileRequest& s = ui.dialog.shown[0];
     EXPECT_EQ(s.title, "Get ZUR File");
     EXPECT_EQ(s.filter, "All Files (*.*)|*.*|Text Files(*.txt)|*.txt|Data Files (*.dat)|*.dat|"
                         "RDB Data Files (*.rdb)|*.rdb");
-    EXPECT_EQ(s.filterIndex, 1);
-    EXPECT_TRUE(s.cancelError);
-    EXPECT_EQ(s.fileName, "StationNumberDate.rdb");
-    EXPECT_EQ(s.initDir, "");
+    EXPECT_EQ(s.proposedName, "StationNumberDate.rdb");
+    EXPECT_EQ(s.folder, "");
 }
 
 TEST_F(SelectionTest, CancelSaysTryAgainAndLeavesThePaths) {
-    state.strInputFile = "/earlier/file.rdb";
+    selection.source = "/earlier/file.rdb";
     ui.dialog.answers = {DialogAnswer::cancel()};
     specifyInput();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt, "Error specifying file. Try Again");
     EXPECT_EQ(ui.messages[0].title, "Exit Sub:");
     EXPECT_EQ(ui.messages[0].style, MessageStyle::Critical);
-    EXPECT_EQ(state.strInputFile, "/earlier/file.rdb");
+    EXPECT_EQ(selection.source, "/earlier/file.rdb");
     EXPECT_EQ(view.inputFile, "");
 }
 
@@ -82,11 +76,28 @@ TEST_F(SelectionTest, ANameThatDoesNotExistIsAskedForAgain) {
     EXPECT_EQ(ui.messages[0].style, MessageStyle::Warning);
     EXPECT_EQ(ui.messages[1].prompt, "Error specifying file. Try Again");
     ASSERT_EQ(ui.dialog.shown.size(), 3u);
-    EXPECT_EQ(ui.dialog.shown[2].fileName, "StationNumberDate.rdb");
-    EXPECT_EQ(ui.dialog.shown[2].initDir, folder.root().string() + "/"); // kept from before
-    EXPECT_EQ(state.strInputTitle, "");
-    EXPECT_EQ(state.strFolder, "");
-    EXPECT_EQ(state.strInputFile, folder.path("first.rdb"));
+    EXPECT_EQ(ui.dialog.shown[2].proposedName, "StationNumberDate.rdb");
+    EXPECT_EQ(ui.dialog.shown[2].folder, folder.root().string() + "/"); // kept from before
+    EXPECT_EQ(selection.source, folder.path("first.rdb"));
+}
+
+// The source on the screen after a mistyped name and Cancel is still the one used: the output
+// is named beside it, and no "choose a source first" is said with one shown.
+TEST_F(SelectionTest, AfterAMistypedNameAndCancelTheShownSourceIsStillUsed) {
+    writeFile(folder.path("first.rdb"), "x");
+    ui.dialog.answers = {DialogAnswer::choose(folder.path("first.rdb")),
+                         DialogAnswer::choose(folder.path("typo.rdb")), DialogAnswer::cancel()};
+    specifyInput();
+    specifyInput();
+    ASSERT_EQ(view.inputFile, folder.path("first.rdb"));
+    ui.messages.clear();
+    ui.inputAnswers = {"first.rdb.Out.txt"};
+    specifyOutput();
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(ui.inputs.size(), 1u);
+    EXPECT_EQ(ui.inputs[0].defaultText, "first.rdb.Out.txt");
+    EXPECT_EQ(selection.output, folder.path("first.rdb.Out.txt"));
+    EXPECT_TRUE(view.convertEnabled);
 }
 
 TEST_F(SelectionTest, ASecondUseOpensInTheFolderOfTheFirstChoice) {
@@ -95,32 +106,39 @@ TEST_F(SelectionTest, ASecondUseOpensInTheFolderOfTheFirstChoice) {
                          DialogAnswer::choose(folder.path("a.rdb"))};
     specifyInput();
     specifyInput();
-    EXPECT_EQ(ui.dialog.shown[1].initDir, folder.root().string() + "/");
+    EXPECT_EQ(ui.dialog.shown[1].folder, folder.root().string() + "/");
 }
 
-TEST(FolderOfChoiceTest, IsThePathLessTheNameAndEndsInASlash) {
-    EXPECT_EQ(folderOfChoice("/data/site.rdb", "site.rdb"), "/data/");
-    EXPECT_EQ(folderOfChoice("/x.rdb", "x.rdb"), "/");
-    EXPECT_EQ(folderOfChoice("/data/a b.rdb", "a b.rdb"), "/data/");
+TEST(SelectionValueTest, FolderAndTitleComeFromTheSourcePath) {
+    const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+        {"/data/site.rdb", {"/data/", "site.rdb"}},
+        {"/x.rdb", {"/", "x.rdb"}},
+        {"/data/a b.rdb", {"/data/", "a b.rdb"}},
+        {"", {"", ""}},
+    };
+    for (const auto& [source, want] : cases) {
+        const Selection selection{source, {}};
+        EXPECT_EQ(selection.folder(), want.first) << source;
+        EXPECT_EQ(selection.title(), want.second) << source;
+    }
 }
 
 TEST_F(SelectionTest, AFolderIsNoFileAndAnOutputAtTheRootIsNotDoubledSlash) {
     ui.dialog.answers = {DialogAnswer::choose(folder.root().string()), DialogAnswer::cancel()};
     specifyInput();
     EXPECT_EQ(ui.messages[0].title, "Error!");
-    state.strInputTitle = "x.rdb";
-    state.strFolder = "/";
+    selection.source = "/x.rdb";
     ui.inputAnswers = {"out"};
     specifyOutput();
-    EXPECT_EQ(state.strOutputFile, "/out.txt");
+    EXPECT_EQ(selection.output, "/out.txt");
 }
 
 TEST_F(SelectionTest, HiddenFilesCountAndWildcardsDoNot) {
     writeFile(folder.path(".hidden.rdb"), "x");
-    EXPECT_TRUE(bnCheckFile(folder.path(".hidden.rdb")));
-    EXPECT_FALSE(bnCheckFile(folder.path("*.rdb")));
-    EXPECT_FALSE(bnCheckFile(folder.root().string()));
-    EXPECT_FALSE(bnCheckFile(""));
+    EXPECT_TRUE(isExistingFile(folder.path(".hidden.rdb")));
+    EXPECT_FALSE(isExistingFile(folder.path("*.rdb")));
+    EXPECT_FALSE(isExistingFile(folder.root().string()));
+    EXPECT_FALSE(isExistingFile(""));
 }
 
 TEST(TxtSuffixTest, CompletesTheName) {
@@ -140,59 +158,43 @@ TEST(TxtSuffixTest, CompletesTheName) {
 }
 
 TEST_F(SelectionTest, AcceptingTheDefaultNamesTheOutputBesideTheSource) {
-    state.strInputTitle = "site.rdb";
-    state.strFolder = folder.root().string() + "/";
+    haveSource();
     ui.inputAnswers = {"site.rdb.Out.txt"};
     specifyOutput();
     ASSERT_EQ(ui.inputs.size(), 1u);
     EXPECT_EQ(ui.inputs[0].prompt, kNamePrompt);
     EXPECT_EQ(ui.inputs[0].title, "Specify Output Filename");
     EXPECT_EQ(ui.inputs[0].defaultText, "site.rdb.Out.txt");
-    EXPECT_EQ(state.strOutputName, "site.rdb.Out.txt");
-    EXPECT_EQ(state.strOutputFile, folder.path("site.rdb.Out.txt"));
+    EXPECT_EQ(selection.output, folder.path("site.rdb.Out.txt"));
     EXPECT_EQ(view.outputFile, folder.path("site.rdb.Out.txt"));
     EXPECT_TRUE(view.convertEnabled);
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(SelectionTest, WithNoSourceTheOutputCannotBeNamed) {
-    // Nothing chosen yet, and a retry of step 1 cancelled after an earlier choice.
-    for (const bool earlierChoice : {false, true}) {
-        ScriptedUiServices local;
-        ScriptedWindowView localView;
-        WindowState localState;
-        if (earlierChoice) {
-            localState.strInputFile = "/data/site.rdb";
-            localState.strOutputFile = "/data/site.rdb.Out.txt";
-            localView.outputFile = localState.strOutputFile;
-        }
-        SpecifyOutputFile(localState, localView, local);
-        ASSERT_EQ(local.messages.size(), 1u);
-        EXPECT_EQ(local.messages[0].prompt, "Please specify the input file first.");
-        EXPECT_EQ(local.messages[0].title, "Specify Output Filename");
-        EXPECT_EQ(local.messages[0].style, MessageStyle::Information);
-        EXPECT_TRUE(local.inputs.empty());
-        EXPECT_EQ(localState.strOutputFile, earlierChoice ? "/data/site.rdb.Out.txt" : "");
-        EXPECT_EQ(localView.outputFile, localState.strOutputFile);
-        EXPECT_FALSE(localView.convertEnabled);
-    }
+    specifyOutput();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt, "Please specify the input file first.");
+    EXPECT_EQ(ui.messages[0].title, "Specify Output Filename");
+    EXPECT_EQ(ui.messages[0].style, MessageStyle::Information);
+    EXPECT_TRUE(ui.inputs.empty());
+    EXPECT_EQ(selection, Selection{});
+    EXPECT_EQ(view.outputFile, "");
+    EXPECT_FALSE(view.convertEnabled);
 }
 
 TEST_F(SelectionTest, TooShortANameIsQuestionedAndNoEndsTheHandler) {
     for (const char* answer : {"", "x", "   "}) {
         ScriptedUiServices local;
         ScriptedWindowView localView;
-        WindowState localState;
-        localState.strInputTitle = "site.rdb";
-        localState.strFolder = "/data/";
+        const Selection localSelection{"/data/site.rdb", {}};
         local.inputAnswers = {answer};
         local.messageAnswers = {Answer::No};
-        SpecifyOutputFile(localState, localView, local);
+        EXPECT_EQ(specifyOutputFile(localSelection, localView, local), localSelection);
         ASSERT_EQ(local.messages.size(), 1u) << answer;
         EXPECT_EQ(local.messages[0].prompt, kInvalidName);
         EXPECT_EQ(local.messages[0].title, "Error:");
         EXPECT_EQ(local.messages[0].style, MessageStyle::YesNo);
-        EXPECT_EQ(localState.strOutputFile, "");
         EXPECT_FALSE(localView.convertEnabled);
     }
 }
@@ -203,12 +205,11 @@ TEST_F(SelectionTest, YesToTheInvalidNameQuestionAsksAgain) {
     ui.messageAnswers = {Answer::Yes};
     specifyOutput();
     EXPECT_EQ(ui.inputs.size(), 2u);
-    EXPECT_EQ(state.strOutputName, "good.txt");
+    EXPECT_EQ(selection.output, folder.path("good.txt"));
 }
 
 TEST_F(SelectionTest, AnExistingFileAtEitherPathIsQuestionedAndNoAsksAgainWithTheDefault) {
-    state.strInputTitle = "site.rdb";
-    state.strFolder = folder.root().string() + "/";
+    haveSource();
     writeFile(folder.path("taken.txt"), "keep");
     writeFile(folder.path("dated.txtDate.txt"), "keep");
     ui.inputAnswers = {"taken", "dated", "fresh"};
@@ -220,7 +221,7 @@ TEST_F(SelectionTest, AnExistingFileAtEitherPathIsQuestionedAndNoAsksAgainWithTh
     EXPECT_EQ(ui.messages[0].style, MessageStyle::YesNo);
     ASSERT_EQ(ui.inputs.size(), 3u);
     EXPECT_EQ(ui.inputs[1].defaultText, "site.rdb.Out.txt");
-    EXPECT_EQ(state.strOutputFile, folder.path("fresh.txt"));
+    EXPECT_EQ(selection.output, folder.path("fresh.txt"));
 }
 
 TEST_F(SelectionTest, YesToOverwriteEnablesConvert) {
@@ -235,11 +236,9 @@ TEST_F(SelectionTest, YesToOverwriteEnablesConvert) {
 
 TEST_F(SelectionTest, ANameWithAFolderIsJoinedToTheSourceFolder) {
     haveSource();
-    state.strFolder = "  " + folder.root().string() + "/  ";
-    ui.inputAnswers = {"sub/result"};
+    ui.inputAnswers = {"  sub/result  "};
     specifyOutput();
-    EXPECT_EQ(state.strFolder, folder.root().string() + "/");
-    EXPECT_EQ(state.strOutputFile, folder.path("sub/result.txt"));
+    EXPECT_EQ(selection.output, folder.path("sub/result.txt"));
 }
 
 TEST_F(SelectionTest, ARefusedNameNeverBecomesTheOutput) {
@@ -248,22 +247,20 @@ TEST_F(SelectionTest, ARefusedNameNeverBecomesTheOutput) {
     // An earlier output, accepted; then an existing name refused and the box cancelled.
     ui.inputAnswers = {"first"};
     specifyOutput();
-    ASSERT_EQ(state.strOutputFile, folder.path("first.txt"));
+    ASSERT_EQ(selection.output, folder.path("first.txt"));
     ui.inputAnswers = {"kept", ""};
     ui.messageAnswers = {Answer::No, Answer::No};
     specifyOutput();
-    EXPECT_EQ(state.strOutputFile, folder.path("first.txt"));
+    EXPECT_EQ(selection.output, folder.path("first.txt"));
     EXPECT_EQ(view.outputFile, folder.path("first.txt"));
     EXPECT_TRUE(view.convertEnabled);
     // With no earlier output, Convert stays disabled.
     ScriptedUiServices local;
     ScriptedWindowView localView;
-    WindowState localState = state;
-    localState.strOutputFile.clear();
+    const Selection localSelection{selection.source, {}};
     local.inputAnswers = {"kept", ""};
     local.messageAnswers = {Answer::No, Answer::No};
-    SpecifyOutputFile(localState, localView, local);
-    EXPECT_EQ(localState.strOutputFile, "");
+    EXPECT_EQ(specifyOutputFile(localSelection, localView, local), localSelection);
     EXPECT_EQ(localView.outputFile, "");
     EXPECT_FALSE(localView.convertEnabled);
     EXPECT_EQ(testing::readFile(folder.path("kept.txt")), "keep");
@@ -281,14 +278,13 @@ TEST_F(SelectionTest, ANewSourceClearsTheOutputAndTheFiguresAndTheSameOneChanges
     // The same source again: everything stays.
     ui.dialog.answers = {DialogAnswer::choose(folder.path("b.rdb"))};
     specifyInput();
-    EXPECT_EQ(state.strOutputFile, folder.path("b.rdb.Out.txt"));
+    EXPECT_EQ(selection.output, folder.path("b.rdb.Out.txt"));
     EXPECT_EQ(view.figure(Figure::MaximumFlow), "66.4");
     EXPECT_TRUE(view.convertEnabled);
     // Another source: no output, no figures, no Convert until an output is named again.
     ui.dialog.answers = {DialogAnswer::choose(folder.path("other/c.rdb"))};
     specifyInput();
-    EXPECT_EQ(state.strInputFile, folder.path("other/c.rdb"));
-    EXPECT_EQ(state.strOutputFile, "");
+    EXPECT_EQ(selection, (Selection{folder.path("other/c.rdb"), ""}));
     EXPECT_EQ(view.outputFile, "");
     for (const FigureSpec& figure : kFigures) {
         EXPECT_EQ(view.figure(figure.id), "") << figure.label;
@@ -308,24 +304,22 @@ TEST_F(SelectionTest, DroppingOneFileChoosesItAndAnythingElseIsRefused) {
                                 Drop{{folder.path("d.rdb")}, false}, Drop{{}, true}}) {
         ScriptedUiServices local;
         ScriptedWindowView localView;
-        WindowState localState;
-        DropFiles(localState, localView, local, refused.files, refused.onlyLocal);
+        const Selection after =
+            dropFiles(Selection{}, localView, local, refused.files, refused.onlyLocal);
         ASSERT_EQ(local.messages.size(), 1u);
         EXPECT_EQ(local.messages[0].prompt, "Please drop one file.");
         EXPECT_EQ(local.messages[0].style, MessageStyle::Information);
-        EXPECT_EQ(localState.strInputFile, "");
+        EXPECT_EQ(after, Selection{});
         EXPECT_EQ(localView.inputFile, "");
     }
     haveSource();
-    state.strOutputFile = folder.path("site.rdb.Out.txt");
+    selection.output = folder.path("site.rdb.Out.txt");
     view.convertEnabled = true;
-    DropFiles(state, view, ui, {folder.path("d.rdb")}, true);
+    selection = dropFiles(selection, view, ui, {folder.path("d.rdb")}, true);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(state.strInputTitle, "d.rdb");
-    EXPECT_EQ(state.strFolder, folder.root().string() + "/");
-    EXPECT_EQ(state.strInputFile, folder.path("d.rdb"));
+    EXPECT_EQ(selection, (Selection{folder.path("d.rdb"), ""}))
+        << "a new source clears the old output";
     EXPECT_EQ(view.inputFile, folder.path("d.rdb"));
-    EXPECT_EQ(state.strOutputFile, "") << "a new source clears the old output";
     EXPECT_FALSE(view.convertEnabled);
 }
 

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace zur {
@@ -66,6 +67,14 @@ const Control kControls[] = {
     {"cmdExit", "QPushButton", "Exit", 9600, 5520, 2052, 492},
 };
 
+// The example source in `folder`, so that its outputs land there.
+std::string copyOfExample(const testing::ScratchFolder& folder) {
+    const std::string copy = folder.path("station.rdb");
+    std::filesystem::copy_file(testing::examplePath("station.rdb"), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    return copy;
+}
+
 QString textOf(QWidget* w) {
     if (auto* label = qobject_cast<QLabel*>(w)) {
         return label->text();
@@ -78,7 +87,7 @@ QString textOf(QWidget* w) {
 
 TEST(WindowTest, EveryControlHasItsNameKindTextPlaceAndSize) {
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     EXPECT_EQ(window.windowTitle(), "Convert Zurwick files");
     EXPECT_EQ(window.width(), window.twips(11832));
     EXPECT_EQ(window.height(), window.twips(6216));
@@ -101,7 +110,7 @@ TEST(WindowTest, EveryControlHasItsNameKindTextPlaceAndSize) {
 
 TEST(WindowTest, FifteenTwipsMakeAPixelAt96Dpi) {
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     if (QGuiApplication::primaryScreen()->logicalDotsPerInch() != 96) {
         GTEST_SKIP() << "the screen is not at 96 dpi";
     }
@@ -111,7 +120,7 @@ TEST(WindowTest, FifteenTwipsMakeAPixelAt96Dpi) {
 
 TEST(WindowTest, StartsInItsDesignState) {
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     auto* date = window.findChild<QCheckBox*>("cbDateFile");
     auto* vask = window.findChild<QCheckBox*>("cbVaskFile");
     EXPECT_TRUE(date->isChecked());
@@ -131,8 +140,7 @@ TEST(WindowTest, StartsInItsDesignState) {
         EXPECT_FALSE(button->isDefault() || button->autoDefault())
             << button->objectName().toStdString();
     }
-    EXPECT_EQ(window.state().lngRecordCount, 0);
-    EXPECT_EQ(window.state().strInputFile, "");
+    EXPECT_EQ(window.selection(), Selection{});
 }
 
 QStringList tabWalk(int steps) {
@@ -146,7 +154,7 @@ QStringList tabWalk(int steps) {
 
 TEST(WindowTest, FocusStartsInTheInputBoxAndTabWalksTheOrder) {
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -163,14 +171,13 @@ TEST(WindowTest, FocusStartsInTheInputBoxAndTabWalksTheOrder) {
 
 TEST(WindowTest, EnterAndSpacePressTheFocusedButton) {
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto* specifyOutput = window.findChild<QPushButton*>("cmdSpecifyOutput");
     specifyOutput->setFocus();
-    window.state().strInputTitle = "site.rdb";
-    window.state().strFolder = "/data/";
+    window.select(Selection{"/data/site.rdb", {}});
     ui.inputAnswers = {"", ""};
     ui.messageAnswers = {Answer::No, Answer::No};
     QTest::keyClick(specifyOutput, Qt::Key_Return);
@@ -183,7 +190,7 @@ TEST(WindowTest, EnterAndSpacePressTheFocusedButton) {
 
 TEST(WindowTest, ResizingMovesNothing) {
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     window.show();
     const QRect before = window.findChild<QWidget*>("cmdExit")->geometry();
     window.resize(1400, 900);
@@ -193,7 +200,7 @@ TEST(WindowTest, ResizingMovesNothing) {
 
 TEST(WindowTest, EveryCaptionFitsItsBox) {
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     for (auto* label : window.findChildren<QLabel*>()) {
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
             << label->objectName().toStdString();
@@ -209,13 +216,12 @@ TEST(WindowTest, EveryCaptionFitsItsBox) {
 TEST(WindowTest, TheButtonsRunTheWholeFlowOnTheRealWidgets) {
     testing::ScratchFolder folder;
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     window.show();
-    ui.dialog.answers = {DialogAnswer::choose(testing::examplePath("station.rdb"))};
+    ui.dialog.answers = {DialogAnswer::choose(copyOfExample(folder))};
     window.findChild<QPushButton*>("cmdSpecifyInput")->click();
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
-              testing::examplePath("station.rdb"));
-    window.state().strFolder = folder.root().string() + "/";
+              folder.path("station.rdb"));
     ui.inputAnswers = {"out"};
     window.findChild<QPushButton*>("cmdSpecifyOutput")->click();
     EXPECT_EQ(window.findChild<QLineEdit*>("tbOutputFile")->text().toStdString(),
@@ -226,12 +232,13 @@ TEST(WindowTest, TheButtonsRunTheWholeFlowOnTheRealWidgets) {
     convert->click();
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(window.findChild<QLineEdit*>("tbMaxFlow")->text(), "66.4");
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.txt", "out.txtDate.txt"}));
+    EXPECT_EQ(folder.names(),
+              (std::vector<std::string>{"out.txt", "out.txtDate.txt", "station.rdb"}));
 }
 
 TEST(WindowTest, AFigureThatDoesNotFitShowsItselfWhole) {
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     auto* minFlow = window.findChild<QLineEdit*>("tbMinFlow");
     window.showFigure(Figure::MinimumFlow, "41");
     EXPECT_EQ(minFlow->toolTip(), "");
@@ -247,7 +254,7 @@ TEST(WindowTest, AFigureThatDoesNotFitShowsItselfWhole) {
 // Every figure of the table has a box of its own.
 TEST(WindowTest, EachFigureHasItsOwnBox) {
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     for (const FigureSpec& figure : kFigures) {
         window.showFigure(figure.id, std::string(figure.batchColumn));
     }
@@ -265,17 +272,16 @@ TEST(WindowTest, EachFigureHasItsOwnBox) {
 TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource) {
     testing::ScratchFolder folder;
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     window.show();
     const int tableHeight = window.twips(6216);
     const QRect exitBefore = window.findChild<QWidget*>("cmdExit")->geometry();
-    ui.dialog.answers = {DialogAnswer::choose(testing::examplePath("station.rdb"))};
-    window.cmdSpecifyInput_Click();
-    window.state().strFolder = folder.root().string() + "/";
+    ui.dialog.answers = {DialogAnswer::choose(copyOfExample(folder))};
+    window.specifyInputClicked();
     ui.inputAnswers = {"out"};
-    window.cmdSpecifyOutput_Click();
+    window.specifyOutputClicked();
     EXPECT_TRUE(window.hydrograph()->isHidden());
-    window.cmdConvertFile_Click();
+    window.convertClicked();
     ASSERT_FALSE(window.hydrograph()->isHidden());
     EXPECT_EQ(window.height(), tableHeight + window.twips(4500));
     EXPECT_EQ(window.hydrograph()->geometry(),
@@ -294,32 +300,31 @@ TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource)
 
     // A failed run takes the picture with the figures.
     testing::writeFile(folder.path("bad.rdb"), "h\r\nh\r\n01\t201105241315\t\t\t\t12,6\r\n");
-    window.state().strInputFile = folder.path("bad.rdb");
-    window.cmdConvertFile_Click();
+    window.select(Selection{folder.path("bad.rdb"), window.selection().output});
+    window.convertClicked();
     EXPECT_TRUE(window.hydrograph()->isHidden());
     EXPECT_EQ(window.height(), tableHeight);
 
     // So does choosing another source after a good run.
-    window.state().strInputFile = testing::examplePath("station.rdb");
-    window.cmdConvertFile_Click();
+    window.select(Selection{folder.path("station.rdb"), window.selection().output});
+    window.convertClicked();
     ASSERT_FALSE(window.hydrograph()->isHidden());
     testing::writeFile(folder.path("other.rdb"), "x");
     ui.dialog.answers = {DialogAnswer::choose(folder.path("other.rdb"))};
-    window.cmdSpecifyInput_Click();
+    window.specifyInputClicked();
     EXPECT_TRUE(window.hydrograph()->isHidden());
 }
 
 TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
     testing::ScratchFolder folder;
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     window.show();
-    ui.dialog.answers = {DialogAnswer::choose(testing::examplePath("station.rdb"))};
-    window.cmdSpecifyInput_Click();
-    window.state().strFolder = folder.root().string() + "/";
+    ui.dialog.answers = {DialogAnswer::choose(copyOfExample(folder))};
+    window.specifyInputClicked();
     ui.inputAnswers = {"out"};
-    window.cmdSpecifyOutput_Click();
-    window.cmdConvertFile_Click();
+    window.specifyOutputClicked();
+    window.convertClicked();
     HydrographView* view = window.hydrograph();
     ASSERT_FALSE(view->isHidden());
     QApplication::processEvents();
@@ -356,7 +361,7 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
     testing::ScratchFolder folder;
     testing::writeFile(folder.path("dropped.rdb"), "x");
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     window.show();
     const auto drop = [&](const QList<QUrl>& urls) {
         QMimeData data;
@@ -378,12 +383,12 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
     EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
               folder.path("dropped.rdb"));
-    EXPECT_EQ(window.state().strInputTitle, "dropped.rdb");
+    EXPECT_EQ(window.selection().title(), "dropped.rdb");
 }
 
 TEST(WindowTest, ALongFigureShowsItsBeginning) {
     ScriptedUiServices ui;
-    frmConvert window(ui);
+    ConvertWindow window(ui);
     window.showFigure(Figure::LongestSkip, "0.0104166666666667");
     EXPECT_EQ(window.findChild<QLineEdit*>("tbSkip")->cursorPosition(), 0);
 }
@@ -479,7 +484,7 @@ namespace {
 TEST(WindowEndTest, ExitAndClosingTheWindowEndTheProgramWithStatusZero) {
     for (const bool byExitButton : {true, false}) {
         ScriptedUiServices ui;
-        frmConvert window(ui);
+        ConvertWindow window(ui);
         window.show();
         QTimer::singleShot(0, [&] {
             if (byExitButton) {

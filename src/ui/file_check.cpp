@@ -4,9 +4,9 @@
 
 namespace zur {
 
-bool bnCheckFile(const std::string& strStaFile) {
+bool isExistingFile(const std::string& path) {
     FileInfo info;
-    return !strStaFile.empty() && systemFileSystem().info(strStaFile, info) == 0 &&
+    return !path.empty() && systemFileSystem().info(path, info) == 0 &&
            info.kind != FileKind::Folder;
 }
 

@@ -7,6 +7,6 @@ namespace zur {
 
 /// True when that exact name is an existing file (or a link to one): no wildcard matching,
 /// hidden files included, folders excluded.
-bool bnCheckFile(const std::string& strStaFile);
+bool isExistingFile(const std::string& path);
 
 } // namespace zur

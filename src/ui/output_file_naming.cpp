@@ -4,6 +4,7 @@
 #include "runtime/number_text.h"
 #include "runtime/platform.h"
 #include "ui/file_check.h"
+#include "ui/ui_texts.h"
 
 namespace zur {
 
@@ -18,45 +19,46 @@ std::string completeTxtSuffix(const std::string& name) {
     return last4 == ".txt" ? name : name + ".txt";
 }
 
-void SpecifyOutputFile(WindowState& state, WindowView& view, UiServices& ui) {
+std::optional<std::string> nameOutput(const Selection& selection, UiServices& ui) {
     // Without a source there is no folder to put the output in: it would land at the root.
-    if (trimBlanks(state.strInputTitle).empty() || trimBlanks(state.strFolder).empty()) {
-        ui.messageBox("Please specify the input file first.", MessageStyle::Information,
-                      "Specify Output Filename");
-        return;
+    if (trimBlanks(selection.title()).empty()) {
+        tell(ui, texts::kSourceFirst);
+        return std::nullopt;
     }
     for (;;) {
         const std::string answer = ui.inputBox(
-            "Please enter an output file name. The program will add a '.txt' suffix to your "
-            "entry.",
-            "Specify Output Filename", state.strInputTitle + ".Out.txt");
-        state.strOutputName = std::string(trimBlanks(answer));
-        if (state.strOutputName.size() < 2) {
-            if (ui.messageBox("You have entered an invalid name do you want to try again?",
-                              MessageStyle::YesNo, "Error:") == Answer::Yes) {
+            std::string(texts::kOutputName.prompt), std::string(texts::kOutputName.title),
+            selection.title() + std::string(texts::kOutputProposedSuffix));
+        const std::string name(trimBlanks(answer));
+        if (name.size() < 2) {
+            if (tell(ui, texts::kInvalidName) == Answer::Yes) {
                 continue;
             }
-            return;
+            return std::nullopt;
         }
-        state.strOutputName = completeTxtSuffix(state.strOutputName);
-        state.strFolder = std::string(trimBlanks(state.strFolder));
-        std::string candidate = state.strFolder;
+        std::string candidate = selection.folder();
         if (candidate.empty() || !isPathSeparator(candidate.back())) {
             candidate += '/';
         }
-        candidate += state.strOutputName;
+        candidate += completeTxtSuffix(name);
         // Both files a run may write are protected, the Date file (written by default) too.
-        const bool exists = bnCheckFile(candidate) || bnCheckFile(datePathFor(candidate));
+        const bool exists = isExistingFile(candidate) || isExistingFile(datePathFor(candidate));
         // A name becomes the output only once accepted: until then the previous one stands.
-        if (!exists || ui.messageBox("The filename You have entered already exists do you want to "
-                                     "overwrite this file?",
-                                     MessageStyle::YesNo, "Error:") == Answer::Yes) {
-            state.strOutputFile = candidate;
-            view.showOutputFile(state.strOutputFile);
-            view.enableConvert();
-            return;
+        if (!exists || tell(ui, texts::kOverwrite) == Answer::Yes) {
+            return candidate;
         }
     }
+}
+
+Selection specifyOutputFile(const Selection& selection, WindowView& view, UiServices& ui) {
+    const std::optional<std::string> output = nameOutput(selection, ui);
+    if (!output) {
+        return selection;
+    }
+    Selection after = selection;
+    after.output = *output;
+    showSelection(selection, after, view);
+    return after;
 }
 
 } // namespace zur

@@ -5,6 +5,7 @@
 #include "ui/ui_services.h"
 #include "ui/window_state.h"
 
+#include <optional>
 #include <string>
 
 namespace zur {
@@ -14,7 +15,11 @@ namespace zur {
 /// characters always gets ".txt".
 std::string completeTxtSuffix(const std::string& name);
 
-/// The Click of cmdSpecifyOutput.
-void SpecifyOutputFile(WindowState& state, WindowView& view, UiServices& ui);
+/// The output's path as the person names and confirms it for the selection's source, or
+/// nothing when they gave up (or there is no source yet, after saying so).
+std::optional<std::string> nameOutput(const Selection& selection, UiServices& ui);
+
+/// The button: the selection after it, already shown.
+Selection specifyOutputFile(const Selection& selection, WindowView& view, UiServices& ui);
 
 } // namespace zur

@@ -3,6 +3,7 @@
 // file-open dialog and the busy pointer. The window asks this interface, never Qt directly, so
 // that a test can answer in place of a person.
 
+#include <optional>
 #include <string>
 
 namespace zur {
@@ -18,28 +19,12 @@ enum class MessageStyle {
 
 enum class Answer { Ok, Yes, No };
 
-/// The settings of the file-open dialog; they stay as set from one showing to the next.
-struct FileDialogSettings {
+/// What the file-open dialog is asked with.
+struct OpenFileRequest {
     std::string title;
-    std::string filter;  // "description|pattern|description|pattern..."
-    int filterIndex = 1; // from 1
-    bool cancelError = false;
-    std::string fileName; // the proposed name in; after a choice, the chosen full path
-    std::string initDir;
-};
-
-/// One dialog object for the life of the window.
-class FileOpenDialog {
-public:
-    virtual ~FileOpenDialog() = default;
-
-    FileDialogSettings settings;
-    /// The chosen name without its folder, after a choice.
-    std::string fileTitle;
-
-    /// Shows the dialog: 0 when a file was chosen (settings.fileName and fileTitle set),
-    /// kDialogCancelled when the user cancelled and cancelError is on.
-    virtual int showOpen() = 0;
+    std::string filter;       // "description|pattern|description|pattern...", the first chosen
+    std::string proposedName; // in the name box
+    std::string folder;       // where it opens; empty: where it was left
 };
 
 class UiServices {
@@ -56,7 +41,9 @@ public:
     /// The text entered, or an empty text on Cancel.
     virtual std::string inputBox(const std::string& prompt, const std::string& title,
                                  const std::string& defaultText) = 0;
-    virtual FileOpenDialog& fileDialog() = 0;
+    /// The full path of the file chosen, or nothing on Cancel. Any name may be typed: whether
+    /// it exists is the caller's to ask.
+    virtual std::optional<std::string> openFileName(const OpenFileRequest& request) = 0;
     /// A file name to save to, asked with the filter list ("description|pattern|..."); empty
     /// on Cancel. A name that exists has been confirmed by the user.
     virtual std::string saveFileName(const std::string& title, const std::string& filter,

@@ -1,24 +1,30 @@
 #pragma once
-// The window's own variables, shared by its handlers; all texts start empty, the count at 0.
+// What the window has chosen, and what its handlers read and change on it.
 
 #include "conversion/figures.h"
 #include "conversion/hydrograph.h"
 
-#include <cstdint>
 #include <string>
 
 namespace zur {
 
-struct WindowState {
-    std::string strInputFile;  // full path of the source file
-    std::string strInputTitle; // the source file's name without its folder
-    std::string strFolder;     // folder of the source file, ending in "/"; the output folder too
-    std::string strOutputName; // the output name as entered, with its ".txt"
-    std::string strOutputFile; // full path of the VASK input file
-    std::int64_t lngRecordCount = 0;
+/// The source and the output chosen. The source shown is the source used: the folder and name
+/// are read from its path, never kept beside it.
+struct Selection {
+    std::string source; // full path; empty until one is chosen
+    std::string output; // full path of the VASK input file; empty until one is named
+
+    /// The source's folder with its separator; empty for none.
+    std::string folder() const;
+    /// The source's file name without its folder.
+    std::string title() const;
+    bool operator==(const Selection&) const = default;
 };
 
-/// What the handlers read and change on the window besides its variables.
+/// The selection once `source` is chosen: a new source keeps no output of the old one.
+Selection withSource(const Selection& selection, const std::string& source);
+
+/// What the handlers read and change on the window.
 class WindowView {
 public:
     virtual ~WindowView() = default;
@@ -41,5 +47,9 @@ public:
         clearHydrograph();
     }
 };
+
+/// Shows `after` where `before` was shown: a new source's output box starts empty, Convert
+/// waits for an output, and the figures of the old source go.
+void showSelection(const Selection& before, const Selection& after, WindowView& view);
 
 } // namespace zur

@@ -147,7 +147,7 @@ bool captionsFit(const QFont& font, double dpi) {
 }
 
 // One control of the table, named and at its place.
-QWidget* makeControl(frmConvert* window, const ControlSpec& spec) {
+QWidget* makeControl(ConvertWindow* window, const ControlSpec& spec) {
     const QString caption = QString::fromUtf8(spec.caption);
     QWidget* control = nullptr;
     switch (spec.kind) {
@@ -199,21 +199,21 @@ void useDefaultWindowFont() {
     QApplication::setFont(font);
 }
 
-frmConvert::frmConvert() : ownUi_(std::make_unique<QtUiServices>(this)), ui_(*ownUi_) {
+ConvertWindow::ConvertWindow() : ownUi_(std::make_unique<QtUiServices>(this)), ui_(*ownUi_) {
     build();
 }
 
-frmConvert::frmConvert(UiServices& ui) : ui_(ui) {
+ConvertWindow::ConvertWindow(UiServices& ui) : ui_(ui) {
     build();
 }
 
-frmConvert::~frmConvert() = default;
+ConvertWindow::~ConvertWindow() = default;
 
-int frmConvert::twips(int value) const {
+int ConvertWindow::twips(int value) const {
     return qRound(value * dpi_ / kTwipsPerInch);
 }
 
-void frmConvert::build() {
+void ConvertWindow::build() {
     dpi_ = screenDpi();
     setObjectName("frmConvert");
     setWindowTitle("Convert Zurwick files");
@@ -227,53 +227,58 @@ void frmConvert::build() {
             figureBoxes_[figureIndex(*spec.figure)] = static_cast<QLineEdit*>(control);
         }
     }
-    tbInputFile_ = findChild<QLineEdit*>("tbInputFile");
-    tbOutputFile_ = findChild<QLineEdit*>("tbOutputFile");
-    cbDateFile_ = findChild<QCheckBox*>("cbDateFile");
-    cbVaskFile_ = findChild<QCheckBox*>("cbVaskFile");
-    cmdConvertFile_ = findChild<QPushButton*>("cmdConvertFile");
-    cbDateFile_->setChecked(true);
+    inputBox_ = findChild<QLineEdit*>("tbInputFile");
+    outputBox_ = findChild<QLineEdit*>("tbOutputFile");
+    dateCheck_ = findChild<QCheckBox*>("cbDateFile");
+    vaskCheck_ = findChild<QCheckBox*>("cbVaskFile");
+    convertButton_ = findChild<QPushButton*>("cmdConvertFile");
+    dateCheck_->setChecked(true);
     for (const FigureSpec& figure : kFigures) {
         showFigure(figure.id, "");
     }
-    cmdConvertFile_->setEnabled(false);
+    convertButton_->setEnabled(false);
 
     for (std::size_t i = 0; i + 1 < std::size(kFocusOrder); ++i) {
         setTabOrder(findChild<QWidget*>(kFocusOrder[i]), findChild<QWidget*>(kFocusOrder[i + 1]));
     }
-    tbInputFile_->setFocus();
+    inputBox_->setFocus();
 
     hydrograph_ = new HydrographView(ui_, this);
     hydrograph_->hide();
     setAcceptDrops(true);
 
-    const auto onClick = [this](const char* name, void (frmConvert::*handler)()) {
+    const auto onClick = [this](const char* name, void (ConvertWindow::*handler)()) {
         connect(findChild<QPushButton*>(name), &QPushButton::clicked, this,
                 [this, handler] { (this->*handler)(); });
     };
-    onClick("cmdSpecifyInput", &frmConvert::cmdSpecifyInput_Click);
-    onClick("cmdSpecifyOutput", &frmConvert::cmdSpecifyOutput_Click);
-    onClick("cmdConvertFile", &frmConvert::cmdConvertFile_Click);
-    onClick("cmdExit", &frmConvert::cmdExit_Click);
+    onClick("cmdSpecifyInput", &ConvertWindow::specifyInputClicked);
+    onClick("cmdSpecifyOutput", &ConvertWindow::specifyOutputClicked);
+    onClick("cmdConvertFile", &ConvertWindow::convertClicked);
+    onClick("cmdExit", &ConvertWindow::exitClicked);
 }
 
-void frmConvert::cmdSpecifyInput_Click() {
-    SpecifyInputFile(state_, *this, ui_);
+void ConvertWindow::specifyInputClicked() {
+    selection_ = specifyInputFile(selection_, *this, ui_);
 }
 
-void frmConvert::cmdSpecifyOutput_Click() {
-    SpecifyOutputFile(state_, *this, ui_);
+void ConvertWindow::specifyOutputClicked() {
+    selection_ = specifyOutputFile(selection_, *this, ui_);
 }
 
-void frmConvert::cmdConvertFile_Click() {
-    ConvertFile(state_, *this, ui_);
+void ConvertWindow::convertClicked() {
+    convertFile(selection_, *this, ui_);
 }
 
-void frmConvert::cmdExit_Click() {
+void ConvertWindow::select(const Selection& selection) {
+    showSelection(selection_, selection, *this);
+    selection_ = selection;
+}
+
+void ConvertWindow::exitClicked() {
     QApplication::exit(0);
 }
 
-void frmConvert::showHydrograph(const HydrographLines& lines) {
+void ConvertWindow::showHydrograph(const HydrographLines& lines) {
     hydrograph_->showLines(lines);
     if (hydrograph_->isHidden()) {
         // The window grows downward by the panel; the controls above keep their places.
@@ -283,14 +288,14 @@ void frmConvert::showHydrograph(const HydrographLines& lines) {
     hydrograph_->setGeometry(0, twips(kClientHeight), width(), height() - twips(kClientHeight));
 }
 
-void frmConvert::clearHydrograph() {
+void ConvertWindow::clearHydrograph() {
     if (!hydrograph_->isHidden()) {
         hydrograph_->hide();
         resize(width(), twips(kClientHeight));
     }
 }
 
-void frmConvert::resizeEvent(QResizeEvent* event) {
+void ConvertWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (hydrograph_ != nullptr && !hydrograph_->isHidden()) {
         hydrograph_->setGeometry(0, twips(kClientHeight), width(),
@@ -298,13 +303,13 @@ void frmConvert::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void frmConvert::dragEnterEvent(QDragEnterEvent* event) {
+void ConvertWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) {
         event->acceptProposedAction();
     }
 }
 
-void frmConvert::dropEvent(QDropEvent* event) {
+void ConvertWindow::dropEvent(QDropEvent* event) {
     std::vector<std::string> files;
     bool onlyLocal = true;
     for (const QUrl& url : event->mimeData()->urls()) {
@@ -312,39 +317,39 @@ void frmConvert::dropEvent(QDropEvent* event) {
         files.push_back(url.toLocalFile().toLocal8Bit().toStdString());
     }
     event->acceptProposedAction();
-    DropFiles(state_, *this, ui_, files, onlyLocal && !files.empty());
+    selection_ = dropFiles(selection_, *this, ui_, files, onlyLocal && !files.empty());
 }
 
-void frmConvert::closeEvent(QCloseEvent* event) {
+void ConvertWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     QApplication::exit(0);
 }
 
-void frmConvert::showInputFile(const std::string& path) {
-    setBoxText(tbInputFile_, path);
+void ConvertWindow::showInputFile(const std::string& path) {
+    setBoxText(inputBox_, path);
 }
 
-void frmConvert::showOutputFile(const std::string& path) {
-    setBoxText(tbOutputFile_, path);
+void ConvertWindow::showOutputFile(const std::string& path) {
+    setBoxText(outputBox_, path);
 }
 
-void frmConvert::enableConvert() {
-    cmdConvertFile_->setEnabled(true);
+void ConvertWindow::enableConvert() {
+    convertButton_->setEnabled(true);
 }
 
-void frmConvert::disableConvert() {
-    cmdConvertFile_->setEnabled(false);
+void ConvertWindow::disableConvert() {
+    convertButton_->setEnabled(false);
 }
 
-bool frmConvert::vaskFileChecked() const {
-    return cbVaskFile_->isChecked();
+bool ConvertWindow::vaskFileChecked() const {
+    return vaskCheck_->isChecked();
 }
 
-bool frmConvert::dateFileChecked() const {
-    return cbDateFile_->isChecked();
+bool ConvertWindow::dateFileChecked() const {
+    return dateCheck_->isChecked();
 }
 
-void frmConvert::showFigure(Figure shown, const std::string& text) {
+void ConvertWindow::showFigure(Figure shown, const std::string& text) {
     QLineEdit* const figure = figureBoxes_[figureIndex(shown)];
     setBoxText(figure, text);
     // The boxes keep their sizes; a figure cut off would read as another number, so the whole

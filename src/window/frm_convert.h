@@ -1,5 +1,5 @@
 #pragma once
-// frmConvert, the one window: its controls at their fixed places, its variables, and the four
+// ConvertWindow, the one window: its controls at their fixed places, its variables, and the four
 // buttons whose Clicks start everything the program does.
 
 #include "ui/ui_services.h"
@@ -19,20 +19,22 @@ namespace zur {
 /// platform's sans-serif at which every caption of the window fits its box.
 void useDefaultWindowFont();
 
-class frmConvert final : public QWidget, public WindowView {
+class ConvertWindow final : public QWidget, public WindowView {
 public:
     /// With the real Qt dialogs.
-    frmConvert();
+    ConvertWindow();
     /// With the given services, which must outlive the window (tests pass scripted ones).
-    explicit frmConvert(UiServices& ui);
-    ~frmConvert() override;
+    explicit ConvertWindow(UiServices& ui);
+    ~ConvertWindow() override;
 
-    WindowState& state() { return state_; }
+    const Selection& selection() const { return selection_; }
+    /// As if the person had chosen it; for tests that start from a chosen source.
+    void select(const Selection& selection);
 
-    void cmdSpecifyInput_Click();
-    void cmdSpecifyOutput_Click();
-    void cmdConvertFile_Click();
-    void cmdExit_Click();
+    void specifyInputClicked();
+    void specifyOutputClicked();
+    void convertClicked();
+    void exitClicked();
 
     /// Converts twips to pixels at the screen's logical resolution.
     int twips(int value) const;
@@ -61,14 +63,14 @@ private:
     void build();
     std::unique_ptr<UiServices> ownUi_;
     UiServices& ui_;
-    WindowState state_;
+    Selection selection_;
     double dpi_ = 96;
 
-    QLineEdit* tbInputFile_ = nullptr;
-    QLineEdit* tbOutputFile_ = nullptr;
-    QCheckBox* cbDateFile_ = nullptr;
-    QCheckBox* cbVaskFile_ = nullptr;
-    QPushButton* cmdConvertFile_ = nullptr;
+    QLineEdit* inputBox_ = nullptr;
+    QLineEdit* outputBox_ = nullptr;
+    QCheckBox* dateCheck_ = nullptr;
+    QCheckBox* vaskCheck_ = nullptr;
+    QPushButton* convertButton_ = nullptr;
     QLineEdit* figureBoxes_[kFigureCount] = {};
     class HydrographView* hydrograph_ = nullptr;
 };

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -36,43 +35,40 @@ QStringList qtNameFilters(const std::string& filter) {
     return filters;
 }
 
-QtFileOpenDialog::QtFileOpenDialog(QWidget* parent) : dialog_(new QFileDialog(parent)) {
-    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+QtUiServices::QtUiServices(QWidget* parent)
+    : parent_(parent), openDialog_(std::make_unique<QFileDialog>(parent)) {
+    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
     // Any name may be typed: one that does not exist is answered by the chooser's own message.
-    dialog_->setFileMode(QFileDialog::AnyFile);
-    dialog_->setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
+    openDialog_->setFileMode(QFileDialog::AnyFile);
+    openDialog_->setOption(QFileDialog::HideNameFilterDetails, true);
+    openDialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
 }
 
-QtFileOpenDialog::~QtFileOpenDialog() = default;
+QtUiServices::~QtUiServices() = default;
 
-int QtFileOpenDialog::showOpen() {
-    dialog_->setWindowTitle(fromBytes(settings.title));
-    const QStringList filters = qtNameFilters(settings.filter);
-    dialog_->setNameFilters(filters);
-    if (settings.filterIndex >= 1 && settings.filterIndex <= filters.size()) {
-        dialog_->selectNameFilter(filters[settings.filterIndex - 1]);
+std::optional<std::string> QtUiServices::openFileName(const OpenFileRequest& request) {
+    QFileDialog& dialog = *openDialog_;
+    dialog.setWindowTitle(fromBytes(request.title));
+    const QStringList filters = qtNameFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty()) {
+        dialog.selectNameFilter(filters.constFirst());
     }
-    if (!settings.initDir.empty()) {
-        dialog_->setDirectory(fromBytes(settings.initDir));
+    if (!request.folder.empty()) {
+        dialog.setDirectory(fromBytes(request.folder));
     }
-    dialog_->selectFile(fromBytes(settings.fileName));
-    const int shown = dialog_->exec();
+    dialog.selectFile(fromBytes(request.proposedName));
+    const int shown = dialog.exec();
     // Enter on a typed path can close the dialog while its name completer's list is still up;
     // left open, that list would swallow the window's next click.
     while (QWidget* popup = QApplication::activePopupWidget()) {
         popup->close();
     }
-    if (shown != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) {
-        return settings.cancelError ? kDialogCancelled : 0;
+    if (shown != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
     }
-    const QString chosen = dialog_->selectedFiles().constFirst();
-    settings.fileName = toBytes(chosen);
-    fileTitle = toBytes(QFileInfo(chosen).fileName());
-    return 0;
+    return toBytes(dialog.selectedFiles().constFirst());
 }
-
-QtUiServices::QtUiServices(QWidget* parent) : parent_(parent), dialog_(parent) {}
 
 Answer QtUiServices::showMessage(const std::string& prompt, MessageStyle style,
                                  const std::string& title, Answer defaultButton) {

@@ -11,16 +11,6 @@ class QFileDialog;
 
 namespace zur {
 
-class QtFileOpenDialog final : public FileOpenDialog {
-public:
-    explicit QtFileOpenDialog(QWidget* parent);
-    ~QtFileOpenDialog() override;
-    int showOpen() override;
-
-private:
-    std::unique_ptr<QFileDialog> dialog_;
-};
-
 /// Qt's name filters for a "description|pattern|..." list. Each entry shows its description as
 /// given; "*.*" lists every file, names without a dot included.
 QStringList qtNameFilters(const std::string& filter);
@@ -28,18 +18,20 @@ QStringList qtNameFilters(const std::string& filter);
 class QtUiServices final : public UiServices {
 public:
     explicit QtUiServices(QWidget* parent);
+    ~QtUiServices() override;
     Answer showMessage(const std::string& prompt, MessageStyle style, const std::string& title,
                        Answer defaultButton) override;
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
-    FileOpenDialog& fileDialog() override { return dialog_; }
+    std::optional<std::string> openFileName(const OpenFileRequest& request) override;
     std::string saveFileName(const std::string& title, const std::string& filter,
                              const std::string& proposedName) override;
     void setBusy(bool busy) override;
 
 private:
     QWidget* parent_;
-    QtFileOpenDialog dialog_;
+    // One for the window's life: it opens where it was left when no folder is given.
+    std::unique_ptr<QFileDialog> openDialog_;
     bool busy_ = false;
 };
 
