@@ -87,7 +87,8 @@ std::string batchRow(const std::string& source, const Result<ConversionResult>& 
     return row.append("\t\n");
 }
 
-int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress) {
+int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
+             std::FILE* warnings) {
     const std::size_t total = request.sources.size();
     std::vector<std::optional<Result<ConversionResult>>> results(total);
     std::mutex mutex;
@@ -131,6 +132,14 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress) {
             anyFailed = anyFailed || !*results[printed];
             const std::string row =
                 batchRow(request.sources[printed], *results[printed], request.each.skipMissing);
+            const auto warning =
+                *results[printed] ? timeOrderWarning(results[printed]->value()) : std::nullopt;
+            if (warnings != nullptr && warning) {
+                // The progress line shares the terminal: clear it first.
+                writeToStream(warnings, std::string(progress == warnings ? "\r\033[K" : "") +
+                                            field(request.sources[printed]) + ": " + *warning +
+                                            "\n");
+            }
             results[printed].reset(); // a row printed needs no keeping
             ++printed;
             writeToStream(out, row);

@@ -33,8 +33,10 @@ std::string batchRow(const std::string& source, const Result<ConversionResult>& 
                      bool withoutFlow);
 
 /// Runs the batch: rows to `out` in the given order as soon as each and those before it are
-/// done; a progress line on `progress` (a terminal) when given. Returns 0 when every source
+/// done; a progress line on `progress` (a terminal) when given; a source's warning, after its
+/// name, on `warnings` when given. Returns 0 when every source
 /// converted, 1 when any failed.
-int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress);
+int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
+             std::FILE* warnings = nullptr);
 
 } // namespace zur

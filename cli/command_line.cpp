@@ -58,6 +58,19 @@ const std::array kOptions = {
                    line.request.flowColumn = name;
                    return std::string();
                }},
+    OptionSpec{"--times", "WHICH", Synopsis::Both, "[--times as-given|standard|utc]",
+               "--times WHICH",
+               "show the readings' times as-given (as written, the\n"
+               "default), in their zone's standard time or in UTC: in\n"
+               "both files and every figure; needs a tz_cd column",
+               [](CommandLine& line, std::string_view word) {
+                   const auto times = shownTimesOfWord(word);
+                   if (!times) {
+                       return "--times takes as-given, standard or utc: " + std::string(word);
+                   }
+                   line.request.times = *times;
+                   return std::string();
+               }},
     OptionSpec{"--plot", "PICTURE", Synopsis::Single, "[--plot PICTURE [--plot-size WIDTHxHEIGHT]]",
                "--plot PICTURE",
                "draw the record as a hydrograph into PICTURE, a PNG or\n"

@@ -45,7 +45,8 @@ int runBatch(const zur::CommandLine& line) {
         writeError("zurconvert-cli: " + *refusal + "\n" + zur::usageText());
         return 2;
     }
-    const int status = zur::runBatch(batch, stdout, zur::isTerminal(stderr) ? stderr : nullptr);
+    const int status =
+        zur::runBatch(batch, stdout, zur::isTerminal(stderr) ? stderr : nullptr, stderr);
     return writeOut("") ? status : 1;
 }
 
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     if (!result) {
         writeError(result.error().message() + "\n");
         return 1;
+    }
+    if (const auto warning = zur::timeOrderWarning(result.value())) {
+        writeError(*warning + "\n");
     }
     return writeOut(zur::figureReport(result.value(), line.request.skipMissing)) ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace zur {
@@ -310,6 +311,63 @@ TEST(CliPictureTest, APictureThatCannotBeWrittenFailsAndWritesNothing) {
     EXPECT_TRUE(folder.names().empty());
 }
 
+// Daylight-saving time ends: the repeated hour, written with and without its zones.
+std::string autumnSource(bool zones) {
+    std::string source = std::string("agency_cd\tsite_no\tdatetime\t") + (zones ? "tz_cd\t" : "") +
+                         "01_00060\r\n5s\t15s\t20d\t" + (zones ? "6s\t" : "") + "14n\r\n";
+    for (const auto& [time, zone, flow] : {std::tuple{"2012-11-04 01:30", "EDT", "10"},
+                                           {"2012-11-04 01:45", "EDT", "11"},
+                                           {"2012-11-04 01:00", "EST", "12"},
+                                           {"2012-11-04 01:15", "EST", "13"}}) {
+        source += std::string("USGS\t01010000\t") + time + "\t" +
+                  (zones ? zone + std::string("\t") : "") + flow + "\r\n";
+    }
+    return source;
+}
+
+TEST(CliTimesTest, ReadingsOutOfOrderConvertWithOneWarningLine) {
+    ScratchFolder folder;
+    writeFile(folder.path("plain.rdb"), autumnSource(false));
+    const auto plain = runCli(folder, {"--date", folder.path("plain.rdb"), folder.path("p")});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, "Warning: line 5: reading time not later than the reading before it (1 "
+                         "reading out of time order)\n");
+    EXPECT_NE(plain.out.find("Records: 4\n"), std::string::npos);
+
+    writeFile(folder.path("zoned.rdb"), autumnSource(true));
+    const auto zoned = runCli(folder, {"--date", folder.path("zoned.rdb"), folder.path("z")});
+    EXPECT_EQ(zoned.status, 0);
+    EXPECT_EQ(zoned.err, "");
+    EXPECT_NE(zoned.out.find("Longest Skip in Record: 0.0104166666666667\n"), std::string::npos);
+
+    const auto batch = runCli(folder, {"--date", "--batch", "-j", "2", folder.path("plain.rdb"),
+                                       folder.path("zoned.rdb")});
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.err, folder.path("plain.rdb") +
+                             ": Warning: line 5: reading time not later than the reading before "
+                             "it (1 reading out of time order)\n");
+}
+
+TEST(CliTimesTest, TimesInUtcOrOnAFileWithoutZones) {
+    ScratchFolder folder;
+    writeFile(folder.path("zoned.rdb"), autumnSource(true));
+    const auto utc = runCli(
+        folder, {"--times", "utc", "--vask", "--date", folder.path("zoned.rdb"), folder.path("u")});
+    EXPECT_EQ(utc.status, 0) << utc.err;
+    EXPECT_NE(utc.out.find("Skip Start: 11/04/2012 05:30\n"), std::string::npos) << utc.out;
+    EXPECT_NE(readFile(folder.path("u")).find("U01010000.00060\t2012\t11\t04\t360\t12\r\n"),
+              std::string::npos);
+    EXPECT_NE(readFile(folder.path("uDate.txt")).find("11/4/2012 6:00:00 AM\t12\r\n"),
+              std::string::npos);
+
+    const auto older = runCli(
+        folder, {"--times", "standard", "--date", examplePath("station.rdb"), folder.path("o")});
+    EXPECT_EQ(older.status, 1);
+    EXPECT_NE(older.err.find("Error 9: "), std::string::npos) << older.err;
+    EXPECT_NE(older.err.find("--times standard needs a time-zone column"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.path("oDate.txt")));
+}
+
 std::string rowsSource(int rows, const std::string& station) {
     std::string source = "h1\nh2\n";
     for (int i = 0; i < rows; ++i) {
@@ -331,7 +389,10 @@ TEST(CliBatchTest, RowsComeInTheOrderGivenAndAFailureSpoilsNoOther) {
         const auto o = runCli(folder, {"--vask", "--date", "--batch", jobs, folder.path("big.rdb"),
                                        folder.path("bad.rdb"), folder.path("station.rdb")});
         EXPECT_EQ(o.status, 1);
-        EXPECT_EQ(o.err, "") << "no progress line when stderr is no terminal";
+        // No progress line when stderr is no terminal; the big file's times go back and forth.
+        EXPECT_EQ(o.err, folder.path("big.rdb") +
+                             ": Warning: line 4: reading time not later than the reading before "
+                             "it (75000 readings out of time order)\n");
         const std::string header = "source\trecords\tlongest_skip\tskip_start\tskip_end\t"
                                    "smallest_change\tlargest_change\tmin_flow\tmax_flow\terror\n";
         EXPECT_EQ(o.out, header + folder.path("big.rdb") +

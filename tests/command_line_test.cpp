@@ -32,6 +32,7 @@ std::string describe(const CommandLine& line) {
     add(r.writeDate, "date");
     add(r.skipMissing, "skip");
     add(!r.flowColumn.empty(), "flow=" + r.flowColumn);
+    add(r.times != ShownTimes::AsGiven, "times=" + std::string(shownTimesWord(r.times)));
     add(!r.picturePath.empty(), "plot=" + r.picturePath);
     add(line.plotSizeGiven, std::to_string(line.plotWidth) + "x" + std::to_string(line.plotHeight));
     add(line.batch, "batch");
@@ -107,6 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--batch", "--vask", "--plot", "p.png", "a"},
                   "bad: --plot draws one record, not a batch"},
         ParseCase{"Batch", {"--batch", "--vask", "a", "b", "c"}, "vask batch <a> <b> <c>"},
+        ParseCase{
+            "TimesAsGiven", {"--times", "as-given", "--date", "s", "o"}, "date source=s output=o"},
+        ParseCase{"TimesStandard",
+                  {"--times=standard", "--date", "s", "o"},
+                  "date times=standard source=s output=o"},
+        ParseCase{"TimesUtcInABatch",
+                  {"--batch", "--times", "utc", "--date", "a"},
+                  "date times=utc batch <a>"},
+        ParseCase{"TimesUnknown",
+                  {"--times", "UTC", "--date", "s", "o"},
+                  "bad: --times takes as-given, standard or utc: UTC"},
+        ParseCase{"TimesMissing", {"--date", "s", "o", "--times"}, "bad: --times needs a value"},
         ParseCase{"BatchJobsEveryWay",
                   {"--batch", "--date", "-j", "3", "-j4", "-j=5", "--jobs", "6", "--jobs=7", "a"},
                   "date batch jobs=7 <a>"},
@@ -153,8 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineTest, TheUsageLineAndHelpShowEveryOption) {
     EXPECT_EQ(usageText(),
               "usage: zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
+              "                      [--times as-given|standard|utc]\n"
               "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] SOURCE [OUTPUT]\n"
               "       zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
+              "                      [--times as-given|standard|utc]\n"
               "                      --batch [-j N] [--output-dir DIR] SOURCE...\n");
     const std::string help = helpText();
     EXPECT_EQ(help.rfind(usageText(), 0), 0u);
