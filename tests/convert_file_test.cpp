@@ -6,6 +6,7 @@
 #include "ui/convert_file.h"
 #include "ui/input_file_chooser.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace zur {
@@ -132,6 +133,53 @@ TEST_F(ConvertFileTest, AReadingWithoutAFlowAsksWhetherToLeaveSuchReadingsOut) {
         EXPECT_EQ(local.names(), (std::vector<std::string>{"iced.rdb", "o.txtDate.txt"}));
         EXPECT_EQ(ui.busyChanges, (std::vector<bool>{true, false, true, false}));
     }
+}
+
+} // namespace
+} // namespace zur
+
+namespace zur {
+namespace {
+
+// Daylight-saving time ends: the repeated hour, with and without its zones.
+std::string autumn(bool zones) {
+    const std::string zone1 = zones ? "\tEDT" : "";
+    const std::string zone2 = zones ? "\tEST" : "";
+    return std::string("agency_cd\tsite_no\tdatetime") + (zones ? "\ttz_cd" : "") +
+           "\t01_00060\r\n5s\t15s\t20d" + (zones ? "\t6s" : "") + "\t14n\r\n" +
+           "USGS\t01010000\t2012-11-04 01:30" + zone1 + "\t10\r\n" +
+           "USGS\t01010000\t2012-11-04 01:45" + zone1 + "\t11\r\n" +
+           "USGS\t01010000\t2012-11-04 01:00" + zone2 + "\t12\r\n";
+}
+
+TEST_F(ConvertFileTest, ReadingsOutOfOrderAreToldAfterTheFigures) {
+    writeFile(folder.path("plain.rdb"), autumn(false));
+    selection = Selection{folder.path("plain.rdb"), folder.path("p.txt")};
+    convert();
+    EXPECT_EQ(view.figure(Figure::MaximumFlow), "12");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt, "Warning: line 5: reading time not later than the reading "
+                                     "before it (1 reading out of time order)");
+    EXPECT_EQ(ui.messages[0].title, "Convert File");
+    EXPECT_EQ(ui.messages[0].style, MessageStyle::Information);
+    EXPECT_TRUE(std::filesystem::exists(folder.path("p.txtDate.txt")));
+}
+
+TEST_F(ConvertFileTest, TheTimesChosenApplyToTheOutputsAndFigures) {
+    writeFile(folder.path("zoned.rdb"), autumn(true));
+    selection = Selection{folder.path("zoned.rdb"), folder.path("z.txt")};
+    view.times = ShownTimes::Standard;
+    convert();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(view.figure(Figure::SkipStart), "11/04/2012 00:30");
+    EXPECT_EQ(readFile(folder.path("z.txtDate.txt")),
+              "# 01010000\r\n# \r\nDATE\tFLOW\r\n11/4/2012 12:30:00 AM\t10\r\n"
+              "11/4/2012 12:45:00 AM\t11\r\n11/4/2012 1:00:00 AM\t12\r\n");
+
+    view.times = ShownTimes::Utc;
+    selection = Selection{folder.path("zoned.rdb"), folder.path("u.txt")};
+    convert();
+    EXPECT_EQ(view.figure(Figure::SkipStart), "11/04/2012 05:30");
 }
 
 } // namespace

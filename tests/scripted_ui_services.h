@@ -76,6 +76,7 @@ public:
     void disableConvert() override { convertEnabled = false; }
     bool vaskFileChecked() const override { return vaskChecked; }
     bool dateFileChecked() const override { return dateChecked; }
+    ShownTimes shownTimes() const override { return times; }
     void showFigure(Figure figure, const std::string& text) override { figures[figure] = text; }
     void showHydrograph(const HydrographLines& lines) override { hydrograph = lines; }
     void clearHydrograph() override { hydrograph.reset(); }
@@ -86,6 +87,7 @@ public:
     bool convertEnabled = false;
     bool vaskChecked = false;
     bool dateChecked = true;
+    ShownTimes times = ShownTimes::AsGiven;
     FigureTexts figures;
     std::optional<HydrographLines> hydrograph;
 };

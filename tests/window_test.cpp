@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeAxis>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
@@ -65,6 +66,7 @@ const Control kControls[] = {
     {"tbStart", "QLineEdit", "", 4320, 5520, 1932, 492},
     {"tbEnd", "QLineEdit", "", 6480, 5520, 1932, 492},
     {"cmdExit", "QPushButton", "Exit", 9600, 5520, 2052, 492},
+    {"cbTimes", "QComboBox", "Times as written", 9600, 4800, 2052, 372},
 };
 
 // The example source in `folder`, so that its outputs land there.
@@ -81,6 +83,9 @@ QString textOf(QWidget* w) {
     }
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         return edit->text();
+    }
+    if (auto* list = qobject_cast<QComboBox*>(w)) {
+        return list->currentText();
     }
     return qobject_cast<QAbstractButton*>(w)->text();
 }
@@ -159,10 +164,11 @@ TEST(WindowTest, FocusStartsInTheInputBoxAndTabWalksTheOrder) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "tbInputFile");
-    EXPECT_EQ(tabWalk(16), (QStringList{"tbInputFile", "cmdSpecifyInput", "cmdSpecifyOutput",
-                                        "tbOutputFile", "cmdExit", "tbSkip", "tbStart", "tbEnd",
-                                        "tbSmallQChange", "cbDateFile", "tbMinFlow", "tbMaxFlow",
-                                        "tbLargestQChange", "Text1", "cbVaskFile", "tbInputFile"}));
+    EXPECT_EQ(tabWalk(17),
+              (QStringList{"tbInputFile", "cmdSpecifyInput", "cmdSpecifyOutput", "tbOutputFile",
+                           "cmdExit", "tbSkip", "tbStart", "tbEnd", "tbSmallQChange", "cbDateFile",
+                           "tbMinFlow", "tbMaxFlow", "tbLargestQChange", "Text1", "cbVaskFile",
+                           "cbTimes", "tbInputFile"}));
     window.enableConvert();
     window.findChild<QWidget*>("tbOutputFile")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -234,6 +240,33 @@ TEST(WindowTest, TheButtonsRunTheWholeFlowOnTheRealWidgets) {
     EXPECT_EQ(window.findChild<QLineEdit*>("tbMaxFlow")->text(), "66.4");
     EXPECT_EQ(folder.names(),
               (std::vector<std::string>{"out.txt", "out.txtDate.txt", "station.rdb"}));
+}
+
+TEST(WindowTest, TheTimesDropDownOffersThreeWaysAndAppliesTheChosenOne) {
+    ScriptedUiServices ui;
+    ConvertWindow window(ui);
+    auto* times = window.findChild<QComboBox*>("cbTimes");
+    ASSERT_NE(times, nullptr);
+    QStringList items;
+    for (int i = 0; i < times->count(); ++i) {
+        items << times->itemText(i);
+    }
+    EXPECT_EQ(items, (QStringList{"Times as written", "Standard time", "UTC"}));
+    EXPECT_EQ(times->toolTip(), "Times in the outputs and figures");
+    EXPECT_EQ(window.shownTimes(), ShownTimes::AsGiven);
+    times->setCurrentIndex(1);
+    EXPECT_EQ(window.shownTimes(), ShownTimes::Standard);
+    times->setCurrentIndex(2);
+    EXPECT_EQ(window.shownTimes(), ShownTimes::Utc);
+
+    // The older layout has no zones: the error box shows the 9, and no output is made.
+    testing::ScratchFolder folder;
+    window.select(Selection{copyOfExample(folder), folder.path("out.txt")});
+    window.findChild<QPushButton*>("cmdConvertFile")->setEnabled(true);
+    window.findChild<QPushButton*>("cmdConvertFile")->click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt.rfind("Error 9: ", 0), 0u) << ui.messages[0].prompt;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"station.rdb"});
 }
 
 TEST(WindowTest, AFigureThatDoesNotFitShowsItselfWhole) {

@@ -10,14 +10,15 @@ namespace zur {
 namespace {
 
 Result<ConversionResult> convert(const Selection& selection, bool vask, bool date, bool skipMissing,
-                                 UiServices& ui) {
+                                 ShownTimes times, UiServices& ui) {
     BusyPointer busy(ui);
     return runConversion(ConversionRequest{.sourcePath = selection.source,
                                            .outputPath = selection.output,
                                            .writeVask = vask,
                                            .writeDate = date,
                                            .skipMissing = skipMissing,
-                                           .wantHydrograph = true});
+                                           .wantHydrograph = true,
+                                           .times = times});
 }
 
 void showFigures(WindowView& view, const FigureTexts& shown) {
@@ -35,7 +36,8 @@ void convertFile(const Selection& selection, WindowView& view, UiServices& ui) {
         tell(ui, texts::kChooseOutputs);
         return;
     }
-    auto result = convert(selection, vask, date, false, ui);
+    const ShownTimes times = view.shownTimes();
+    auto result = convert(selection, vask, date, false, times, ui);
     bool leftOut = false;
     if (!result && result.error().cause == ErrorCause::ReadingWithoutFlow) {
         // Figures of an earlier file must never stand beside a run that failed.
@@ -46,7 +48,7 @@ void convertFile(const Selection& selection, WindowView& view, UiServices& ui) {
         if (again != Answer::Yes) {
             return;
         }
-        result = convert(selection, vask, date, true, ui);
+        result = convert(selection, vask, date, true, times, ui);
         leftOut = true;
     }
     if (!result) {
@@ -57,6 +59,9 @@ void convertFile(const Selection& selection, WindowView& view, UiServices& ui) {
     showFigures(view, result.value().figures);
     if (result.value().hydrograph) {
         view.showHydrograph(*result.value().hydrograph);
+    }
+    if (const auto warning = timeOrderWarning(result.value())) {
+        tell(ui, texts::kOutOfOrder, {*warning});
     }
     if (leftOut) {
         const std::int64_t count = result.value().withoutFlow;

@@ -51,6 +51,7 @@ inline constexpr UiText kConvertWithoutMissing{
     "{}\r\n\r\nConvert again, leaving out the readings that have no flow value?", "Error",
     MessageStyle::YesNo};
 inline constexpr UiText kRunFailed{"{}", "Error", MessageStyle::Critical};
+inline constexpr UiText kOutOfOrder{"{}", "Convert File", MessageStyle::Information};
 inline constexpr UiText kLeftOut{"{} {} without a flow value {} left out.", "Convert File",
                                  MessageStyle::Information};
 

@@ -3,6 +3,7 @@
 
 #include "conversion/figures.h"
 #include "conversion/hydrograph.h"
+#include "conversion/time_zone.h"
 
 #include <string>
 
@@ -34,6 +35,8 @@ public:
     virtual void disableConvert() = 0;
     virtual bool vaskFileChecked() const = 0;
     virtual bool dateFileChecked() const = 0;
+    /// How the outputs and figures show the readings' times.
+    virtual ShownTimes shownTimes() const = 0;
     virtual void showFigure(Figure figure, const std::string& text) = 0;
     /// The picture of the record converted last, or none.
     virtual void showHydrograph(const HydrographLines& lines) = 0;

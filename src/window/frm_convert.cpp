@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -59,8 +60,8 @@ protected:
 
 struct ControlSpec {
     const char* name;
-    enum Kind { Label, TextBox, LockedTextBox, CheckBox, Button } kind;
-    const char* caption;
+    enum Kind { Label, TextBox, LockedTextBox, CheckBox, Button, DropDown } kind;
+    const char* caption;               // a drop-down's items, separated by bars
     int left, top, width, height;      // twips
     std::optional<Figure> figure = {}; // the figure a box shows
     const char* tip = "";
@@ -104,6 +105,16 @@ const ControlSpec kControls[] = {
     {"tbStart", ControlSpec::TextBox, "", 4320, 5520, 1932, 492, Figure::SkipStart},
     {"tbEnd", ControlSpec::TextBox, "", 6480, 5520, 1932, 492, Figure::SkipEnd},
     {"cmdExit", ControlSpec::Button, "Exit", 9600, 5520, 2052, 492},
+    // In the free space right of Max Flow, as wide as Exit below it; items in ShownTimes' order.
+    {"cbTimes",
+     ControlSpec::DropDown,
+     "Times as written|Standard time|UTC",
+     9600,
+     4800,
+     2052,
+     372,
+     {},
+     "Times in the outputs and figures"},
 };
 
 const char* const kFocusOrder[] = {"tbInputFile",    "cmdSpecifyInput",  "cmdSpecifyOutput",
@@ -111,7 +122,7 @@ const char* const kFocusOrder[] = {"tbInputFile",    "cmdSpecifyInput",  "cmdSpe
                                    "tbSkip",         "tbStart",          "tbEnd",
                                    "tbSmallQChange", "cbDateFile",       "tbMinFlow",
                                    "tbMaxFlow",      "tbLargestQChange", "Text1",
-                                   "cbVaskFile"};
+                                   "cbVaskFile",     "cbTimes"};
 
 // A text box shows the beginning of a text longer than itself, as after its text is set.
 void setBoxText(QLineEdit* box, const std::string& text) {
@@ -131,8 +142,9 @@ bool captionsFit(const QFont& font, double dpi) {
                            style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
     const int buttonExtra = 2 * style->pixelMetric(QStyle::PM_ButtonMargin);
     for (const ControlSpec& control : kControls) {
-        if (control.kind == ControlSpec::TextBox || control.kind == ControlSpec::LockedTextBox) {
-            continue; // a box's text may be longer than the box
+        if (control.kind == ControlSpec::TextBox || control.kind == ControlSpec::LockedTextBox ||
+            control.kind == ControlSpec::DropDown) {
+            continue; // a box's text may be longer than the box; a drop-down's items are shorter
         }
         const int room = qRound(control.width * dpi / kTwipsPerInch);
         int needed = metrics.horizontalAdvance(QString::fromUtf8(control.caption));
@@ -169,6 +181,12 @@ QWidget* makeControl(ConvertWindow* window, const ControlSpec& spec) {
     case ControlSpec::CheckBox:
         control = new QCheckBox(caption, window);
         break;
+    case ControlSpec::DropDown: {
+        auto* list = new QComboBox(window);
+        list->addItems(caption.split('|'));
+        control = list;
+        break;
+    }
     case ControlSpec::Button: {
         auto* button = new PressButton(caption, window);
         button->setAutoDefault(false);
@@ -232,6 +250,7 @@ void ConvertWindow::build() {
     dateCheck_ = findChild<QCheckBox*>("cbDateFile");
     vaskCheck_ = findChild<QCheckBox*>("cbVaskFile");
     convertButton_ = findChild<QPushButton*>("cmdConvertFile");
+    timesList_ = findChild<QComboBox*>("cbTimes");
     dateCheck_->setChecked(true);
     for (const FigureSpec& figure : kFigures) {
         showFigure(figure.id, "");
@@ -347,6 +366,10 @@ bool ConvertWindow::vaskFileChecked() const {
 
 bool ConvertWindow::dateFileChecked() const {
     return dateCheck_->isChecked();
+}
+
+ShownTimes ConvertWindow::shownTimes() const {
+    return static_cast<ShownTimes>(std::max(0, timesList_->currentIndex()));
 }
 
 void ConvertWindow::showFigure(Figure shown, const std::string& text) {

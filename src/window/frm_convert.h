@@ -9,6 +9,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,6 +47,7 @@ public:
     void disableConvert() override;
     bool vaskFileChecked() const override;
     bool dateFileChecked() const override;
+    ShownTimes shownTimes() const override;
     void showFigure(Figure figure, const std::string& text) override;
     void showHydrograph(const HydrographLines& lines) override;
     void clearHydrograph() override;
@@ -71,6 +73,7 @@ private:
     QCheckBox* dateCheck_ = nullptr;
     QCheckBox* vaskCheck_ = nullptr;
     QPushButton* convertButton_ = nullptr;
+    QComboBox* timesList_ = nullptr;
     QLineEdit* figureBoxes_[kFigureCount] = {};
     class HydrographView* hydrograph_ = nullptr;
 };
