@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <string>
 
 namespace zur {
 
@@ -31,10 +31,20 @@ zur_plot_render_fn renderFunction(std::string& problem) {
         return render;
     }
     const std::string folder = programFolder() + pathSeparator();
+    std::string refused; // a module of another version is the thing to say, found or not later
     for (const std::string& candidate :
          {folder + ZUR_PLOT_MODULE_NAME, folder + ZUR_PLOT_MODULE_FROM_BINDIR}) {
         void* module = loadModule(candidate, problem);
         if (module == nullptr) {
+            continue;
+        }
+        // A module of another build would read the picture wrongly: it is refused, not tried.
+        const auto version =
+            reinterpret_cast<zur_plot_version_fn>(moduleSymbol(module, ZUR_PLOT_VERSION_SYMBOL));
+        if (version == nullptr || version() != ZUR_PLOT_VERSION) {
+            refused = candidate + " is a picture module of another version (" +
+                      (version == nullptr ? std::string("none") : std::to_string(version())) +
+                      "; this program needs " + std::to_string(ZUR_PLOT_VERSION) + ")";
             continue;
         }
         render = reinterpret_cast<zur_plot_render_fn>(moduleSymbol(module, ZUR_PLOT_RENDER_SYMBOL));
@@ -42,6 +52,9 @@ zur_plot_render_fn renderFunction(std::string& problem) {
             return render;
         }
         problem = "the picture module has no " ZUR_PLOT_RENDER_SYMBOL;
+    }
+    if (!refused.empty()) {
+        problem = refused;
     }
     return nullptr;
 }
@@ -61,44 +74,12 @@ Result<std::string> drawPicture(const HydrographLines& lines, const std::string&
                                          std::string(ZUR_PLOT_MODULE_NAME) +
                                          " beside the program: " + problem);
     }
-    // The lines as plain C, pointing into `lines`, which outlives the call.
-    std::vector<std::vector<zur_plot_point>> points;
-    std::vector<std::vector<zur_plot_segment>> segments(lines.lines.size());
-    std::vector<zur_plot_line> cLines;
-    for (std::size_t i = 0; i < lines.lines.size(); ++i) {
-        for (const auto& segment : lines.lines[i].segments) {
-            std::vector<zur_plot_point> copy;
-            copy.reserve(segment.size());
-            for (const PlotPoint& p : segment) {
-                copy.push_back({p.seconds, p.flow});
-            }
-            points.push_back(std::move(copy));
-            segments[i].push_back({points.back().data(), points.back().size()});
-        }
-    }
-    for (std::size_t i = 0; i < lines.lines.size(); ++i) {
-        cLines.push_back({lines.lines[i].station.c_str(), segments[i].data(), segments[i].size()});
-    }
-    const zur_plot_picture picture{cLines.data(),
-                                   cLines.size(),
-                                   lines.title.c_str(),
-                                   lines.firstSeconds,
-                                   lines.lastSeconds,
-                                   lines.hasSkip ? 1 : 0,
-                                   lines.skipStart,
-                                   lines.skipEnd,
-                                   lines.skipStartText.c_str(),
-                                   lines.skipEndText.c_str(),
-                                   {lines.minimum.seconds, lines.minimum.flow},
-                                   {lines.maximum.seconds, lines.maximum.flow},
-                                   lines.minimumText.c_str(),
-                                   lines.maximumText.c_str(),
-                                   lines.allFlowsPositive ? 1 : 0};
+    const PlotPicture picture(lines);
     char error[256] = {};
     std::size_t size = 0;
     unsigned char* bytes =
-        render(&picture, width, height, endsWith(path, ".svg") ? ZUR_PLOT_SVG : ZUR_PLOT_PNG, &size,
-               error, sizeof error);
+        render(&picture.picture(), width, height,
+               endsWith(path, ".svg") ? ZUR_PLOT_SVG : ZUR_PLOT_PNG, &size, error, sizeof error);
     if (bytes == nullptr) {
         return fileAccessError(path, std::string("cannot be drawn: ") + error);
     }

@@ -367,6 +367,33 @@ TEST(CliTimesTest, TimesInUtcOrOnAFileWithoutZones) {
     EXPECT_NE(older.err.find("--times standard needs a time-zone column"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.path("oDate.txt")));
 }
+#ifdef ZUR_OLD_PLOT_MODULE
+TEST(CliPictureTest, AModuleOfAnotherVersionIsRefusedAndNothingIsWritten) {
+    ScratchFolder folder;
+    // The program and an older module beside it, where it looks first.
+    const std::string program = folder.path("bin/zurconvert-cli");
+    std::filesystem::create_directory(folder.path("bin"));
+    std::filesystem::copy_file(ZUR_CLI_PATH, program);
+    const std::string module =
+        folder.path("bin/" + std::filesystem::path(ZUR_OLD_PLOT_MODULE).filename().string());
+    std::filesystem::copy_file(ZUR_OLD_PLOT_MODULE, module);
+    const std::string err = folder.path("err");
+    const std::string command = quoted(program) + " --vask --plot " + quoted(folder.path("h.png")) +
+                                " " + quoted(examplePath("station.rdb")) + " " +
+                                quoted(folder.path("o")) + " >/dev/null 2>" + quoted(err);
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    const std::string said = readFile(err);
+    EXPECT_EQ(said.rfind("Error 75: Path/File access error: '" + folder.path("h.png") +
+                             "': cannot be drawn: ",
+                         0),
+              0u)
+        << said;
+    EXPECT_NE(said.find(module + " is a picture module of another version"), std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(folder.path("h.png")));
+    EXPECT_FALSE(std::filesystem::exists(folder.path("o")));
+}
+#endif
 
 std::string rowsSource(int rows, const std::string& station) {
     std::string source = "h1\nh2\n";

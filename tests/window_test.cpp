@@ -388,6 +388,16 @@ TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
     EXPECT_EQ(testing::readFile(folder.path("h.png")).substr(1, 3), "PNG");
     EXPECT_NE(testing::readFile(folder.path("h.svg")).find("</svg>"), std::string::npos);
     EXPECT_TRUE(ui.messages.empty());
+
+    // Put in place as the outputs are; a target that cannot be written is said and nothing is.
+    ui.saveAnswers = {folder.path("missing/h.png")};
+    view->savePictureAs();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Save Picture As");
+    EXPECT_EQ(ui.messages[0].style, MessageStyle::Critical);
+    EXPECT_EQ(ui.messages[0].prompt.rfind("Error 75: Path/File access error: ", 0), 0u)
+        << ui.messages[0].prompt;
+    EXPECT_NE(ui.messages[0].prompt.find(folder.path("missing/h.png")), std::string::npos);
 }
 
 TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {

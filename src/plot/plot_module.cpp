@@ -9,40 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <string>
 
 namespace {
-
-zur::HydrographLines linesOf(const zur_plot_picture& picture) {
-    zur::HydrographLines lines;
-    for (size_t i = 0; i < picture.line_count; ++i) {
-        const zur_plot_line& in = picture.lines[i];
-        zur::PlotLine line;
-        line.station = in.station;
-        for (size_t s = 0; s < in.count; ++s) {
-            std::vector<zur::PlotPoint> segment;
-            for (size_t p = 0; p < in.segments[s].count; ++p) {
-                segment.push_back(
-                    {in.segments[s].points[p].seconds, in.segments[s].points[p].flow});
-            }
-            line.segments.push_back(std::move(segment));
-        }
-        lines.lines.push_back(std::move(line));
-    }
-    lines.title = picture.title;
-    lines.firstSeconds = picture.first_seconds;
-    lines.lastSeconds = picture.last_seconds;
-    lines.hasSkip = picture.has_skip != 0;
-    lines.skipStart = picture.skip_start;
-    lines.skipEnd = picture.skip_end;
-    lines.skipStartText = picture.skip_start_text;
-    lines.skipEndText = picture.skip_end_text;
-    lines.minimum = {picture.minimum.seconds, picture.minimum.flow};
-    lines.maximum = {picture.maximum.seconds, picture.maximum.flow};
-    lines.minimumText = picture.minimum_text;
-    lines.maximumText = picture.maximum_text;
-    lines.allFlowsPositive = picture.all_flows_positive != 0;
-    return lines;
-}
 
 // The console program says what went wrong itself; Qt's own remarks (a missing runtime
 // folder, say) would only clutter its error output.
@@ -67,25 +37,52 @@ void ensureApplication() {
     (void)application;
 }
 
+// The picture's bytes, or empty with `problem` set.
+QByteArray render(const zur_plot_picture* picture, int width, int height, int format,
+                  std::string& problem) {
+    if (picture == nullptr || picture->version != ZUR_PLOT_VERSION ||
+        picture->size != sizeof(zur_plot_picture)) {
+        problem = "the picture module " + std::to_string(ZUR_PLOT_VERSION) +
+                  " was given a picture of another version";
+        return {};
+    }
+    ensureApplication();
+    QByteArray bytes = zur::renderHydrograph(
+        zur::linesOf(*picture), QSize(width, height),
+        format == ZUR_PLOT_SVG ? zur::PictureFormat::Svg : zur::PictureFormat::Png, false);
+    if (bytes.isEmpty()) {
+        problem = "the picture could not be drawn";
+    }
+    return bytes;
+}
+
 } // namespace
 
+extern "C" __attribute__((visibility("default"))) unsigned int zur_plot_version() {
+    return ZUR_PLOT_VERSION;
+}
+
+// Nothing thrown may cross into a caller that may not share this module's C++ runtime.
 extern "C" __attribute__((visibility("default"))) unsigned char*
 zur_plot_render(const zur_plot_picture* picture, int width, int height, int format, size_t* size,
                 char* error, size_t error_size) {
-    ensureApplication();
-    const QByteArray bytes = zur::renderHydrograph(
-        linesOf(*picture), QSize(width, height),
-        format == ZUR_PLOT_SVG ? zur::PictureFormat::Svg : zur::PictureFormat::Png, false);
-    if (bytes.isEmpty()) {
-        std::snprintf(error, error_size, "the picture could not be drawn");
-        return nullptr;
+    std::string problem;
+    try {
+        const QByteArray bytes = render(picture, width, height, format, problem);
+        if (!bytes.isEmpty()) {
+            auto* out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(bytes.size())));
+            if (out != nullptr) {
+                std::memcpy(out, bytes.constData(), static_cast<size_t>(bytes.size()));
+                *size = static_cast<size_t>(bytes.size());
+                return out;
+            }
+            problem = "no memory for the picture";
+        }
+    } catch (const std::exception& e) {
+        problem = std::string("the picture could not be drawn: ") + e.what();
+    } catch (...) {
+        problem = "the picture could not be drawn";
     }
-    auto* out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(bytes.size())));
-    if (out == nullptr) {
-        std::snprintf(error, error_size, "no memory for the picture");
-        return nullptr;
-    }
-    std::memcpy(out, bytes.constData(), static_cast<size_t>(bytes.size()));
-    *size = static_cast<size_t>(bytes.size());
-    return out;
+    std::snprintf(error, error_size, "%s", problem.c_str());
+    return nullptr;
 }

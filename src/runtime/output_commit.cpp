@@ -102,4 +102,17 @@ std::optional<RunError> OutputCommit::commit() {
     return failure;
 }
 
+std::optional<RunError> writeWholeFile(const std::string& path, std::string_view bytes,
+                                       FileSystem& fs) {
+    OutputCommit commit(fs);
+    auto opened = commit.open(path);
+    if (!opened) {
+        return opened.error();
+    }
+    if (!opened.value()->append(bytes)) {
+        return commit.writeFailure();
+    }
+    return commit.commit();
+}
+
 } // namespace zur

@@ -56,4 +56,9 @@ private:
     std::vector<std::unique_ptr<Output>> outputs_;
 };
 
+/// One file of `bytes` put in place as a run's outputs are: the old file stays whole until the
+/// new one is.
+std::optional<RunError> writeWholeFile(const std::string& path, std::string_view bytes,
+                                       FileSystem& fs = systemFileSystem());
+
 } // namespace zur

@@ -1,6 +1,8 @@
 #include "window/hydrograph_view.h"
 
 #include "plot/hydrograph_chart.h"
+#include "runtime/output_commit.h"
+#include "ui/ui_texts.h"
 
 #include <QAction>
 #include <QChart>
@@ -8,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSaveFile>
 
 namespace zur {
 
@@ -80,8 +81,9 @@ void HydrographView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void HydrographView::savePictureAs() {
-    const std::string path = ui_.saveFileName(
-        "Save Picture As", "PNG Picture (*.png)|*.png|SVG Picture (*.svg)|*.svg", "hydrograph.png");
+    const std::string path =
+        ui_.saveFileName(std::string(texts::kSavePictureTitle), std::string(texts::kPictureFilter),
+                         std::string(texts::kPictureProposedName));
     if (!path.empty()) {
         savePicture(path);
     }
@@ -91,17 +93,18 @@ bool HydrographView::savePicture(const std::string& path) {
     const QString name = QString::fromLocal8Bit(path);
     PictureFormat format;
     if (!pictureFormatOf(name, format)) {
-        ui_.messageBox("Please name a .png or .svg file.", MessageStyle::Warning,
-                       "Save Picture As");
+        tell(ui_, texts::kPictureKind);
         return false;
     }
     const QByteArray bytes = renderHydrograph(lines_, size(), format, logarithmic_);
-    QSaveFile file(name); // the old file stays until the new one is whole
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
-        ui_.messageBox("Error 75: Path/File access error: '" + path + "': cannot be written: " +
-                           file.errorString().toLocal8Bit().toStdString(),
-                       MessageStyle::Critical, "Save Picture As");
+    // Put in place as the outputs of a run are: the old file stays until the new one is whole.
+    const std::optional<RunError> failure =
+        bytes.isEmpty()
+            ? std::optional(fileAccessError(path, "cannot be drawn"))
+            : writeWholeFile(path, std::string_view(bytes.constData(),
+                                                    static_cast<std::size_t>(bytes.size())));
+    if (failure) {
+        tell(ui_, texts::kPictureFailed, {failure->message()});
         return false;
     }
     return true;

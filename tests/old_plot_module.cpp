@@ -1,0 +1,13 @@
+// A picture module of an older build: it says another version and draws nothing. The console
+// program must refuse it rather than hand it a picture it would read wrongly.
+
+#include "plot/plot_module.h"
+
+extern "C" __attribute__((visibility("default"))) unsigned int zur_plot_version() {
+    return ZUR_PLOT_VERSION - 1;
+}
+
+extern "C" __attribute__((visibility("default"))) unsigned char*
+zur_plot_render(const zur_plot_picture*, int, int, int, size_t*, char*, size_t) {
+    __builtin_trap(); // never to be called
+}
