@@ -1,12 +1,18 @@
 #include "batch.h"
 
+#include "conversion/output_files.h"
+#include "figure_report.h"
 #include "runtime/file_system.h"
 #include "runtime/platform.h"
+#include "runtime/temporary_cleanup.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -27,6 +33,66 @@ std::string field(const std::string& text) {
     return clean;
 }
 
+// A path spelt as the file system would resolve it, so that two spellings compare alike.
+std::string resolved(const std::string& path) {
+    std::error_code error;
+    const auto canonical = std::filesystem::weakly_canonical(path, error);
+    return error ? std::filesystem::path(path).lexically_normal().string() : canonical.string();
+}
+
+// What an interrupted batch says on stderr; read by the signal handler, hence atomics only.
+std::atomic<std::size_t> sourcesTotal{0};
+std::atomic<std::size_t> sourcesConverted{0};
+std::atomic<bool> progressShown{false}; // the terminal's progress line is cleared first
+
+char* putDecimal(char* out, std::size_t value) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0) {
+        *out++ = digits[--n];
+    }
+    return out;
+}
+
+char* putText(char* out, const char* text) {
+    while (*text != '\0') {
+        *out++ = *text++;
+    }
+    return out;
+}
+
+std::size_t interruptedNote(char* buffer, std::size_t size) {
+    const std::size_t total = sourcesTotal.load();
+    const std::size_t converted = sourcesConverted.load();
+    if (size < 160) {
+        return 0;
+    }
+    char* p = putText(buffer, progressShown.load() ? "\r\033[K" : "");
+    p = putText(p, "zurconvert-cli: interrupted: ");
+    p = putDecimal(p, converted);
+    p = putText(p, " of ");
+    p = putDecimal(p, total);
+    p = putText(p, " sources converted, ");
+    p = putDecimal(p, total - converted);
+    p = putText(p, " not\n");
+    return static_cast<std::size_t>(p - buffer);
+}
+
+// Opening a FIFO waits for a writer, and a device may never end: a batch reads files only.
+std::optional<RunError> notARegularFile(const std::string& source) {
+    FileInfo info;
+    if (systemFileSystem().info(source, info) == 0 &&
+        (info.kind == FileKind::Device || info.kind == FileKind::Other)) {
+        return fileAccessError(source,
+                               "is not a regular file (a FIFO or a device); a batch reads files");
+    }
+    return std::nullopt; // a file, or the run's own error: missing, a folder, unreadable
+}
+
 } // namespace
 
 std::string batchOutputPath(const std::string& source, const std::string& outputDir) {
@@ -39,12 +105,46 @@ std::string batchOutputPath(const std::string& source, const std::string& output
     return folder + fileNameOf(source) + ".Out.txt";
 }
 
+std::vector<std::string> passOverOwnOutputs(BatchRequest& request) {
+    std::set<std::string> outputs;
+    for (const std::string& source : request.sources) {
+        const std::string output = batchOutputPath(source, request.outputDir);
+        outputs.insert(resolved(output));
+        outputs.insert(resolved(datePathFor(output)));
+    }
+    std::vector<std::string> kept;
+    std::vector<std::string> passedOver;
+    for (std::string& source : request.sources) {
+        (outputs.count(resolved(source)) != 0 ? passedOver : kept).push_back(std::move(source));
+    }
+    request.sources = std::move(kept);
+    return passedOver;
+}
+
+std::string passedOverNote(const std::vector<std::string>& passedOver) {
+    constexpr std::size_t kNamed = 3;
+    std::string note =
+        "zurconvert-cli: passed over " + std::to_string(passedOver.size()) +
+        (passedOver.size() == 1 ? " source that is an output" : " sources that are outputs") +
+        " of this batch: ";
+    for (std::size_t i = 0; i < passedOver.size() && i < kNamed; ++i) {
+        note += (i == 0 ? "" : ", ") + field(passedOver[i]);
+    }
+    return note + (passedOver.size() > kNamed ? ", ...\n" : "\n");
+}
+
 std::optional<std::string> batchRefusal(const BatchRequest& request) {
     if (!request.outputDir.empty()) {
         FileInfo info;
-        if (systemFileSystem().info(request.outputDir, info) != 0 ||
-            info.kind != FileKind::Folder) {
-            return "the output folder " + request.outputDir + " does not exist";
+        if (systemFileSystem().info(request.outputDir, info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) {
+                return "the output folder " + request.outputDir + " does not exist";
+            }
+            return "the output folder " + request.outputDir +
+                   " cannot be examined: " + std::strerror(errno);
+        }
+        if (info.kind != FileKind::Folder) {
+            return "the output folder " + request.outputDir + " is not a folder";
         }
     }
     std::set<std::string> outputs;
@@ -74,7 +174,7 @@ std::string batchRow(const std::string& source, const Result<ConversionResult>& 
     if (!result) {
         // Every column but the last empty: records, the left-out count, the figures.
         row.append(1 + (withoutFlow ? 1 : 0) + kFigureCount + 1, '\t');
-        return row.append(field(result.error().message())).append("\n");
+        return row.append(field(failureReport(result.error()))).append("\n");
     }
     const ConversionResult& r = result.value();
     row.append("\t").append(std::to_string(r.recordCount));
@@ -98,13 +198,19 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
     std::size_t done = 0;
     std::size_t failures = 0;
 
+    sourcesTotal = total;
+    sourcesConverted = 0;
+    progressShown = progress != nullptr;
+    setInterruptNote(interruptedNote);
     const auto work = [&] {
         for (std::size_t i; (i = next++) < total;) {
             const std::string& source = request.sources[i];
             ConversionRequest one = request.each;
             one.sourcePath = source;
             one.outputPath = batchOutputPath(source, request.outputDir);
-            Result<ConversionResult> result = runConversion(one);
+            const auto refused = notARegularFile(source);
+            Result<ConversionResult> result = refused ? *refused : runConversion(one);
+            sourcesConverted += result ? 1 : 0;
             std::lock_guard lock(mutex);
             records += result ? result.value().recordCount : 0;
             failures += result ? 0 : 1;
@@ -158,6 +264,7 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
     for (std::thread& worker : workers) {
         worker.join();
     }
+    setInterruptNote(nullptr);
     if (progress != nullptr) {
         std::fputs("\r\033[K", progress);
         std::fflush(progress);

@@ -23,6 +23,14 @@ struct BatchRequest {
 /// by ".Out.txt", in its own folder or in `outputDir`.
 std::string batchOutputPath(const std::string& source, const std::string& outputDir);
 
+/// Takes out of `request.sources` each source that is an output of another source of the batch
+/// (a run before left it beside its source or in the output folder): read as a source it would
+/// fail, and its own source replaces it. Returns the sources taken out, in the order given.
+std::vector<std::string> passOverOwnOutputs(BatchRequest& request);
+
+/// The one line that says which sources were passed over, ending in LF.
+std::string passedOverNote(const std::vector<std::string>& passedOver);
+
 /// Why the batch cannot run at all, checked before anything runs: a missing output folder, or
 /// two sources whose outputs would be the same files.
 std::optional<std::string> batchRefusal(const BatchRequest& request);
@@ -34,8 +42,10 @@ std::string batchRow(const std::string& source, const Result<ConversionResult>& 
 
 /// Runs the batch: rows to `out` in the given order as soon as each and those before it are
 /// done; a progress line on `progress` (a terminal) when given; a source's warning, after its
-/// name, on `warnings` when given. Returns 0 when every source
-/// converted, 1 when any failed.
+/// name, on `warnings` when given. A source that is no regular file (a FIFO, a device) fails
+/// without being opened, since opening it could wait forever. If the batch is interrupted
+/// (SIGINT, SIGTERM, SIGHUP), stderr says how many sources were converted. Returns 0 when every
+/// source converted, 1 when any failed.
 int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
              std::FILE* warnings = nullptr);
 

@@ -22,6 +22,11 @@ bool readSize(std::string_view text, int& width, int& height) {
            readNumber(text.substr(x + 1), height);
 }
 
+// Below this the title, the legend and the axis labels no longer fit.
+constexpr int kMinPlotWidth = 320;
+constexpr int kMinPlotHeight = 200;
+constexpr int kMaxPlotSide = 10000;
+
 bool within(int number, int lowest, int highest) {
     return number >= lowest && number <= highest;
 }
@@ -84,17 +89,19 @@ const std::array kOptions = {
                    return std::string();
                }},
     // Shown inside --plot's form on the usage line.
-    OptionSpec{
-        "--plot-size", "WIDTHxHEIGHT", Synopsis::None, "", "--plot-size WxH",
-        "the picture's size in pixels (default 1200x500)",
-        [](CommandLine& line, std::string_view size) {
-            if (!readSize(size, line.plotWidth, line.plotHeight) ||
-                !within(line.plotWidth, 100, 10000) || !within(line.plotHeight, 100, 10000)) {
-                return std::string("--plot-size takes WIDTHxHEIGHT in pixels, 100 to 10000 each");
-            }
-            line.plotSizeGiven = true;
-            return std::string();
-        }},
+    OptionSpec{"--plot-size", "WIDTHxHEIGHT", Synopsis::None, "", "--plot-size WxH",
+               "the picture's size in pixels (default 1200x500, at least\n"
+               "320x200)",
+               [](CommandLine& line, std::string_view size) {
+                   if (!readSize(size, line.plotWidth, line.plotHeight) ||
+                       !within(line.plotWidth, kMinPlotWidth, kMaxPlotSide) ||
+                       !within(line.plotHeight, kMinPlotHeight, kMaxPlotSide)) {
+                       return std::string("--plot-size takes WIDTHxHEIGHT in pixels, from 320x200 "
+                                          "(smaller is unreadable) to 10000x10000");
+                   }
+                   line.plotSizeGiven = true;
+                   return std::string();
+               }},
     OptionSpec{"--batch", "", Synopsis::Batch, "--batch", "--batch",
                "convert every SOURCE on its own, several at a time; each\n"
                "one's outputs are named as the window proposes: its file\n"
@@ -331,11 +338,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (paths.empty()) {
         return badUsage("expected a SOURCE and an OUTPUT path");
     }
-    if (!files && request.picturePath.empty()) {
-        return badUsage("The VASK file and/or Date file option(s) must be selected");
-    }
     if (line.plotSizeGiven && request.picturePath.empty()) {
         return badUsage("--plot-size needs --plot");
+    }
+    if (!files && request.picturePath.empty()) {
+        return badUsage("The VASK file and/or Date file option(s) must be selected");
     }
     const std::size_t wanted = files ? 2 : 1;
     if (paths.size() < wanted) {

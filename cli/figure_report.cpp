@@ -17,4 +17,12 @@ std::string figureReport(const ConversionResult& result, bool countWithoutFlow) 
     return report;
 }
 
+std::string failureReport(const RunError& error) {
+    std::string text = error.message();
+    if (error.cause == ErrorCause::ReadingWithoutFlow) {
+        text += "; --skip-missing leaves such readings out";
+    }
+    return text;
+}
+
 } // namespace zur

@@ -10,4 +10,8 @@ namespace zur {
 
 std::string figureReport(const ConversionResult& result, bool countWithoutFlow);
 
+/// A failure as the console program reports it: the error's message, and for a reading without
+/// a flow the option that would leave such readings out.
+std::string failureReport(const RunError& error);
+
 } // namespace zur

@@ -41,6 +41,9 @@ int runBatch(const zur::CommandLine& line) {
     const unsigned processors = std::thread::hardware_concurrency();
     batch.jobs = line.jobs > 0 ? line.jobs : static_cast<int>(processors > 0 ? processors : 1);
     batch.each = line.request;
+    if (const auto passedOver = zur::passOverOwnOutputs(batch); !passedOver.empty()) {
+        writeError(zur::passedOverNote(passedOver));
+    }
     if (const auto refusal = zur::batchRefusal(batch)) {
         writeError("zurconvert-cli: " + *refusal + "\n" + zur::usageText());
         return 2;
@@ -77,7 +80,7 @@ int main(int argc, char** argv) {
     }
     const auto result = zur::runConversion(request);
     if (!result) {
-        writeError(result.error().message() + "\n");
+        writeError(zur::failureReport(result.error()) + "\n");
         return 1;
     }
     if (const auto warning = zur::timeOrderWarning(result.value())) {

@@ -76,7 +76,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"HtmlPage",
                   "<!DOCTYPE html>\r\n<html><head><title>404</title></head>\r\n<body>Not "
                   "found</body></html>\r\n",
-                  nullptr, 9, "line 3: not a data line: 1 field"},
+                  nullptr, 9,
+                  "line 1: the file looks like a web page, not a ZUR file: save the download as "
+                  "text"},
+        BadSource{"HtmlPageAfterABlankLine",
+                  "\r\n  <html><body>Service unavailable</body></html>\r\n", nullptr, 9,
+                  "line 2: the file looks like a web page"},
+        BadSource{"ArchiveReplyWhenNothingMatched",
+                  "# //Output-Format: RDB\n# No sites/data found using the selection criteria "
+                  "specified\n#\n",
+                  nullptr, 9,
+                  "line 4: no data records, only comment lines: '# No sites/data found using the "
+                  "selection criteria specified'"},
+        BadSource{"NoColumnDefinitionLineNamedLayout",
+                  "# readings\nagency_cd\tsite_no\tdatetime\ttz_cd\t1_00060\t1_cd\n"
+                  "USGS\t0123\t2011-05-24 13:00\tEST\t10.0\tA\n"
+                  "USGS\t0123\t2011-05-24 13:15\tEST\t10.1\tA\n",
+                  nullptr, 9,
+                  "line 3: the column-definition line (such as 5s 15s 20d 14n) is missing: this "
+                  "line, after the column names, is a reading"},
+        BadSource{"NoColumnDefinitionLineOlderLayout",
+                  "station\ttime\ttz\tc\ts\tflow\r\n" + kRow + kRow, nullptr, 9,
+                  "line 2: the column-definition line"},
         BadSource{"BinaryJunk", junk(), nullptr, 9, "not a data line"},
         BadSource{"LineLongerThanAMebibyte",
                   kHead + kRow + std::string((1 << 20) + 1, 'x') + "\r\n", nullptr, 9,

@@ -77,7 +77,7 @@ TEST(CliTest, AnEmptyFigureKeepsItsLabel) {
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
-    const char* problem; // the line before the usage line
+    const char* problem; // the line before the usage line; "@" stands for the source path
 };
 
 class CliUsageTest : public ::testing::TestWithParam<UsageCase> {};
@@ -93,7 +93,11 @@ TEST_P(CliUsageTest, ExitsTwoWithTheProblemAndTheUsageLineAndWritesNothing) {
     const auto o = runCli(folder, args);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, std::string("zurconvert-cli: ") + GetParam().problem + "\n" + usageText());
+    std::string problem = GetParam().problem;
+    if (const std::size_t at = problem.find('@'); at != std::string::npos) {
+        problem.replace(at, 1, examplePath("station.rdb"));
+    }
+    EXPECT_EQ(o.err, "zurconvert-cli: " + problem + "\n" + usageText());
     EXPECT_TRUE(folder.names().empty());
 }
 
@@ -115,7 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "the picture must be a .png or .svg file: p.jpg"},
         UsageCase{"BadPictureSize",
                   {"--plot", "p.png", "--plot-size", "12x", "SRC"},
-                  "--plot-size takes WIDTHxHEIGHT in pixels, 100 to 10000 each"},
+                  "--plot-size takes WIDTHxHEIGHT in pixels, from 320x200 (smaller is "
+                  "unreadable) to 10000x10000"},
+        UsageCase{"PictureTooSmallToRead",
+                  {"--plot", "p.png", "--plot-size", "319x500", "SRC"},
+                  "--plot-size takes WIDTHxHEIGHT in pixels, from 320x200 (smaller is "
+                  "unreadable) to 10000x10000"},
+        UsageCase{"PictureSizeAloneWithoutPicture",
+                  {"--plot-size", "800x300", "SRC"},
+                  "--plot-size needs --plot"},
+        UsageCase{"OutputFolderThatIsAFile",
+                  {"--date", "--batch", "--output-dir", "SRC", "SRC"},
+                  "the output folder @ is not a folder"},
         UsageCase{"PictureSizeWithoutPicture",
                   {"--vask", "--plot-size", "800x300", "SRC", "OUT"},
                   "--plot-size needs --plot"},
@@ -183,7 +198,8 @@ TEST(CliTest, SkipMissingLeavesOutReadingsWithoutAFlowAndCountsThem) {
     writeFile(folder.path("n.rdb"), kNamedSource);
     const auto plain = runCli(folder, {"--date", folder.path("n.rdb"), folder.path("o")});
     EXPECT_EQ(plain.status, 1);
-    EXPECT_EQ(plain.err, "Error 13: Type mismatch: line 5: flow value 'Ice' is not a number\n");
+    EXPECT_EQ(plain.err, "Error 13: Type mismatch: line 5: flow value 'Ice' is not a number; "
+                         "--skip-missing leaves such readings out\n");
     const auto skipped =
         runCli(folder, {"--skip-missing", "--date", folder.path("n.rdb"), folder.path("o")});
     EXPECT_EQ(skipped.status, 0) << skipped.err;
@@ -395,6 +411,63 @@ TEST(CliPictureTest, AModuleOfAnotherVersionIsRefusedAndNothingIsWritten) {
 }
 #endif
 
+struct PictureClash {
+    const char* name;
+    std::vector<std::string> args; // "P" the picture, "O" the output, "S" the source
+    const char* clash;             // what the picture would replace, as the message names it
+    std::string clashPath;         // its name in the folder
+};
+
+class CliPictureClashTest : public ::testing::TestWithParam<PictureClash> {};
+
+// The picture would overwrite an output it was asked beside: refused before anything is written.
+TEST_P(CliPictureClashTest, IsRefusedNamingBothAndWritesNothing) {
+    const PictureClash& c = GetParam();
+    ScratchFolder folder;
+    std::filesystem::copy_file(examplePath("station.rdb"), folder.path("s.rdb"));
+    writeFile(folder.path("same.png"), "old output");
+    writeFile(folder.path("o.pngDate.txt"), "old date file");
+    std::filesystem::create_symlink("o.pngDate.txt", folder.path("date-link.png"));
+    const auto namesBefore = folder.names();
+    std::vector<std::string> args;
+    std::string picture;
+    for (const std::string& arg : c.args) {
+        if (arg.rfind("P=", 0) == 0) {
+            picture = folder.path(arg.substr(2));
+            args.push_back(picture);
+        } else {
+            args.push_back(arg.rfind("O=", 0) == 0 ? folder.path(arg.substr(2))
+                           : arg == "S"            ? folder.path("s.rdb")
+                                                   : arg);
+        }
+    }
+    const auto o = runCli(folder, args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "Error 75: Path/File access error: '" + picture + "' is the same file as " +
+                         c.clash + " '" + folder.path(c.clashPath) + "'; nothing written\n");
+    EXPECT_EQ(folder.names(), namesBefore);
+    EXPECT_EQ(readFile(folder.path("same.png")), "old output");
+    EXPECT_EQ(readFile(folder.path("o.pngDate.txt")), "old date file");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, CliPictureClashTest,
+    ::testing::Values(PictureClash{"TheVaskFile",
+                                   {"--vask", "--plot", "P=same.png", "S", "O=same.png"},
+                                   "the VASK input file",
+                                   "same.png"},
+                      PictureClash{
+                          "TheVaskFileSpeltOtherwise",
+                          {"--vask", "--date", "--plot", "P=./same.png", "S", "O=same.png"},
+                          "the VASK input file",
+                          "same.png"},
+                      PictureClash{"TheDateFileThroughALink",
+                                   {"--date", "--plot", "P=date-link.png", "S", "O=o.png"},
+                                   "the Date file",
+                                   "o.pngDate.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 std::string rowsSource(int rows, const std::string& station) {
     std::string source = "h1\nh2\n";
     for (int i = 0; i < rows; ++i) {
@@ -476,6 +549,154 @@ TEST(CliBatchTest, AnOutputFolderTakesEveryOutputAndTheSameNameTwiceIsRefused) {
                   std::sort(names.begin(), names.end());
                   return names;
               }());
+}
+
+struct BatchCase {
+    const char* name;
+    std::vector<std::string> files; // made in the folder: "*.fifo" a FIFO, "dir/" a folder
+    std::vector<std::string> args;  // "@NAME" stands for the folder's NAME
+    int status;
+    std::vector<std::string> rows; // the report's rows after the header: source, then the end
+    std::string err;               // stderr, "@" standing for the folder
+};
+
+class CliBatchCaseTest : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(CliBatchCaseTest, ReportsAsExpected) {
+    const BatchCase& c = GetParam();
+    ScratchFolder folder;
+    for (const std::string& name : c.files) {
+        if (name.back() == '/') {
+            std::filesystem::create_directory(folder.path(name));
+        } else if (name.size() > 5 && name.substr(name.size() - 5) == ".fifo") {
+            ASSERT_EQ(::mkfifo(folder.path(name).c_str(), 0600), 0);
+        } else {
+            std::filesystem::copy_file(examplePath("station.rdb"), folder.path(name));
+        }
+    }
+    const auto expand = [&](std::string text) {
+        for (std::size_t at; (at = text.find('@')) != std::string::npos;) {
+            text.replace(at, 1, folder.path(""));
+        }
+        return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) {
+        args.push_back(expand(arg));
+    }
+    const auto o = runCli(folder, args);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_EQ(o.err, expand(c.err));
+    std::vector<std::string> rows;
+    std::size_t start = o.out.find('\n') + 1;
+    for (std::size_t end;
+         start < o.out.size() && (end = o.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        const std::string row = o.out.substr(start, end - start);
+        rows.push_back(row.substr(0, row.find('\t')) + " " + row.substr(row.rfind('\t') + 1));
+    }
+    std::vector<std::string> expected;
+    for (const std::string& row : c.rows) {
+        expected.push_back(expand(row));
+    }
+    EXPECT_EQ(rows, expected) << o.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliBatchCaseTest,
+    ::testing::Values(
+        // The folder's files once more after a run: the outputs of that run are passed over.
+        BatchCase{"TheOutputsOfARunBeforeArePassedOver",
+                  {"a.rdb", "a.rdb.Out.txt", "a.rdb.Out.txtDate.txt", "b.rdb"},
+                  {"--vask", "--date", "--batch", "@a.rdb", "@a.rdb.Out.txt",
+                   "@a.rdb.Out.txtDate.txt", "@b.rdb"},
+                  0,
+                  {"@a.rdb ", "@b.rdb "},
+                  "zurconvert-cli: passed over 2 sources that are outputs of this batch: "
+                  "@a.rdb.Out.txt, @a.rdb.Out.txtDate.txt\n"},
+        BatchCase{
+            "TheOutputsInTheOutputFolderArePassedOver",
+            {"in/", "out/", "in/a.rdb", "out/a.rdb.Out.txt"},
+            {"--vask", "--batch", "--output-dir", "@out", "@in/a.rdb", "@out/./a.rdb.Out.txt"},
+            0,
+            {"@in/a.rdb "},
+            "zurconvert-cli: passed over 1 source that is an output of this batch: "
+            "@out/./a.rdb.Out.txt\n"},
+        BatchCase{"AFifoWithoutAWriterFailsWithoutStallingTheRest",
+                  {"a.fifo", "b.rdb"},
+                  {"--date", "--batch", "@a.fifo", "@b.rdb"},
+                  1,
+                  {"@a.fifo Error 75: Path/File access error: '@a.fifo': is not a regular file (a "
+                   "FIFO or a device); a batch reads files",
+                   "@b.rdb "},
+                  ""},
+        BatchCase{"ADeviceFails",
+                  {"b.rdb"},
+                  {"--date", "--batch", "/dev/null", "@b.rdb"},
+                  1,
+                  {"/dev/null Error 75: Path/File access error: '/dev/null': is not a regular "
+                   "file (a FIFO or a device); a batch reads files",
+                   "@b.rdb "},
+                  ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl-C midway: the report stops, and stderr says how far the batch got.
+TEST(CliBatchTest, AnInterruptedBatchSaysHowManySourcesWereConverted) {
+    ScratchFolder folder;
+    std::vector<std::string> args = {ZUR_CLI_PATH, "--date", "--batch", "-j", "1"};
+    for (const char* name : {"a.rdb", "b.rdb", "c.rdb", "d.rdb"}) {
+        writeFile(folder.path(name), rowsSource(400000, "0123"));
+        args.push_back(folder.path(name));
+    }
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const std::string err = folder.path(".err");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(report[1], STDOUT_FILENO);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(errFd, STDERR_FILENO);
+        ::close(report[0]);
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        ::signal(SIGINT, SIG_DFL);
+        ::execv(ZUR_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    // The header and the first row: one source converted, the next under way.
+    std::string out;
+    char buffer[4096];
+    while (std::count(out.begin(), out.end(), '\n') < 2) {
+        const ssize_t n = ::read(report[0], buffer, sizeof buffer);
+        ASSERT_GT(n, 0) << out;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(report[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    // After any warnings of the sources converted, the last line.
+    std::string said = readFile(err);
+    said = said.substr(said.rfind('\n', said.size() - 2) + 1);
+    int converted = -1;
+    int total = -1;
+    int notConverted = -1;
+    ASSERT_EQ(std::sscanf(said.c_str(),
+                          "zurconvert-cli: interrupted: %d of %d sources converted, %d not\n",
+                          &converted, &total, &notConverted),
+              3)
+        << said;
+    EXPECT_EQ(said.back(), '\n');
+    EXPECT_EQ(total, 4);
+    EXPECT_GE(converted, 1);
+    EXPECT_LT(converted, 4);
+    EXPECT_EQ(converted + notConverted, 4);
 }
 
 // On a terminal (here a pseudo-terminal that script(1) gives it) one progress line is

@@ -462,12 +462,22 @@ TEST(ConversionRunTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
-// Says no file may be written, as for a user without the right to.
+// Says no file may be written, as for a user without the right to; the folders may be.
 class ReadOnlyFileSystem final : public FileSystem {
 public:
     int info(const std::string& path, FileInfo& info) override {
         const int result = FileSystem::info(path, info);
-        info.writable = false;
+        info.writable = info.kind == FileKind::Folder;
+        return result;
+    }
+};
+
+// Says a folder may not be written, as for a user without the right to, or a read-only mount.
+class ReadOnlyFolderFileSystem final : public FileSystem {
+public:
+    int info(const std::string& path, FileInfo& info) override {
+        const int result = FileSystem::info(path, info);
+        info.writable = info.kind != FileKind::Folder;
         return result;
     }
 };
@@ -492,6 +502,19 @@ TEST(ConversionRunTest, ATargetThatIsNoWritableRegularFileIsRefusedBeforeAnythin
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().description, "Path/File access error: '" + folder.path("x.txt") +
                                                "' is read-only; nothing written");
+    EXPECT_EQ(readFile(folder.path("x.txt")), "kept");
+
+    // The file may be written, its folder not: the folder is what the message names.
+    ReadOnlyFolderFileSystem readOnlyFolder;
+    for (const std::string& name : {std::string("x.txt"), std::string("new.txt")}) {
+        const auto inFolder =
+            run(folder.path("in.rdb"), folder.path(name), true, false, readOnlyFolder);
+        ASSERT_FALSE(inFolder) << name;
+        EXPECT_EQ(inFolder.error().description, "Path/File access error: '" + folder.path(name) +
+                                                    "' cannot be put in its folder '" +
+                                                    folder.root().string() +
+                                                    "', which may not be written; nothing written");
+    }
     EXPECT_EQ(readFile(folder.path("x.txt")), "kept");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"fifo", "in.rdb", "x.txt"}));
 }

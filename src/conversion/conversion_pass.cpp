@@ -33,6 +33,8 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
     // a new block: in the named layout, and before a block's first reading.
     std::string blockKey;
     bool blocksPossible = true;
+    std::int64_t definitionLineNumber = 0;
+    std::string lastCommentBeforeHeaders; // the archive's reply when nothing matched says why here
     bool lastIsFirstStation = true;
     std::string pendingBlank; // the first of a run of blank lines: a record only if data follows
     std::int64_t pendingBlankLine = 0;
@@ -54,6 +56,9 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
                                    "Latin-1)");
         }
         if (isCommentLine(line)) {
+            if (headerLinesSeen == 0 && !isBlankLine(line.substr(1))) {
+                lastCommentBeforeHeaders.assign(line);
+            }
             continue;
         }
         if (headerLinesSeen < 2) {
@@ -63,6 +68,12 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
                 const std::string_view first = line.substr(0, line.find('\t'));
                 blockKey.assign(first);
             }
+            if (isMarkupLine(line)) {
+                return subscriptOutOfRange(reader.lineNumber(),
+                                           "the file looks like a web page, not a ZUR file: save "
+                                           "the download as text");
+            }
+            definitionLineNumber = reader.lineNumber();
             headerLines[headerLinesSeen++].assign(line);
             continue;
         }
@@ -86,6 +97,14 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
             continue;
         }
         if (!parser) {
+            // Without its definition line the file's first reading would be taken for one.
+            if (!isColumnDefinitionLine(headerLines[1]) && fieldCount(line) > 1 &&
+                fieldCount(headerLines[1]) == fieldCount(line)) {
+                return subscriptOutOfRange(definitionLineNumber,
+                                           "the column-definition line (such as 5s 15s 20d 14n) "
+                                           "is missing: this line, after the column names, is "
+                                           "a reading");
+            }
             auto layout = chooseLayout(headerLines[0], headerLines[1], line, options.flowColumn,
                                        reader.lineNumber());
             if (!layout) {
@@ -155,6 +174,11 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
         return subscriptOutOfRange(reader.lineNumber() + 1, "no data records: none of the " +
                                                                 std::to_string(result.withoutFlow) +
                                                                 " readings has a flow value");
+    }
+    if (result.recordCount == 0 && headerLinesSeen == 0 && !lastCommentBeforeHeaders.empty()) {
+        return subscriptOutOfRange(reader.lineNumber() + 1,
+                                   "no data records, only comment lines: " +
+                                       quoteForMessage(lastCommentBeforeHeaders, 120));
     }
     if (result.recordCount == 0) {
         return subscriptOutOfRange(reader.lineNumber() + 1,

@@ -6,7 +6,9 @@
 #include "runtime/line_reader.h"
 #include "runtime/output_commit.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace zur {
 
@@ -18,6 +20,39 @@ std::optional<std::string> timeOrderWarning(const ConversionResult& result) {
            ": reading time not later than the reading before it (" +
            std::to_string(result.outOfOrder) + (result.outOfOrder == 1 ? " reading" : " readings") +
            " out of time order)";
+}
+
+namespace {
+
+// Two spellings of one file: alike once links and "." and ".." are resolved, or one existing
+// file under two names (a hard link).
+bool sameFile(const std::string& a, const std::string& b) {
+    if (a == b) {
+        return true;
+    }
+    std::error_code error;
+    const auto canonicalA = std::filesystem::weakly_canonical(a, error);
+    if (!error) {
+        const auto canonicalB = std::filesystem::weakly_canonical(b, error);
+        if (!error && canonicalA == canonicalB) {
+            return true;
+        }
+    }
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+} // namespace
+
+std::optional<RunError>
+pictureClash(const std::string& picturePath,
+             std::initializer_list<std::pair<const char*, std::string>> others) {
+    for (const auto& [what, path] : others) {
+        if (!path.empty() && sameFile(picturePath, path)) {
+            return fileRefused(picturePath,
+                               std::string("is the same file as ") + what + " '" + path + "'");
+        }
+    }
+    return std::nullopt;
 }
 
 Result<ConversionResult> runConversion(const ConversionRequest& request, FileSystem& fs) {
@@ -32,6 +67,14 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
           std::pair{!request.picturePath.empty(), request.picturePath}}) {
         if (wanted && source.isSameFileAs(path)) {
             return fileAccessError(path, "is the source file itself");
+        }
+    }
+    if (!request.picturePath.empty()) {
+        if (auto clash = pictureClash(
+                request.picturePath,
+                {{"the VASK input file", request.writeVask ? request.outputPath : std::string()},
+                 {"the Date file", request.writeDate ? datePath : std::string()}})) {
+            return *clash;
         }
     }
 

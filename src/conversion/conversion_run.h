@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zur {
 
@@ -43,6 +45,13 @@ struct ConversionResult {
 /// "Warning: line L: reading time not later than the reading before it (N readings out of time
 /// order)"; nothing when every reading was in order.
 std::optional<std::string> timeOrderWarning(const ConversionResult& result);
+
+/// Error 75 when the picture at `picturePath` would be the same file as one of `others` (each a
+/// description such as "the VASK input file" and its path), spelt alike or not: a picture never
+/// takes the place of an output or of the source.
+std::optional<RunError>
+pictureClash(const std::string& picturePath,
+             std::initializer_list<std::pair<const char*, std::string>> others);
 
 /// Nothing reaches an output's path unless the whole source parsed and the picture (if asked)
 /// was made: each file is written unnamed and given its name at the end, the VASK input file

@@ -37,4 +37,53 @@ inline bool isUtf16Line(std::string_view line) {
     return evenNul || oddNul;
 }
 
+/// A web page (a saved error page of the archive, say): markup from its first character on.
+inline bool isMarkupLine(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+        ++i;
+    }
+    if (i + 1 >= line.size() || line[i] != '<') {
+        return false;
+    }
+    const char next = line[i + 1];
+    return next == '!' || next == '?' || (next >= 'a' && next <= 'z') ||
+           (next >= 'A' && next <= 'Z');
+}
+
+/// A column-definition line: TAB-separated fields such as "5s", "15s", "20d", "14n" (a width,
+/// then letters for the kind). A reading always has a field with other bytes than these.
+inline bool isColumnDefinitionLine(std::string_view line) {
+    std::size_t i = 0;
+    for (;;) {
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+            ++i;
+        }
+        std::size_t letters = 0;
+        while (i < line.size() &&
+               ((line[i] >= 'a' && line[i] <= 'z') || (line[i] >= 'A' && line[i] <= 'Z'))) {
+            ++i;
+            ++letters;
+        }
+        if (letters == 0) {
+            return false;
+        }
+        if (i == line.size()) {
+            return true;
+        }
+        if (line[i++] != '\t') {
+            return false;
+        }
+    }
+}
+
+/// The number of TAB-separated fields of a line.
+inline std::size_t fieldCount(std::string_view line) {
+    std::size_t count = 1;
+    for (const char c : line) {
+        count += c == '\t' ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace zur

@@ -86,6 +86,17 @@ std::optional<RunError> AtomicFile::open() {
     if (!replacing_ && errno != ENOENT) {
         return fail("cannot be examined");
     }
+    // A folder one may not write is the problem whatever the file in it allows: say so. (A
+    // folder that is not there is said by the creation below.)
+    const std::string folder = folderOf(writePath_);
+    FileInfo folderInfo;
+    if (fs_.info(folder, folderInfo) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            return fail("cannot be examined");
+        }
+    } else if (folderInfo.kind == FileKind::Folder && !folderInfo.writable) {
+        return refuse("cannot be put in its folder '" + folder + "', which may not be written");
+    }
     if (replacing_ && existing.kind == FileKind::Folder) {
         errno = EISDIR;
         return fail("cannot be written");
@@ -98,7 +109,7 @@ std::optional<RunError> AtomicFile::open() {
     }
     // A replaced file keeps its permissions; a new one gets the usual ones for the umask.
     const std::uint32_t permissions = replacing_ ? existing.permissions : 0666;
-    file_ = fs_.createUnnamed(folderOf(writePath_), permissions);
+    file_ = fs_.createUnnamed(folder, permissions);
     unnamed_ = file_ != kNoFile;
     for (int attempt = 0; file_ == kNoFile && attempt < 100; ++attempt) {
         // No unnamed files here: a hidden one beside the target, cleaned up on signals.

@@ -47,8 +47,11 @@ bool writeToStream(std::FILE* stream, std::string_view text);
 void mapPagesNow(char* block, std::size_t size);
 
 /// Runs `cleanUp` when the process is interrupted (a signal, Ctrl-C, the console closed), then
-/// ends it as the interruption would have. `cleanUp` may only call removeFileNow().
+/// ends it as the interruption would have. `cleanUp` may only call removeFileNow() and
+/// writeErrorNow().
 void onInterruption(void (*cleanUp)());
 void removeFileNow(const char* path);
+/// Writes the bytes to standard error unbuffered, as a signal handler may.
+void writeErrorNow(const char* text, std::size_t size);
 
 } // namespace zur

@@ -122,4 +122,15 @@ void removeFileNow(const char* path) {
     ::unlink(path); // safe in a signal handler
 }
 
+void writeErrorNow(const char* text, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, text, size); // safe in a signal handler
+        if (written <= 0) {
+            return;
+        }
+        text += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
 } // namespace zur

@@ -20,19 +20,34 @@ constexpr int kPlaces = 32;
 Place places[kPlaces];
 std::mutex listing; // between threads that list and unlist, never in the handler
 
+std::atomic<InterruptNote> interruptNote{nullptr};
+
 void removeTemporaries() {
     for (Place& place : places) {
         if (place.used.load(std::memory_order_acquire)) {
             removeFileNow(place.path);
         }
     }
+    if (const InterruptNote note = interruptNote.load(std::memory_order_acquire)) {
+        char text[512];
+        writeErrorNow(text, note(text, sizeof text));
+    }
+}
+
+void installHandlersOnce() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { onInterruption(removeTemporaries); });
 }
 
 } // namespace
 
+void setInterruptNote(InterruptNote note) {
+    installHandlersOnce();
+    interruptNote.store(note, std::memory_order_release);
+}
+
 int listTemporary(const std::string& path) {
-    static std::once_flag installed;
-    std::call_once(installed, [] { onInterruption(removeTemporaries); });
+    installHandlersOnce();
     if (path.size() >= sizeof places[0].path) {
         return -1;
     }
