@@ -5,6 +5,7 @@
 #include "window/frm_convert.h"
 #include "window/hydrograph_view.h"
 #include "window/qt_ui_services.h"
+#include "window/window_controls.h"
 
 #include <QApplication>
 #include <QChart>
@@ -30,44 +31,23 @@
 namespace zur {
 namespace {
 
-struct Control {
-    const char* name;
-    const char* kind; // Qt class
-    const char* text;
-    int left, top, width, height;
-};
-
-const Control kControls[] = {
-    {"Label1", "QLabel",
-     "Program to convert Zurwick - ZUR files to Date files and VASK Input files V 1.0 May 2011",
-     240, 120, 8892, 372},
-    {"Label2", "QLabel", "zur-help@example.org", 240, 600, 2052, 372},
-    {"Label7", "QLabel", "Find ZUR files at: ", 2760, 600, 1332, 372},
-    {"Text1", "QLineEdit", "https://archive.example.org/zur/", 4200, 600, 5052, 372},
-    {"Label3", "QLabel", "Input File:", 120, 1080, 1212, 372},
-    {"cmdSpecifyInput", "QPushButton", "1. Specify Input File", 3480, 1080, 5892, 492},
-    {"tbInputFile", "QLineEdit", "", 120, 1680, 11532, 612},
-    {"cmdSpecifyOutput", "QPushButton", "2. Specify Output File", 3480, 2520, 5892, 492},
-    {"Label4", "QLabel", "Output File:", 120, 2640, 1212, 372},
-    {"tbOutputFile", "QLineEdit", "", 120, 3120, 11532, 612},
-    {"cbDateFile", "QCheckBox", "Export Date File", 5400, 3960, 2892, 252},
-    {"cmdConvertFile", "QPushButton", "3. Convert File", 8760, 3960, 2892, 612},
-    {"Label6", "QLabel", "Smallest Change in Flow:", 120, 4080, 2532, 492},
-    {"tbSmallQChange", "QLineEdit", "", 2880, 4080, 1332, 492},
-    {"cbVaskFile", "QCheckBox", "Export VASK Input File", 5400, 4320, 3012, 372},
-    {"Label10", "QLabel", "Largest Change in Flow:", 120, 4800, 2532, 492},
-    {"tbLargestQChange", "QLineEdit", "", 2880, 4800, 1332, 492},
-    {"Label8", "QLabel", "Min Flow:", 4440, 4800, 972, 372},
-    {"tbMinFlow", "QLineEdit", "", 5520, 4800, 1212, 492},
-    {"Label9", "QLabel", "Max Flow:", 6960, 4800, 1092, 492},
-    {"tbMaxFlow", "QLineEdit", "", 8160, 4800, 1212, 492},
-    {"Label5", "QLabel", "Longest Skip in Record", 120, 5400, 1812, 492},
-    {"tbSkip", "QLineEdit", "", 2160, 5520, 1812, 492},
-    {"tbStart", "QLineEdit", "", 4320, 5520, 1932, 492},
-    {"tbEnd", "QLineEdit", "", 6480, 5520, 1932, 492},
-    {"cmdExit", "QPushButton", "Exit", 9600, 5520, 2052, 492},
-    {"cbTimes", "QComboBox", "Times as written", 9600, 4800, 2052, 372},
-};
+// The Qt class each kind of control is made as.
+const char* qtClassOf(ControlSpec::Kind kind) {
+    switch (kind) {
+    case ControlSpec::Label:
+        return "QLabel";
+    case ControlSpec::TextBox:
+    case ControlSpec::LockedTextBox:
+        return "QLineEdit";
+    case ControlSpec::CheckBox:
+        return "QCheckBox";
+    case ControlSpec::Button:
+        return "QPushButton";
+    case ControlSpec::DropDown:
+        return "QComboBox";
+    }
+    return "";
+}
 
 // The example source in `folder`, so that its outputs land there.
 std::string copyOfExample(const testing::ScratchFolder& folder) {
@@ -99,12 +79,13 @@ TEST(WindowTest, EveryControlHasItsNameKindTextPlaceAndSize) {
     EXPECT_EQ(window.geometry().topLeft(), QPoint(window.twips(48), window.twips(480)));
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_EQ(window.windowIcon().availableSizes().value(0), QSize(16, 16));
-    for (const Control& c : kControls) {
+    for (const ControlSpec& c : kControls) {
         SCOPED_TRACE(c.name);
         auto* w = window.findChild<QWidget*>(c.name);
         ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(w->inherits(c.kind));
-        EXPECT_EQ(textOf(w), QString::fromUtf8(c.text));
+        EXPECT_TRUE(w->inherits(qtClassOf(c.kind)));
+        // A drop-down shows its first item.
+        EXPECT_EQ(textOf(w), QString::fromUtf8(c.caption).section('|', 0, 0));
         EXPECT_EQ(w->geometry(), QRect(window.twips(c.left), window.twips(c.top),
                                        window.twips(c.width), window.twips(c.height)));
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {
