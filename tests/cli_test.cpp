@@ -1,6 +1,7 @@
 // The console program end to end: its arguments, its report, its exit status and its files.
 
 #include "command_line.h"
+#include "gzip_bytes.h"
 #include "test_support.h"
 
 #include <algorithm>
@@ -511,6 +512,24 @@ TEST(CliBatchTest, RowsComeInTheOrderGivenAndAFailureSpoilsNoOther) {
         EXPECT_EQ(readFile(folder.path("station.rdb.Out.txtDate.txt")),
                   readFile(dataPath("example.date.txt")));
     }
+}
+
+TEST(CliBatchTest, CompressedSourcesAreReadAndADamagedOneFailsAlone) {
+    ScratchFolder folder;
+    const std::string gz = testing::gzipMembers({readFile(examplePath("station.rdb"))});
+    writeFile(folder.path("a.rdb.gz"), gz);
+    writeFile(folder.path("b.rdb.gz"), gz.substr(0, gz.size() / 2));
+    const auto o = runCli(
+        folder, {"--vask", "--batch", "-j2", folder.path("a.rdb.gz"), folder.path("b.rdb.gz")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.out.find(folder.path("a.rdb.gz") + "\t384\t4.52083333333333\t"), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("\tError 13: Type mismatch: '" + folder.path("b.rdb.gz") +
+                         "' is damaged: its gzip stream is cut short\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_EQ(readFile(folder.path("a.rdb.gz.Out.txt")), readFile(dataPath("example.vask.txt")));
+    EXPECT_FALSE(std::filesystem::exists(folder.path("b.rdb.gz.Out.txt")));
 }
 
 TEST(CliBatchTest, AnOutputFolderTakesEveryOutputAndTheSameNameTwiceIsRefused) {

@@ -1,4 +1,5 @@
 #include "conversion/output_files.h"
+#include "gzip_bytes.h"
 #include "memory_conversion.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,107 @@ TEST(SkipMissingTest, AFileWithNoFlowAtAllHasNoRecords) {
     EXPECT_EQ(result.error().description,
               "Subscript out of range: line 6: no data records: none of the 2 readings has a "
               "flow value");
+}
+
+} // namespace
+} // namespace zur
+
+namespace zur {
+namespace {
+
+// Enough readings that the text runs through the reader's buffer and the inflater's blocks
+// many times over.
+std::string manyReadings(int count, const std::string& badFlowAt = "") {
+    std::string text = kHead;
+    for (int i = 0; i < count; ++i) {
+        const std::string time = "2011" + std::string(i % 2 ? "0524" : "0525") + "1315";
+        text += row(time, std::to_string(i) == badFlowAt ? "Ice" : std::to_string(i % 500) + ".25");
+    }
+    return text;
+}
+
+std::string flipped(std::string bytes, std::size_t at) {
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
+    return bytes;
+}
+
+std::string cutShort(std::string bytes, std::size_t dropped) {
+    bytes.resize(bytes.size() - dropped);
+    return bytes;
+}
+
+using testing::gzipMembers;
+
+const std::string kText = manyReadings(40000);         // about 1.5 MB
+const std::string kBadText = manyReadings(40000, "1"); // fails at line 5 on its own
+const std::string kGz = gzipMembers({kText});
+const std::string kBadGz = gzipMembers({kBadText});
+const std::size_t kCheckAt = kGz.size() - 6; // inside the trailer's CRC
+
+struct GzipCase {
+    const char* name;
+    std::string source;
+    std::string text;  // what it must convert like, when whole
+    const char* error; // else the start of its error
+};
+
+class GzipTest : public ::testing::TestWithParam<GzipCase> {};
+
+TEST_P(GzipTest, ConvertsLikeItsTextOrFailsAsDamaged) {
+    const GzipCase& c = GetParam();
+    auto result = convertBytes(c.source);
+    if (c.error == nullptr) {
+        ASSERT_TRUE(result) << result.error().description;
+        const MemoryConversion plain = converted(c.text);
+        EXPECT_EQ(result.value().vask, plain.vask);
+        EXPECT_EQ(result.value().date, plain.date);
+        EXPECT_EQ(result.value().pass.figures.maximumFlow, plain.pass.figures.maximumFlow);
+        return;
+    }
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().number, 13);
+    EXPECT_EQ(result.error().description.rfind(c.error, 0), 0u) << result.error().description;
+}
+
+const char* const kCutShort =
+    "Type mismatch: 'the source' is damaged: its gzip stream is cut short";
+const char* const kInvalid = "Type mismatch: 'the source' is damaged: its gzip stream is invalid (";
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, GzipTest,
+    ::testing::Values(
+        GzipCase{"OneMember", kGz, kText, nullptr},
+        GzipCase{"TwoMembersSplitInsideALine",
+                 gzipMembers({std::string_view(kText).substr(0, 1000001),
+                              std::string_view(kText).substr(1000001)}),
+                 kText, nullptr},
+        GzipCase{"AnEmptyMemberBetween",
+                 gzipMembers({std::string_view(kText).substr(0, 77), "",
+                              std::string_view(kText).substr(77)}),
+                 kText, nullptr},
+        GzipCase{"ASmallFile", gzipMembers({kHead + row("201105241315", "1")}),
+                 kHead + row("201105241315", "1"), nullptr},
+        GzipCase{"CutShortInTheTrailer", cutShort(kGz, 3), "", kCutShort},
+        GzipCase{"CutShortInTheMiddle", kGz.substr(0, kGz.size() / 2), "", kCutShort},
+        GzipCase{"CutShortInTheHeader", std::string("\x1F\x8B\x08\x00", 4), "", kCutShort},
+        GzipCase{"CutShortInTheSecondMember", cutShort(gzipMembers({kText, kText}), 100), "",
+                 kCutShort},
+        GzipCase{"CorruptData", flipped(kGz, 5000), "", kInvalid},
+        GzipCase{"CorruptCheck", flipped(kGz, kCheckAt), "", kInvalid},
+        GzipCase{"GarbageAfterAMember", kGz + "junk", "", kInvalid},
+        // The text read before the damage fails on its own at line 5; the damage is the error.
+        GzipCase{"BadTextBeforeTheCut", kBadGz.substr(0, kBadGz.size() / 2), "", kCutShort},
+        GzipCase{"BadTextBeforeACorruptCheck", flipped(kBadGz, kBadGz.size() - 6), "", kInvalid}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GzipTest, ErrorsCountTheLinesOfTheText) {
+    const RunError e = failed(gzipMembers({manyReadings(50000, "49000")}));
+    EXPECT_EQ(e.description, "Type mismatch: line 49004: flow value 'Ice' is not a number");
+}
+
+TEST(GzipTest, ASourceShorterThanTheGzipHeadIsText) {
+    const RunError e = failed("\x1F");
+    EXPECT_EQ(e.number, 9);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "conversion/conversion_run.h"
+#include "gzip_bytes.h"
 #include "test_support.h"
 
 #include <algorithm>
@@ -139,6 +140,21 @@ INSTANTIATE_TEST_SUITE_P(
                                       writeFile(f.path("o.txt"), "old vask file");
                                       writeFile(f.path("o.txtDate.txt"), "old date file");
                                       return std::pair{f.path("in.rdb"), f.path("o.txt")};
+                                  }},
+                      FailureCase{"CompressedSourceCutShort", 13,
+                                  [](ScratchFolder& f) {
+                                      const std::string gz = testing::gzipMembers({kSource});
+                                      writeFile(f.path("in.rdb.gz"), gz.substr(0, gz.size() - 5));
+                                      writeFile(f.path("o.txt"), "old vask file");
+                                      return std::pair{f.path("in.rdb.gz"), f.path("o.txt")};
+                                  }},
+                      FailureCase{"CompressedSourceCorrupt", 13,
+                                  [](ScratchFolder& f) {
+                                      std::string gz = testing::gzipMembers({kSource});
+                                      gz[gz.size() - 7] ^= 1;
+                                      writeFile(f.path("in.rdb.gz"), gz);
+                                      writeFile(f.path("o.txtDate.txt"), "old date file");
+                                      return std::pair{f.path("in.rdb.gz"), f.path("o.txt")};
                                   }},
                       FailureCase{"NoRecords", 9,
                                   [](ScratchFolder& f) {

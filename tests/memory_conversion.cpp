@@ -4,12 +4,14 @@
 #include "runtime/byte_sink.h"
 #include "runtime/byte_source.h"
 #include "runtime/line_reader.h"
+#include "runtime/source_text.h"
 
 namespace zur {
 
 Result<MemoryConversion> convertBytes(std::string_view source, const PassOptions& options) {
     MemoryByteSource bytes(source);
-    LineReader reader(bytes);
+    SourceText text(bytes, "the source");
+    LineReader reader(text);
     StringSink vaskSink;
     StringSink dateSink;
     OutputBuffer vask(vaskSink);

@@ -495,8 +495,10 @@ TEST(QtUiServicesTest, AnInputBoxReturnsTheTextOnEnterAndNothingOnCancel) {
 }
 
 TEST(QtUiServicesTest, TheFilterListKeepsItsTextsAndAllFilesMatchesEveryName) {
-    EXPECT_EQ(qtNameFilters("All Files (*.*)|*.*|Text Files(*.txt)|*.txt"),
-              (QStringList{"All Files (*.*) (*)", "Text Files(*.txt) (*.txt)"}));
+    EXPECT_EQ(qtNameFilters("All Files (*.*)|*.*|Text Files(*.txt)|*.txt|RDB Data Files (*.rdb "
+                            "*.rdb.gz)|*.rdb;*.rdb.gz"),
+              (QStringList{"All Files (*.*) (*)", "Text Files(*.txt) (*.txt)",
+                           "RDB Data Files (*.rdb *.rdb.gz) (*.rdb *.rdb.gz)"}));
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 
 namespace zur {
 
-Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
-                                const PassOptions& options) {
+namespace {
+
+Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outputs,
+                                    const PassOptions& options) {
     std::optional<FlowRecordParser> parser; // once the layout is known
     std::string headerLines[2];
     FlowStatistics statistics;
@@ -191,6 +193,19 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
     result.hasSkip = statistics.hasSkip();
     result.skipStart = statistics.skipStart();
     result.skipEnd = statistics.skipEnd();
+    return result;
+}
+
+} // namespace
+
+Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
+                                const PassOptions& options) {
+    auto result = convertEveryLine(reader, outputs, options);
+    if (!result) {
+        if (auto damage = reader.source().failureInRest()) {
+            return *damage;
+        }
+    }
     return result;
 }
 

@@ -53,8 +53,9 @@ struct PassResult {
 /// first record (see source_layout.h). In the named layout a file may hold several blocks, one
 /// per site, as the archive writes them: a line whose first field is that of the block's
 /// column-name line is the next block's column-name line, and each block chooses its columns
-/// afresh; a block without readings is passed over. The first line that is no
-/// record ends the pass with its error. An output that fails ends it too: its buffer then says
+/// afresh; a block without readings is passed over. The first line that is no record ends the
+/// pass with its error, unless the source fails further on (a damaged compressed stream): then
+/// that is the error. An output that fails ends it too: its buffer then says
 /// failed(), and the caller asks that output why.
 Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
                                 const PassOptions& options = {});

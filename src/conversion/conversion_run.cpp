@@ -5,6 +5,7 @@
 #include "runtime/byte_source.h"
 #include "runtime/line_reader.h"
 #include "runtime/output_commit.h"
+#include "runtime/source_text.h"
 
 #include <filesystem>
 #include <memory>
@@ -112,7 +113,8 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
         summary = std::make_unique<HydrographSummary>();
     }
 
-    LineReader reader(source);
+    SourceText text(source, request.sourcePath);
+    LineReader reader(text);
     auto converted = convertLines(
         reader, pass,
         PassOptions{request.flowColumn, request.skipMissing, summary.get(), request.times});

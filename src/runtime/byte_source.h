@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ public:
     /// Up to `size` bytes into `buffer`; 0 at the end, -1 on failure (then failure() says why).
     virtual long read(char* buffer, std::size_t size) = 0;
     virtual RunError failure() const = 0;
+    /// After the reader stopped early on an error of its own: the source's failure further on,
+    /// where one would be the better error to report (see SourceText); reads the rest to know.
+    virtual std::optional<RunError> failureInRest() { return std::nullopt; }
 };
 
 class MemoryByteSource final : public ByteSource {

@@ -58,6 +58,11 @@ RunError typeMismatch(std::int64_t line, std::string_view what) {
     return {kTypeMismatch, describe("Type mismatch", lineLabel(line), what)};
 }
 
+RunError damagedFile(std::string_view path, std::string_view what) {
+    return {kTypeMismatch,
+            "Type mismatch: " + quotePath(path) + " is damaged: " + std::string(what)};
+}
+
 RunError subscriptOutOfRange(std::int64_t line, std::string_view what) {
     return {kSubscriptOutOfRange, describe("Subscript out of range", lineLabel(line), what)};
 }

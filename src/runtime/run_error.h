@@ -41,6 +41,8 @@ RunError fileAccessError(std::string_view path, std::string_view what);
 /// Error 75 for a target refused before anything was written: "'<path>' <why>; nothing written".
 RunError fileRefused(std::string_view path, std::string_view why);
 RunError typeMismatch(std::int64_t line, std::string_view what);
+/// Error 13 for a source whose bytes are not what they claim to be: "'<path>' is damaged: <what>".
+RunError damagedFile(std::string_view path, std::string_view what);
 RunError subscriptOutOfRange(std::int64_t line, std::string_view what);
 
 /// Either a value or the error that stopped it.

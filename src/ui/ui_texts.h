@@ -21,9 +21,10 @@ namespace texts {
 // Choosing the source.
 inline constexpr std::string_view kOpenTitle = "Get ZUR File";
 inline constexpr std::string_view kOpenProposedName = "StationNumberDate.rdb";
+/// Descriptions and patterns alternate, separated by bars; an entry's patterns by semicolons.
 inline constexpr std::string_view kInputFilter =
     "All Files (*.*)|*.*|Text Files(*.txt)|*.txt|Data Files (*.dat)|*.dat|RDB Data Files "
-    "(*.rdb)|*.rdb";
+    "(*.rdb *.rdb.gz)|*.rdb;*.rdb.gz";
 inline constexpr UiText kNoSuchSource{"Error: Station-List File: \r\n{}\r\nDoes Not Exist.",
                                       "Error!", MessageStyle::Warning};
 inline constexpr UiText kSourceCancelled{"Error specifying file. Try Again",

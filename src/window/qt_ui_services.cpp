@@ -30,6 +30,7 @@ QStringList qtNameFilters(const std::string& filter) {
         if (pattern == "*.*") {
             pattern = "*";
         }
+        pattern.replace(';', ' '); // Qt separates an entry's patterns by blanks
         filters << parts[i] + " (" + pattern + ")";
     }
     return filters;

@@ -2,6 +2,7 @@
 // output, or one error with its number and the line it came from.
 
 #include "conversion/output_files.h"
+#include "gzip_bytes.h"
 #include "memory_conversion.h"
 
 #include <cstdint>
@@ -23,8 +24,9 @@ std::int64_t countLines(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The first byte picks the options, so that leaving out readings without a flow, a chosen
-    // flow column and times shown in standard time or UTC are reached too; the rest is the
-    // source.
+    // flow column and times shown in standard time or UTC are reached too, and whether the
+    // rest, the source, is also converted compressed into two gzip members, split where the
+    // byte's high bits say; a source that begins 1F 8B itself reaches the damaged streams.
     if (size == 0) {
         return 0;
     }
@@ -34,12 +36,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.flowColumn = "1_00060";
     }
     options.times = static_cast<zur::ShownTimes>(((data[0] >> 2) & 3) % 3);
-    const auto result = zur::convertBytes(
-        std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), options);
+    const std::string_view source(reinterpret_cast<const char*>(data + 1), size - 1);
+    const auto result = zur::convertBytes(source, options);
+    if ((data[0] & 16) != 0 && !source.starts_with("\x1F\x8B")) {
+        // Compressed, the source must convert exactly as it does plain.
+        const std::size_t split = source.size() * (data[0] >> 5) / 7;
+        const auto packed = zur::convertBytes(
+            zur::testing::gzipMembers({source.substr(0, split), source.substr(split)}), options);
+        const bool same = packed ? result && packed.value().vask == result.value().vask &&
+                                       packed.value().date == result.value().date
+                                 : !result && packed.error().message() == result.error().message();
+        if (!same) {
+            std::abort();
+        }
+    }
     if (!result) {
         const zur::RunError& error = result.error();
         const bool known = error.number == 9 || error.number == 13;
-        if (!known || error.description.find(": line ") == std::string::npos) {
+        const bool damaged =
+            error.description.rfind("Type mismatch: 'the source' is damaged: ", 0) == 0;
+        if (!known || (error.description.find(": line ") == std::string::npos && !damaged)) {
             std::abort();
         }
         return 0;

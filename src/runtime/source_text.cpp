@@ -1,0 +1,260 @@
+#include "runtime/source_text.h"
+
+#include "runtime/block_memory.h"
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <zlib.h>
+
+namespace zur {
+
+namespace {
+
+constexpr unsigned char kGzipMagic[2] = {0x1F, 0x8B};
+// Four blocks of text ahead of the reader keep the two threads from waiting on each other's
+// every step, and cost a megabyte whatever the source's size.
+constexpr std::size_t kBlockSize = std::size_t{256} << 10;
+constexpr std::size_t kBlocks = 4;
+constexpr std::size_t kInputSize = std::size_t{128} << 10;
+
+} // namespace
+
+class SourceText::Inflater {
+public:
+    Inflater(ByteSource& raw, std::string name, std::string firstBytes)
+        : raw_(raw), name_(std::move(name)), firstBytes_(std::move(firstBytes)) {
+        for (Block& block : blocks_) {
+            block.bytes = newBlock(kBlockSize);
+        }
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~Inflater() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    long read(char* buffer, std::size_t size) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return ready_ > 0 || failed_ || ended_; });
+        if (ready_ == 0) {
+            return failed_ ? -1 : 0;
+        }
+        // The reader's block is its own until it hands it back: copy without the lock.
+        Block& block = blocks_[head_];
+        lock.unlock();
+        const std::size_t count = std::min(size, block.size - taken_);
+        std::memcpy(buffer, block.bytes.get() + taken_, count);
+        taken_ += count;
+        if (taken_ == block.size) {
+            taken_ = 0;
+            lock.lock();
+            head_ = (head_ + 1) % kBlocks;
+            --ready_;
+            lock.unlock();
+            changed_.notify_all();
+        }
+        return static_cast<long>(count);
+    }
+
+    /// Lets the rest go unread and waits for the stream's end: its failure, if it has one.
+    std::optional<RunError> drain() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (ready_ > 0) {
+                head_ = (head_ + ready_) % kBlocks;
+                ready_ = 0;
+                taken_ = 0;
+                changed_.notify_all();
+            }
+            if (failed_) {
+                return error_;
+            }
+            if (ended_) {
+                return std::nullopt;
+            }
+            changed_.wait(lock);
+        }
+    }
+
+    /// Once read() returned -1.
+    RunError failure() const {
+        std::lock_guard lock(mutex_);
+        return error_;
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+
+    /// The next block to fill, once the reader has handed it back; null when stopping.
+    Block* freeBlock() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return ready_ < kBlocks || stopping_; });
+        return stopping_ ? nullptr : &blocks_[(head_ + ready_) % kBlocks];
+    }
+
+    void publish(std::size_t size, bool ended) {
+        {
+            std::lock_guard lock(mutex_);
+            if (size > 0) {
+                blocks_[(head_ + ready_) % kBlocks].size = size;
+                ++ready_;
+            }
+            ended_ = ended;
+        }
+        changed_.notify_all();
+    }
+
+    void fail(RunError error) {
+        {
+            std::lock_guard lock(mutex_);
+            failed_ = true;
+            error_ = std::move(error);
+        }
+        changed_.notify_all();
+    }
+
+    RunError damaged(std::string_view what) const {
+        return damagedFile(name_, "its gzip stream " + std::string(what));
+    }
+
+    void run() {
+        z_stream stream{};
+        // 16 + the largest window: gzip members only, neither raw deflate nor a zlib stream.
+        if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
+            fail(damaged("cannot be inflated: out of memory"));
+            return;
+        }
+        inflateAll(stream);
+        inflateEnd(&stream);
+    }
+
+    void inflateAll(z_stream& stream) {
+        const std::unique_ptr<char[]> input = newBlock(kInputSize);
+        std::memcpy(input.get(), firstBytes_.data(), firstBytes_.size());
+        stream.next_in = reinterpret_cast<Bytef*>(input.get());
+        stream.avail_in = static_cast<uInt>(firstBytes_.size());
+        bool inMember = true; // bytes of a member are due before the stream may end
+        for (;;) {
+            Block* block = freeBlock();
+            if (block == nullptr) {
+                return;
+            }
+            stream.next_out = reinterpret_cast<Bytef*>(block->bytes.get());
+            stream.avail_out = static_cast<uInt>(kBlockSize);
+            bool ended = false;
+            while (stream.avail_out > 0 && !ended) {
+                if (stream.avail_in == 0) {
+                    const long count = raw_.read(input.get(), kInputSize);
+                    if (count < 0) {
+                        fail(raw_.failure());
+                        return;
+                    }
+                    if (count == 0) {
+                        if (inMember) {
+                            fail(damaged("is cut short"));
+                            return;
+                        }
+                        ended = true;
+                        break;
+                    }
+                    stream.next_in = reinterpret_cast<Bytef*>(input.get());
+                    stream.avail_in = static_cast<uInt>(count);
+                    inMember = true; // whatever follows a member must be another one
+                }
+                const int status = ::inflate(&stream, Z_NO_FLUSH);
+                if (status == Z_STREAM_END) {
+                    // Every member in turn: one compressor's output appended to another's is
+                    // still one gzip file.
+                    inflateReset(&stream);
+                    inMember = stream.avail_in > 0;
+                } else if (status != Z_OK && status != Z_BUF_ERROR) {
+                    fail(damaged(std::string("is invalid (") +
+                                 (stream.msg != nullptr ? stream.msg : "no reason given") + ")"));
+                    return;
+                }
+            }
+            publish(kBlockSize - stream.avail_out, ended);
+            if (ended) {
+                return;
+            }
+        }
+    }
+
+    ByteSource& raw_;
+    const std::string name_;
+    const std::string firstBytes_;
+    std::array<Block, kBlocks> blocks_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t head_ = 0;  // the reader's block
+    std::size_t ready_ = 0; // blocks filled, from head_ on
+    bool ended_ = false;
+    bool failed_ = false;
+    bool stopping_ = false;
+    RunError error_;
+    std::size_t taken_ = 0; // bytes of the reader's block read so far: the reader's alone
+    std::thread thread_;
+};
+
+SourceText::SourceText(ByteSource& raw, std::string name) : raw_(raw), name_(std::move(name)) {}
+
+SourceText::~SourceText() = default;
+
+long SourceText::read(char* buffer, std::size_t size) {
+    if (inflater_) {
+        return inflater_->read(buffer, size);
+    }
+    if (!decided_) {
+        // The first two bytes decide; a source shorter than that is plain text.
+        char first[2];
+        std::size_t have = 0;
+        while (have < sizeof first) {
+            const long count = raw_.read(first + have, sizeof first - have);
+            if (count < 0) {
+                return -1;
+            }
+            if (count == 0) {
+                break;
+            }
+            have += static_cast<std::size_t>(count);
+        }
+        decided_ = true;
+        prefix_.assign(first, have);
+        if (have == sizeof first && std::memcmp(first, kGzipMagic, sizeof first) == 0) {
+            inflater_ = std::make_unique<Inflater>(raw_, name_, prefix_);
+            return inflater_->read(buffer, size);
+        }
+    }
+    if (!prefix_.empty()) {
+        const std::size_t count = std::min(size, prefix_.size());
+        std::memcpy(buffer, prefix_.data(), count);
+        prefix_.erase(0, count);
+        return static_cast<long>(count);
+    }
+    return raw_.read(buffer, size);
+}
+
+RunError SourceText::failure() const {
+    return inflater_ ? inflater_->failure() : raw_.failure();
+}
+
+std::optional<RunError> SourceText::failureInRest() {
+    return inflater_ ? inflater_->drain() : std::nullopt;
+}
+
+} // namespace zur

@@ -1,0 +1,47 @@
+#pragma once
+// A source's bytes as the text its lines are read from. A gzip stream — known by its first two
+// bytes, 1F 8B, whatever the file is called — is inflated member after member on a thread of its
+// own, a few blocks ahead of the reader, so that memory stays flat and the inflating overlaps
+// the parsing; any other source passes through untouched.
+
+#include "runtime/byte_source.h"
+#include "runtime/run_error.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zur {
+
+class SourceText final : public ByteSource {
+public:
+    /// `raw` is read only through this from now on and must outlive it; `name` is how a message
+    /// names the source.
+    SourceText(ByteSource& raw, std::string name);
+    ~SourceText() override;
+    SourceText(const SourceText&) = delete;
+    SourceText& operator=(const SourceText&) = delete;
+
+    long read(char* buffer, std::size_t size) override;
+    /// Error 13 naming the source when the stream is damaged or cut short; else the raw
+    /// source's own failure.
+    RunError failure() const override;
+    /// A stream is known whole only at its end: a damaged one reads as text up to its damage,
+    /// and that damage, not what the text made of it, is the error to report.
+    std::optional<RunError> failureInRest() override;
+
+    /// Known after the first read.
+    bool compressed() const { return inflater_ != nullptr; }
+
+private:
+    class Inflater;
+
+    ByteSource& raw_;
+    std::string name_;
+    bool decided_ = false;
+    std::string prefix_; // the bytes looked at to decide, still to be handed on
+    std::unique_ptr<Inflater> inflater_;
+};
+
+} // namespace zur
