@@ -363,7 +363,7 @@ TEST_P(GzipTest, ConvertsLikeItsTextOrFailsAsDamaged) {
         const MemoryConversion plain = converted(c.text);
         EXPECT_EQ(result.value().vask, plain.vask);
         EXPECT_EQ(result.value().date, plain.date);
-        EXPECT_EQ(result.value().pass.figures.maximumFlow, plain.pass.figures.maximumFlow);
+        EXPECT_EQ(result.value().pass.figures, plain.pass.figures);
         return;
     }
     ASSERT_FALSE(result);
