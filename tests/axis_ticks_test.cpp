@@ -98,16 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
                  at(k31Dec2011, 22, 17),
                  at(k31Dec2011 + 1, 3, 17),
                  10,
-                 {"Dec 31, 2011 22:30", "23:00", "23:30", "Jan 1, 2012", "00:30", "01:00",
-                  "01:30", "02:00", "02:30", "03:00"},
+                 {"Dec 31, 2011 22:30", "23:00", "23:30", "Jan 1, 2012", "00:30", "01:00", "01:30",
+                  "02:00", "02:30", "03:00"},
                  at(k31Dec2011, 22, 30)},
-        TimeCase{"NinetySeconds",
-                 at(k28May2015, 10, 37, 10),
-                 at(k28May2015, 10, 38, 40),
-                 8,
-                 {"May 28, 2015 10:37:15", "10:37:30", "10:37:45", "10:38:00", "10:38:15",
-                  "10:38:30"},
-                 at(k28May2015, 10, 37, 15)},
+        TimeCase{
+            "NinetySeconds",
+            at(k28May2015, 10, 37, 10),
+            at(k28May2015, 10, 38, 40),
+            8,
+            {"May 28, 2015 10:37:15", "10:37:30", "10:37:45", "10:38:00", "10:38:15", "10:38:30"},
+            at(k28May2015, 10, 37, 15)},
         TimeCase{"SevenMonths",
                  at(k20May2011),
                  at(k20May2011 + 214),
@@ -133,16 +133,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TimeTicksTest, EveryLabelIsUniqueAndEveryTickRoundAndInsideFromMinutesToACentury) {
     const double starts[] = {at(k20May2011), at(k28May2015, 10, 37, 13), at(k31Dec2011, 23, 59),
                              at(-800, 7, 5)};
-    const double spans[] = {60,        300,       3600,      5 * 3600,       86400,
-                            1.5 * 86400, 3 * 86400, 10 * 86400, 21 * 86400,    45 * 86400,
-                            100 * 86400, 200 * 86400, 365 * 86400, 800 * 86400, 6 * 365 * 86400,
-                            30 * 365.25 * 86400, 100 * 365.25 * 86400};
+    const double spans[] = {60,
+                            300,
+                            3600,
+                            5 * 3600,
+                            86400,
+                            1.5 * 86400,
+                            3 * 86400,
+                            10 * 86400,
+                            21 * 86400,
+                            45 * 86400,
+                            100 * 86400,
+                            200 * 86400,
+                            365 * 86400,
+                            800 * 86400,
+                            6 * 365 * 86400,
+                            30 * 365.25 * 86400,
+                            100 * 365.25 * 86400};
     for (const double start : starts) {
         for (const double span : spans) {
             for (const int maxTicks : {5, 7, 10, 15}) {
                 const std::vector<AxisTick> ticks = timeTicks(start, start + span, maxTicks);
-                SCOPED_TRACE(testing::Message() << "start " << start << " span " << span
-                                                << " at most " << maxTicks);
+                SCOPED_TRACE(testing::Message()
+                             << "start " << start << " span " << span << " at most " << maxTicks);
                 EXPECT_GE(ticks.size(), 2u);
                 EXPECT_LE(ticks.size(), static_cast<std::size_t>(maxTicks));
                 std::set<std::string> labels;
@@ -163,8 +176,8 @@ TEST(TimeTicksTest, EveryLabelIsUniqueAndEveryTickRoundAndInsideFromMinutesToACe
 }
 
 TEST(TimeTicksTest, AnEmptyOrReversedSpanHasNoTicks) {
-    EXPECT_TRUE(timeTicks(at(k20May2011, 10, 0, 0) + 0.2, at(k20May2011, 10, 0, 0) + 0.7, 10)
-                    .empty());
+    EXPECT_TRUE(
+        timeTicks(at(k20May2011, 10, 0, 0) + 0.2, at(k20May2011, 10, 0, 0) + 0.7, 10).empty());
     EXPECT_TRUE(timeTicks(at(k20May2011 + 1), at(k20May2011), 10).empty());
     EXPECT_EQ(timeTicks(at(k20May2011), at(k20May2011), 10).size(), 1u);
 }
@@ -197,30 +210,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // All flows above 0: the axis starts at 0 or above, never below.
         FlowCase{"YearsOfFlows", 13.7, 363.6, false, 0, 400, {"0", "100", "200", "300", "400"}},
-        FlowCase{"TheExample",
-                 41,
-                 66.4,
-                 false,
-                 40,
-                 70,
-                 {"40", "45", "50", "55", "60", "65", "70"}},
+        FlowCase{"TheExample", 41, 66.4, false, 40, 70, {"40", "45", "50", "55", "60", "65", "70"}},
         FlowCase{"SomeBelowZero", -2, 9, false, -2, 10, {"-2", "0", "2", "4", "6", "8", "10"}},
-        FlowCase{"Small", 0.013, 0.042, false, 0.01, 0.045,
+        FlowCase{"Small",
+                 0.013,
+                 0.042,
+                 false,
+                 0.01,
+                 0.045,
                  {"0.010", "0.015", "0.020", "0.025", "0.030", "0.035", "0.040", "0.045"}},
         FlowCase{"OneFlow", 7.5, 7.5, false, 6.5, 8.5, {"6.5", "7.0", "7.5", "8.0", "8.5"}},
         FlowCase{"OnlyZero", 0, 0, false, 0, 1, {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
         // Logarithmic: the powers of ten and their 2 and 5 steps.
         FlowCase{"LogOfTheExample", 41, 66.4, true, 20, 100, {"20", "50", "100"}},
-        FlowCase{"LogOfYears",
-                 13.7,
-                 363.6,
-                 true,
-                 10,
-                 500,
-                 {"10", "20", "50", "100", "200", "500"}},
+        FlowCase{"LogOfYears", 13.7, 363.6, true, 10, 500, {"10", "20", "50", "100", "200", "500"}},
         // Too many steps for the axis: the powers of ten alone.
         FlowCase{"LogOfPowersOfTen", 0.1, 1000, true, 0.1, 1000, {"0.1", "1", "10", "100", "1000"}},
-        FlowCase{"LogOfManyDecades", 0.012, 250000, true, 0.01, 1000000,
+        FlowCase{"LogOfManyDecades",
+                 0.012,
+                 250000,
+                 true,
+                 0.01,
+                 1000000,
                  {"0.01", "0.1", "1", "10", "100", "1000", "10000", "100000", "1000000"}}),
     [](const testing::TestParamInfo<FlowCase>& info) { return info.param.name; });
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -296,6 +297,24 @@ Outcome runCliWithoutDisplay(const ScratchFolder& folder, const std::vector<std:
     return o;
 }
 
+// The corners of the shaded skip in an SVG picture, moved by their group's translation.
+std::vector<std::pair<double, double>> skipCorners(const std::string& svg) {
+    static const std::regex group(
+        R"re(<g fill="#ffc800" fill-opacity="[^"]*" stroke="#e6a000"[^>]*matrix\(1,0,0,1,([-0-9.]+),([-0-9.]+)\)[^>]*>\s*<path[^>]* d="([^"]*)")re");
+    static const std::regex point(R"(([-0-9.]+),([-0-9.]+))");
+    std::vector<std::pair<double, double>> corners;
+    for (auto g = std::sregex_iterator(svg.begin(), svg.end(), group); g != std::sregex_iterator();
+         ++g) {
+        const std::string path = (*g)[3];
+        for (auto p = std::sregex_iterator(path.begin(), path.end(), point);
+             p != std::sregex_iterator(); ++p) {
+            corners.emplace_back(std::stod((*p)[1]) + std::stod((*g)[1]),
+                                 std::stod((*p)[2]) + std::stod((*g)[2]));
+        }
+    }
+    return corners;
+}
+
 TEST(CliPictureTest, WritesAPngOfTheAskedSizeAndAnSvgBesideTheFilesWithoutADisplay) {
     ScratchFolder folder;
     const auto png =
@@ -315,6 +334,16 @@ TEST(CliPictureTest, WritesAPngOfTheAskedSizeAndAnSvgBesideTheFilesWithoutADispl
     EXPECT_NE(picture.find("<svg"), std::string::npos);
     EXPECT_NE(picture.find("</svg>"), std::string::npos);
     EXPECT_NE(picture.find("Flow"), std::string::npos);
+    // The skip is shaded within the plot, under the title and legend, above the time axis,
+    // even where a viewer does not clip.
+    const auto corners = skipCorners(picture);
+    ASSERT_GE(corners.size(), 4u);
+    for (const auto& [x, y] : corners) {
+        EXPECT_GT(x, 20);
+        EXPECT_LT(x, 1200);
+        EXPECT_GT(y, 60);
+        EXPECT_LT(y, 480);
+    }
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"h.SVG", "h.png", "o"}));
 }
 

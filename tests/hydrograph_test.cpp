@@ -35,13 +35,16 @@ HydrographSummary summarise(const std::vector<Reading>& readings) {
 // Each bucket of each line against the readings that fall in its span.
 void expectTrueExtremes(const HydrographSummary& summary, const std::vector<Reading>& readings,
                         const std::vector<std::string>& lineStations) {
-    const std::int64_t width = summary.bucketSeconds();
     const std::int64_t origin = summary.originSeconds();
     ASSERT_EQ(summary.lineCount(), static_cast<int>(lineStations.size()));
     std::uint64_t counted = 0;
     for (int line = 0; line < summary.lineCount(); ++line) {
+        const std::int64_t width = summary.bucketSeconds(line);
         const auto& buckets = summary.buckets(line);
-        for (int i = 0; i < HydrographSummary::kBuckets; ++i) {
+        // Every line spans the same time, the grey ones in coarser buckets.
+        EXPECT_EQ(width * static_cast<std::int64_t>(buckets.size()),
+                  summary.bucketSeconds() * HydrographSummary::kBuckets);
+        for (int i = 0; i < static_cast<int>(buckets.size()); ++i) {
             double low = std::numeric_limits<double>::infinity();
             double high = -low;
             std::uint32_t count = 0;
@@ -114,25 +117,42 @@ TEST(HydrographSummaryTest, OneReadingIsOnePointAndItsOwnExtremes) {
     EXPECT_TRUE(lines.allFlowsPositive);
 }
 
-TEST(HydrographSummaryTest, EachStationHasItsLineAndTheNinthOnShareOne) {
-    std::vector<Reading> readings;
-    std::vector<std::string> lineStations;
-    for (int s = 0; s < 11; ++s) {
-        const std::string station = std::string(1, 'S').append(std::to_string(s));
-        if (s < HydrographSummary::kStationLines) {
-            lineStations.push_back(station);
+TEST(HydrographSummaryTest, EachStationHasItsLineUpToTheBoundAndTheRestShareOne) {
+    const int bound = HydrographSummary::kStationLines + HydrographSummary::kGreyLines;
+    for (const int stations : {11, bound + 6}) {
+        SCOPED_TRACE(stations);
+        std::vector<Reading> readings;
+        std::vector<std::string> lineStations;
+        // Each station over its own stretch of time, the first ones coming back at the end,
+        // as when a file lists several downloads one after the other.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int s = 0; s < (pass == 0 ? stations : 3); ++s) {
+                const std::string station = std::string(1, 'S').append(std::to_string(s));
+                if (pass == 0 && s < bound) {
+                    lineStations.push_back(station);
+                }
+                for (int i = 0; i < 40; ++i) {
+                    readings.push_back({station, 3'500'000'000 + (pass * 100 + s) * 86400 + i * 900,
+                                        static_cast<double>(s + i % 7)});
+                }
+            }
         }
-        for (int i = 0; i < 300; ++i) {
-            readings.push_back({station, 3'500'000'000 + i * 900, s * 10.0 + i % 7});
+        if (stations > bound) {
+            lineStations.push_back(""); // the rest
         }
+        const HydrographSummary summary = summarise(readings);
+        expectTrueExtremes(summary, readings, lineStations);
+        const HydrographLines lines = summary.lines("2_00060", false, {}, {});
+        EXPECT_EQ(lines.greyStations, stations - HydrographSummary::kStationLines);
+        ASSERT_EQ(lines.lines.size(), lineStations.size());
+        EXPECT_EQ(lines.lines[9].station, "S9");
+        EXPECT_EQ(lines.lines.back().station, stations > bound ? "" : lineStations.back());
+        EXPECT_EQ(lines.title.substr(0, 8), "S0, S1, ");
+        EXPECT_NE(
+            lines.title.find(", S7, " + std::to_string(lines.greyStations) + " others - 2_00060, "),
+            std::string::npos)
+            << lines.title;
     }
-    lineStations.push_back(""); // the rest
-    const HydrographSummary summary = summarise(readings);
-    expectTrueExtremes(summary, readings, lineStations);
-    const HydrographLines lines = summary.lines("2_00060", false, {}, {});
-    EXPECT_EQ(lines.lines.back().station, "");
-    EXPECT_EQ(lines.title.substr(0, 8), "S0, S1, ");
-    EXPECT_NE(lines.title.find(", others - 2_00060, "), std::string::npos) << lines.title;
 }
 
 TEST(HydrographSummaryTest, TheLineBreaksAtLongGapsOnlyAndAtMostSoOften) {

@@ -8,17 +8,17 @@
 #include "window/window_controls.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLogValueAxis>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -343,9 +343,10 @@ TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
     ASSERT_FALSE(view->isHidden());
     QApplication::processEvents();
 
-    auto* timeAxis = qobject_cast<QDateTimeAxis*>(view->chart()->axes(Qt::Horizontal).first());
+    auto* timeAxis = qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Horizontal).first());
     ASSERT_NE(timeAxis, nullptr);
-    const QDateTime fullStart = timeAxis->min();
+    const qreal fullStart = timeAxis->min();
+    const QStringList fullTicks = timeAxis->categoriesLabels();
     // Drag across the middle of the plot: the time axis narrows.
     const QRectF plot = view->chart()->plotArea();
     const QPoint from = view->mapFromScene(plot.left() + plot.width() * 0.3, plot.center().y());
@@ -354,13 +355,19 @@ TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
     QTest::mouseMove(view->viewport(), to);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
     EXPECT_GT(timeAxis->min(), fullStart);
+    // The ticks are worked out again for the span shown.
+    EXPECT_NE(timeAxis->categoriesLabels(), fullTicks);
+    EXPECT_GE(timeAxis->categoriesLabels().size(), 2);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(timeAxis->min(), fullStart);
+    EXPECT_EQ(timeAxis->categoriesLabels(), fullTicks);
 
     view->setLogarithmic(true);
     EXPECT_TRUE(view->logarithmic());
-    EXPECT_NE(qobject_cast<QLogValueAxis*>(view->chart()->axes(Qt::Vertical).first()), nullptr);
+    auto* flowAxis = qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Vertical).first());
+    ASSERT_NE(flowAxis, nullptr);
+    EXPECT_EQ(flowAxis->categoriesLabels(), (QStringList{"20", "50", "100"}));
 
     ui.saveAnswers = {folder.path("h.png"), folder.path("h.svg")};
     view->savePictureAs();
@@ -492,6 +499,36 @@ TEST(QtUiServicesTest, AnInputBoxReturnsTheTextOnEnterAndNothingOnCancel) {
 
     answerNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(ui.inputBox("Name?", "Specify Output Filename", "x"), "");
+}
+
+TEST(QtUiServicesTest, ASavedNameWithoutAnExtensionGetsTheSelectedFiltersOne) {
+    testing::ScratchFolder folder;
+    QWidget parent;
+    QtUiServices ui(&parent);
+    struct Case {
+        const char* typed;
+        bool secondFilter;
+        const char* saved;
+    };
+    for (const Case c : {Case{"pic", false, "pic.png"}, Case{"pic", true, "pic.svg"},
+                         Case{"pic.svg", false, "pic.svg"}}) {
+        SCOPED_TRACE(c.saved);
+        answerNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            if (c.secondFilter) {
+                QTest::keyClick(dialog->findChild<QComboBox*>("fileTypeCombo"), Qt::Key_Down);
+            }
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(folder.path(c.typed)));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        EXPECT_EQ(ui.saveFileName("Save Picture As",
+                                  "PNG Picture (*.png)|*.png|SVG Picture (*.svg)|*.svg",
+                                  "hydrograph.png"),
+                  folder.path(c.saved));
+    }
 }
 
 TEST(QtUiServicesTest, TheFilterListKeepsItsTextsAndAllFilesMatchesEveryName) {

@@ -71,49 +71,57 @@ std::string dateText(std::int64_t seconds) {
 } // namespace
 
 HydrographSummary::HydrographSummary() {
-    groups_.reserve(kStationLines + 1);
+    groups_.reserve(kStationLines + kGreyLines + 1);
 }
 
 int HydrographSummary::groupOf(std::string_view station) {
-    for (std::size_t i = 0; i < groups_.size(); ++i) {
-        const bool gathering = static_cast<int>(i) == kStationLines;
-        if (gathering || groups_[i].station == station) {
+    constexpr std::size_t kGathering = kStationLines + kGreyLines;
+    for (std::size_t i = 0; i < groups_.size() && i < kGathering; ++i) {
+        if (groups_[i].station == station) {
             return static_cast<int>(i);
         }
     }
-    groups_.emplace_back();
-    Group& group = groups_.back();
-    // The ninth set gathers every later station; its name stays empty.
-    if (static_cast<int>(groups_.size()) <= kStationLines) {
-        group.station.assign(station);
+    if (groups_.size() <= kGathering) { // a line of its own, or the gathering set's first
+        Group& group = groups_.emplace_back();
+        group.coarsening = groups_.size() > kStationLines ? kGreyCoarsening : 0;
+        group.shift = shift_ + group.coarsening;
+        group.buckets.resize(static_cast<std::size_t>(kBuckets >> group.coarsening));
     }
-    group.buckets.resize(kBuckets);
-    return static_cast<int>(groups_.size()) - 1;
+    const std::size_t index = groups_.size() - 1;
+    if (index >= kStationLines && (index < kGathering || (gathered_.size() < kCountedStations &&
+                                                          gathered_.emplace(station).second))) {
+        ++greyStations_;
+    }
+    groups_[index].station.assign(station);
+    return static_cast<int>(index);
 }
 
 void HydrographSummary::widenToHold(std::int64_t seconds) {
     const std::int64_t low = std::min(origin_, seconds);
     const std::int64_t high = std::max(end_ - 1, seconds);
     std::int64_t width = width_;
-    std::int64_t origin = floorTo(low, width);
+    std::int64_t origin = floorTo(low, width << kGreyCoarsening);
     int shift = shift_;
     while (high >= origin + width * kBuckets) {
         width *= 2;
         ++shift;
-        origin = floorTo(low, width);
+        origin = floorTo(low, width << kGreyCoarsening);
     }
     if (width == width_ && origin == origin_) {
         return;
     }
     // Each old bucket lies inside one new one, since both lie on multiples of their widths.
     for (Group& group : groups_) {
-        std::vector<Bucket> rebinned(kBuckets);
-        for (int i = 0; i < kBuckets; ++i) {
-            const std::int64_t start = origin_ + i * width_;
-            merge(rebinned[static_cast<std::size_t>((start - origin) / width)],
-                  group.buckets[static_cast<std::size_t>(i)]);
+        const std::int64_t oldWidth = width_ << group.coarsening;
+        const std::int64_t newWidth = width << group.coarsening;
+        std::vector<Bucket> rebinned(group.buckets.size());
+        for (std::size_t i = 0; i < group.buckets.size(); ++i) {
+            const std::int64_t start = origin_ + static_cast<std::int64_t>(i) * oldWidth;
+            merge(rebinned[static_cast<std::size_t>((start - origin) / newWidth)],
+                  group.buckets[i]);
         }
         group.buckets.swap(rebinned);
+        group.shift = shift + group.coarsening;
     }
     width_ = width;
     shift_ = shift;
@@ -124,12 +132,12 @@ void HydrographSummary::widenToHold(std::int64_t seconds) {
 void HydrographSummary::addSlow(std::string_view station, std::int64_t seconds, double flow) {
     if (!started_) {
         started_ = true;
-        origin_ = floorTo(seconds, width_);
+        origin_ = floorTo(seconds, width_ << kGreyCoarsening);
         end_ = origin_ + width_ * kBuckets;
     } else if (seconds < origin_ || seconds >= end_) {
         widenToHold(seconds);
     }
-    if (groups_.empty() || station != groups_[current_].station || current_ == kStationLines) {
+    if (groups_.empty() || station != groups_[current_].station) {
         current_ = groupOf(station);
     }
     addToBucket(groups_[current_], seconds, flow);
@@ -139,7 +147,8 @@ HydrographLines HydrographSummary::lines(const std::string& flowColumn, bool has
                                          DateTime skipStart, DateTime skipEnd) const {
     HydrographLines out;
     bool anyPoint = false;
-    for (const Group& group : groups_) {
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        const Group& group = groups_[g];
         std::vector<const Bucket*> filled;
         for (const Bucket& bucket : group.buckets) {
             if (bucket.count > 0) {
@@ -148,7 +157,8 @@ HydrographLines HydrographSummary::lines(const std::string& flowColumn, bool has
         }
         // The line breaks where readings are missing for several usual intervals, but never
         // inside one bucket.
-        const std::int64_t breakAfter = std::max<std::int64_t>(3 * usualInterval(filled), width_);
+        const std::int64_t breakAfter =
+            std::max<std::int64_t>(3 * usualInterval(filled), width_ << group.coarsening);
         // The longest gaps between filled buckets break the line, up to a bound.
         std::vector<std::pair<std::int64_t, std::size_t>> gaps; // length, bucket after it
         for (std::size_t i = 1; i < filled.size(); ++i) {
@@ -168,7 +178,9 @@ HydrographLines HydrographSummary::lines(const std::string& flowColumn, bool has
         }
 
         PlotLine line;
-        line.station = group.station;
+        if (!gathering(g)) {
+            line.station = group.station;
+        }
         for (std::size_t i = 0; i < filled.size(); ++i) {
             if (i == 0 || breakBefore[i]) {
                 line.segments.emplace_back();
@@ -210,12 +222,13 @@ HydrographLines HydrographSummary::lines(const std::string& flowColumn, bool has
         out.skipStartText = formatSkipTime(skipStart);
         out.skipEndText = formatSkipTime(skipEnd);
     }
-    for (std::size_t i = 0; i < out.lines.size(); ++i) {
-        if (i > 0) {
-            out.title += ", ";
-        }
-        const std::string& name = out.lines[i].station;
-        out.title += name.empty() ? std::string_view("others") : std::string_view(name);
+    out.greyStations = greyStations_;
+    for (std::size_t i = 0; i < out.lines.size() && i < kStationLines; ++i) {
+        out.title += (i > 0 ? ", " : "") + out.lines[i].station;
+    }
+    if (greyStations_ > 0) {
+        out.title +=
+            ", " + std::to_string(greyStations_) + (greyStations_ > 1 ? " others" : " other");
     }
     if (!flowColumn.empty()) {
         out.title += " - " + flowColumn;

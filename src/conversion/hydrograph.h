@@ -6,8 +6,9 @@
 // and their times. When a reading falls outside the buckets' span, the width doubles and
 // neighbouring buckets merge, so the summary covers any span in the same memory. Buckets lie on
 // multiples of their width, so merging is exact: a merged bucket's extremes are the true
-// extremes of its readings. Each of the first eight stations gets buckets of its own; later
-// stations share one more set.
+// extremes of its readings. Each of the first eight stations gets buckets of its own, drawn in
+// a colour; each further one, up to a bound, gets a coarser set (one bucket for eight) for a
+// thin grey line; stations beyond the bound share one more such set.
 
 #include "runtime/byte_scan.h"
 #include "runtime/date_text.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace zur {
@@ -27,7 +29,7 @@ struct PlotPoint {
 
 /// One line of the picture: a station's readings, broken where they are missing.
 struct PlotLine {
-    std::string station; // empty for the line that gathers the stations after the eighth
+    std::string station; // empty for the line that gathers the stations beyond the bound
     std::vector<std::vector<PlotPoint>> segments;
 };
 
@@ -47,13 +49,17 @@ struct HydrographLines {
     std::string minimumText;
     std::string maximumText;
     bool allFlowsPositive = true; // a logarithmic flow axis can show them
+    int greyStations = 0;         // the stations after the eighth, drawn in grey
 };
 
 class HydrographSummary {
 public:
     static constexpr int kBuckets = 2048;
-    static constexpr int kStationLines = 8;
-    static constexpr int kMaxBreaks = 128; // per line: the longest gaps break it first
+    static constexpr int kStationLines = 8;   // in colours
+    static constexpr int kGreyLines = 56;     // one each for the stations after those
+    static constexpr int kGreyCoarsening = 3; // a grey line's bucket spans 1 << 3 of the others'
+    static constexpr int kCountedStations = 10000; // grey stations counted one by one, no more
+    static constexpr int kMaxBreaks = 128;         // per line: the longest gaps break it first
 
     struct Bucket {
         std::uint32_t count = 0;
@@ -78,15 +84,19 @@ public:
                           DateTime skipEnd) const;
 
     // For tests: the grid and each line's buckets.
-    std::int64_t bucketSeconds() const { return width_; }
+    std::int64_t bucketSeconds(int line = 0) const { return width_ << groups_[line].coarsening; }
     std::int64_t originSeconds() const { return origin_; }
     int lineCount() const { return static_cast<int>(groups_.size()); }
     const std::vector<Bucket>& buckets(int line) const { return groups_[line].buckets; }
 
 private:
     struct Group {
+        // The gathering set holds the station it took last, so that its readings stay on the
+        // fast path.
         std::string station;
         std::vector<Bucket> buckets;
+        int coarsening = 0;
+        int shift = 0; // its buckets' width is 60 << shift
     };
 
     void addSlow(std::string_view station, std::int64_t seconds, double flow);
@@ -94,7 +104,7 @@ private:
         // Widths are 60 seconds times a power of two: the division by a constant and a shift
         // are far cheaper than a division by a variable.
         Bucket& bucket =
-            group.buckets[static_cast<std::size_t>(((seconds - origin_) / 60) >> shift_)];
+            group.buckets[static_cast<std::size_t>(((seconds - origin_) / 60) >> group.shift)];
         const PlotPoint point{seconds, flow};
         if (bucket.count++ == 0) {
             bucket.first = bucket.last = bucket.smallest = bucket.largest = point;
@@ -116,12 +126,16 @@ private:
     void widenToHold(std::int64_t seconds);
     int groupOf(std::string_view station);
 
+    bool gathering(std::size_t group) const { return group == kStationLines + kGreyLines; }
+
     std::vector<Group> groups_;
+    std::unordered_set<std::string> gathered_; // the names in the gathering set, counted
+    int greyStations_ = 0;
     int current_ = 0;
     bool started_ = false;
     std::int64_t width_ = 60;
-    int shift_ = 0; // width_ is 60 << shift_
-    std::int64_t origin_ = 0;
+    int shift_ = 0;           // width_ is 60 << shift_
+    std::int64_t origin_ = 0; // on a multiple of a grey bucket's width, so that those nest too
     std::int64_t end_ = 0;
 };
 

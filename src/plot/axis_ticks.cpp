@@ -69,14 +69,14 @@ std::int64_t secondsAtStartOf(year_month_day date) {
 
 // The tick times of one step from `first` to `last`, or none when there would be more than
 // `maxTicks`.
-std::optional<std::vector<std::int64_t>> tickTimes(Step step, std::int64_t first,
-                                                   std::int64_t last, int maxTicks) {
+std::optional<std::vector<std::int64_t>> tickTimes(Step step, std::int64_t first, std::int64_t last,
+                                                   int maxTicks) {
     std::vector<std::int64_t> times;
     if (step.unit == Unit::Month || step.unit == Unit::Year) {
         const int months = step.unit == Unit::Year ? 12 * step.count : step.count;
         const year_month_day date = dateOf(first);
-        std::int64_t index = static_cast<int>(date.year()) * 12LL +
-                             static_cast<unsigned>(date.month()) - 1;
+        std::int64_t index =
+            static_cast<int>(date.year()) * 12LL + static_cast<unsigned>(date.month()) - 1;
         if (secondsAtStartOf(date.year() / date.month() / 1) < first) {
             ++index;
         }
@@ -147,10 +147,9 @@ std::string labelOf(Step step, std::int64_t at, const std::int64_t* before, bool
     }
     const int hour = static_cast<int>(secondOfDay / 3600);
     const int minute = static_cast<int>(secondOfDay / 60 % 60);
-    const std::string clock =
-        step.unit == Unit::Second
-            ? format("%02d:%02d:%02d", hour, minute, static_cast<int>(secondOfDay % 60))
-            : format("%02d:%02d", hour, minute);
+    const std::string clock = step.unit == Unit::Second ? format("%02d:%02d:%02d", hour, minute,
+                                                                 static_cast<int>(secondOfDay % 60))
+                                                        : format("%02d:%02d", hour, minute);
     return newDay || full ? dayText(date, newYear) + " " + clock : clock;
 }
 
@@ -269,8 +268,8 @@ FlowScale logarithmicFlowScale(double smallest, double largest, int maxTicks) {
     if (static_cast<int>(steps.size()) > maxTicks) {
         // Decades only, every so many when even those are too many.
         const int firstDecade = from.exponent;
-        int lastDecade = steps.back().factor == 1 ? steps.back().exponent
-                                                  : steps.back().exponent + 1;
+        int lastDecade =
+            steps.back().factor == 1 ? steps.back().exponent : steps.back().exponent + 1;
         const int every = std::max(1, (lastDecade - firstDecade + maxTicks - 1) / maxTicks);
         lastDecade = firstDecade + (lastDecade - firstDecade + every - 1) / every * every;
         steps.clear();

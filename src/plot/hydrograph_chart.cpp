@@ -1,19 +1,23 @@
 #include "plot/hydrograph_chart.h"
 
+#include "plot/axis_ticks.h"
+
 #include <QAreaSeries>
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
-#include <QDateTime>
-#include <QDateTimeAxis>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QLogValueAxis>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QSvgGenerator>
-#include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -21,13 +25,6 @@
 namespace zur {
 
 namespace {
-
-// Days from 1 Jan 1970 back to 30 Dec 1899, where reading times count from.
-constexpr std::int64_t kUnixEpochSeconds = 25569LL * 86400;
-
-qreal msecs(std::int64_t seconds) {
-    return static_cast<qreal>((seconds - kUnixEpochSeconds) * 1000);
-}
 
 QString text(const std::string& bytes) {
     return QString::fromLocal8Bit(bytes);
@@ -37,26 +34,195 @@ const QColor kStationColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0
                                   QColor(0x2c, 0xa0, 0x2c), QColor(0x94, 0x67, 0xbd),
                                   QColor(0xff, 0x7f, 0x0e), QColor(0x8c, 0x56, 0x4b),
                                   QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
-const QColor kOthers(0x7f, 0x7f, 0x7f);
+const QColor kGrey(0x7f, 0x7f, 0x7f, 170);
 
-// Labels that suit the span: hours for a day, days for a month, months for years.
-QString axisFormat(std::int64_t spanSeconds) {
-    if (spanSeconds <= 2 * 86400) {
-        return "MMM d hh:mm";
+constexpr int kMostTimeTicks = 12;
+constexpr qreal kLabelGap = 14;          // pixels at least between neighbouring tick labels
+constexpr qreal kFlowTickSpacing = 32;   // pixels at least between flow ticks
+constexpr qreal kAssumedPlotWidth = 900; // until the chart is laid out
+constexpr qreal kLabelFromMark = 7;      // pixels between a marked value and its label
+
+// A flow's place on the flow axis: itself, or its logarithm on a logarithmic axis, which is a
+// linear one labelled at the flows' places.
+qreal flowPlace(double flow, bool logarithmic) {
+    return logarithmic ? std::log10(flow) : flow;
+}
+
+// The most ticks that keep their labels apart, each category ending at its tick.
+std::vector<AxisTick> fittingTimeTicks(double first, double last, qreal pixels, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const qreal perSecond = pixels / std::max(last - first, 1.0);
+    std::vector<AxisTick> ticks;
+    for (int most = kMostTimeTicks; most >= 2; --most) {
+        ticks = timeTicks(first, last, most);
+        bool apart = true;
+        for (std::size_t i = 1; i < ticks.size() && apart; ++i) {
+            const qreal needed = (metrics.horizontalAdvance(text(ticks[i - 1].label)) +
+                                  metrics.horizontalAdvance(text(ticks[i].label))) /
+                                     2 +
+                                 kLabelGap;
+            apart = (ticks[i].value - ticks[i - 1].value) * perSecond >= needed;
+        }
+        if (apart) {
+            break;
+        }
     }
-    if (spanSeconds <= 90 * 86400) {
-        return "MMM d";
+    return ticks;
+}
+
+void showTicks(QCategoryAxis* axis, const std::vector<AxisTick>& ticks, bool logarithmic) {
+    for (const QString& label : axis->categoriesLabels()) {
+        axis->remove(label);
     }
-    if (spanSeconds <= 3 * 365 * 86400) {
-        return "MMM yyyy";
+    if (ticks.empty()) {
+        return;
     }
-    return "yyyy";
+    axis->setStartValue(flowPlace(ticks.front().value, logarithmic));
+    for (const AxisTick& tick : ticks) {
+        axis->append(text(tick.label), flowPlace(tick.value, logarithmic));
+    }
+}
+
+QCategoryAxis* newTickAxis() {
+    auto* axis = new QCategoryAxis();
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setTruncateLabels(false);
+    return axis;
 }
 
 void attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
     chart->addSeries(series);
     series->attachAxis(x);
     series->attachAxis(y);
+}
+
+// A marked flow's value, on top of the lines with a background of its own, kept inside the
+// plot area and hidden with its mark when a zoom leaves the mark outside.
+struct ValueLabel {
+    QGraphicsRectItem* box;
+    QGraphicsSimpleTextItem* label;
+    QPointF value;
+    bool above; // above its mark while there is room, below it otherwise
+};
+
+// What the chart redoes after a zoom or a resize: the ticks that fit, the flow axis, the skip's
+// height and the labels' places.
+class ChartLayout final : public QObject {
+public:
+    ChartLayout(QChart* chart, const HydrographLines& lines, bool logarithmic)
+        : QObject(chart), chart_(chart), logarithmic_(logarithmic), smallest_(lines.minimum.flow),
+          largest_(lines.maximum.flow) {}
+
+    QCategoryAxis* timeAxis = nullptr;
+    QCategoryAxis* flowAxis = nullptr;
+    QLineSeries* skipTop = nullptr;
+    QLineSeries* skipBottom = nullptr;
+    QAbstractSeries* reference = nullptr; // any series, to map values to places
+    QGraphicsRectItem* clip = nullptr;
+    std::vector<ValueLabel> labels;
+
+    void update() {
+        const QRectF plot = chart_->plotArea();
+        const qreal width = plot.width() > 0 ? plot.width() : kAssumedPlotWidth;
+        const std::vector<AxisTick> ticks =
+            fittingTimeTicks(timeAxis->min(), timeAxis->max(), width, timeAxis->labelsFont());
+        if (!sameTicks(ticks, timeTicks_)) {
+            timeTicks_ = ticks;
+            showTicks(timeAxis, ticks, false);
+        }
+        updateFlowAxis(plot.height() > 0 ? plot.height() : width / 3);
+        placeLabels(plot);
+    }
+
+private:
+    static bool sameTicks(const std::vector<AxisTick>& a, const std::vector<AxisTick>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const AxisTick& x, const AxisTick& y) {
+                              return x.value == y.value && x.label == y.label;
+                          });
+    }
+
+    void updateFlowAxis(qreal height) {
+        const int most = std::clamp(static_cast<int>(height / kFlowTickSpacing) + 1, 3, 11);
+        const auto scaleTo = [&](double largest) {
+            return logarithmic_ ? logarithmicFlowScale(smallest_, largest, most)
+                                : linearFlowScale(smallest_, largest, most);
+        };
+        FlowScale scale = scaleTo(largest_);
+        // Room over the largest flow for its label: else the axis reaches a tick further.
+        qreal room = 0;
+        for (const ValueLabel& l : labels) {
+            room = std::max(room, l.box->rect().height() + kLabelFromMark + 2);
+        }
+        const qreal top = flowPlace(largest_, logarithmic_);
+        const qreal perPixel =
+            (flowPlace(scale.high, logarithmic_) - flowPlace(scale.low, logarithmic_)) / height;
+        const qreal roomTop = top + room * perPixel;
+        if (std::isfinite(roomTop) && flowPlace(scale.high, logarithmic_) < roomTop) {
+            scale = scaleTo(logarithmic_ ? std::pow(10.0, roomTop) : roomTop);
+        }
+        if (scale.low == flowScale_.low && scale.high == flowScale_.high &&
+            sameTicks(scale.ticks, flowScale_.ticks)) {
+            return;
+        }
+        flowScale_ = scale;
+        const qreal low = flowPlace(scale.low, logarithmic_);
+        const qreal high = flowPlace(scale.high, logarithmic_);
+        flowAxis->setRange(low, high);
+        showTicks(flowAxis, scale.ticks, logarithmic_);
+        // The skip is shaded over the axis's whole height and no further, so that no picture
+        // needs it clipped.
+        if (skipTop != nullptr) {
+            const QList<QPointF> edge = skipTop->points();
+            skipTop->replace({QPointF(edge[0].x(), high), QPointF(edge[1].x(), high)});
+            skipBottom->replace({QPointF(edge[0].x(), low), QPointF(edge[1].x(), low)});
+        }
+    }
+
+    void placeLabels(const QRectF& plot) {
+        clip->setRect(plot);
+        for (ValueLabel& l : labels) {
+            const QPointF at = chart_->mapToPosition(l.value, reference);
+            const bool inside = at.x() >= plot.left() - 0.5 && at.x() <= plot.right() + 0.5;
+            l.box->setVisible(inside && plot.width() > 0);
+            if (!l.box->isVisible()) {
+                continue;
+            }
+            const QRectF size = l.box->rect();
+            const qreal x = std::clamp(at.x() - size.width() / 2, plot.left() + 1,
+                                       std::max(plot.left() + 1, plot.right() - size.width() - 1));
+            const qreal over = at.y() - kLabelFromMark - size.height();
+            const qreal under = at.y() + kLabelFromMark;
+            const bool roomOver = over >= plot.top() + 1;
+            const bool roomUnder = under + size.height() <= plot.bottom() - 1;
+            const bool useOver = l.above ? roomOver || !roomUnder : !roomUnder && roomOver;
+            l.box->setPos(x, useOver ? over : under);
+        }
+    }
+
+    QChart* chart_;
+    bool logarithmic_;
+    double smallest_;
+    double largest_;
+    std::vector<AxisTick> timeTicks_;
+    FlowScale flowScale_{0, 0, {}};
+};
+
+ValueLabel newValueLabel(QGraphicsItem* parent, const QString& value, const QColor& colour,
+                         QPointF at, bool above) {
+    auto* box = new QGraphicsRectItem(parent);
+    auto* label = new QGraphicsSimpleTextItem(value, box);
+    label->setBrush(colour);
+    const QRectF bounds = label->boundingRect();
+    constexpr qreal kPadX = 3;
+    constexpr qreal kPadY = 1;
+    box->setRect(0, 0, bounds.width() + 2 * kPadX, bounds.height() + 2 * kPadY);
+    label->setPos(kPadX, kPadY);
+    box->setBrush(QColor(255, 255, 255, 225));
+    QPen border(colour);
+    border.setWidthF(0.8);
+    box->setPen(border);
+    return {box, label, at, above};
 }
 
 } // namespace
@@ -71,53 +237,34 @@ QChart* buildHydrographChart(const HydrographLines& lines, bool logarithmic) {
     chart->setTitle(text(lines.title));
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setAnimationOptions(QChart::NoAnimation);
+    const bool useLog = logarithmic && lines.allFlowsPositive;
+    auto* layout = new ChartLayout(chart, lines, useLog);
 
-    auto* timeAxis = new QDateTimeAxis();
-    timeAxis->setFormat(axisFormat(lines.lastSeconds - lines.firstSeconds));
-    timeAxis->setTickCount(7);
+    // Times are seconds since 30 Dec 1899 on a plain value axis: the ticks are worked out
+    // here, on round times, and again after every zoom.
+    auto* timeAxis = newTickAxis();
     std::int64_t first = lines.firstSeconds;
     std::int64_t last = lines.lastSeconds;
     if (last <= first) { // one reading: an hour either side
         first -= 3600;
         last += 3600;
     }
-    timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msecs(first))),
-                       QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msecs(last))));
+    timeAxis->setRange(static_cast<qreal>(first), static_cast<qreal>(last));
     chart->addAxis(timeAxis, Qt::AlignBottom);
-
-    const bool useLog = logarithmic && lines.allFlowsPositive;
-    QAbstractAxis* flowAxis = nullptr;
-    double low = lines.minimum.flow;
-    double high = lines.maximum.flow;
-    if (useLog) {
-        auto* axis = new QLogValueAxis();
-        axis->setBase(10);
-        axis->setLabelFormat("%g");
-        axis->setMinorTickCount(-1);
-        axis->setRange(low / 1.2, high * 1.2);
-        flowAxis = axis;
-    } else {
-        auto* axis = new QValueAxis();
-        const double pad =
-            high > low ? (high - low) * 0.08 : (std::fabs(high) > 0 ? std::fabs(high) * 0.1 : 1);
-        axis->setRange(low - pad, high + pad);
-        axis->applyNiceNumbers();
-        axis->setLabelFormat("%g");
-        flowAxis = axis;
-    }
+    auto* flowAxis = newTickAxis();
     flowAxis->setTitleText("Flow");
     chart->addAxis(flowAxis, Qt::AlignLeft);
+    layout->timeAxis = timeAxis;
+    layout->flowAxis = flowAxis;
 
-    // The longest skip, shaded across the whole height, behind the lines.
+    // The longest skip, shaded behind the lines; its height follows the flow axis.
     if (lines.hasSkip) {
         auto* top = new QLineSeries();
         auto* bottom = new QLineSeries();
-        const double skipLow = useLog ? low / 1.2 : low - std::fabs(high - low) - 1;
-        const double skipHigh = useLog ? high * 1.2 : high + std::fabs(high - low) + 1;
-        top->append(msecs(lines.skipStart), skipHigh);
-        top->append(msecs(lines.skipEnd), skipHigh);
-        bottom->append(msecs(lines.skipStart), skipLow);
-        bottom->append(msecs(lines.skipEnd), skipLow);
+        for (QLineSeries* edge : {top, bottom}) {
+            edge->append(static_cast<qreal>(lines.skipStart), 0);
+            edge->append(static_cast<qreal>(lines.skipEnd), 0);
+        }
         auto* area = new QAreaSeries(top, bottom);
         top->setParent(area); // an area series does not own its edges
         bottom->setParent(area);
@@ -126,54 +273,84 @@ QChart* buildHydrographChart(const HydrographLines& lines, bool logarithmic) {
         area->setColor(QColor(255, 200, 0, 70));
         area->setBorderColor(QColor(230, 160, 0, 160));
         attach(chart, area, timeAxis, flowAxis);
+        layout->skipTop = top;
+        layout->skipBottom = bottom;
     }
 
+    // Grey lines first, so that the stations in colour are drawn over them.
     const bool several = lines.lines.size() > 1;
-    for (std::size_t i = 0; i < lines.lines.size(); ++i) {
-        const PlotLine& line = lines.lines[i];
-        const QColor colour =
-            line.station.empty() || i >= std::size(kStationColours) ? kOthers : kStationColours[i];
-        bool named = false;
-        for (const std::vector<PlotPoint>& segment : line.segments) {
-            auto* series = new QLineSeries();
-            QList<QPointF> points;
-            points.reserve(static_cast<qsizetype>(segment.size()));
-            for (const PlotPoint& p : segment) {
-                points.append(QPointF(msecs(p.seconds), p.flow));
+    const auto isGrey = [&](std::size_t i) {
+        return i >= std::size(kStationColours) || lines.lines[i].station.empty();
+    };
+    const int grey = lines.greyStations;
+    const QString greyName =
+        (grey >= HydrographSummary::kGreyLines + HydrographSummary::kCountedStations
+             ? QString("at least %1 other stations in grey")
+         : grey == 1 ? QString("%1 other station in grey")
+                     : QString("%1 other stations in grey"))
+            .arg(grey);
+    bool greyNamed = false;
+    for (const bool inGrey : {true, false}) {
+        for (std::size_t i = 0; i < lines.lines.size(); ++i) {
+            if (isGrey(i) != inGrey) {
+                continue;
             }
-            series->replace(points);
-            QPen pen(colour);
-            pen.setWidthF(1.2);
-            series->setPen(pen);
-            series->setName(line.station.empty() ? QString("other stations") : text(line.station));
-            attach(chart, series, timeAxis, flowAxis);
-            // One legend entry per station, not per piece of its line.
-            chart->legend()->markers(series).value(0)->setVisible(several && !named);
-            named = true;
+            const PlotLine& line = lines.lines[i];
+            QPen pen(inGrey ? kGrey : kStationColours[i]);
+            pen.setWidthF(inGrey ? 0.8 : 1.2);
+            bool named = inGrey && greyNamed;
+            for (const std::vector<PlotPoint>& segment : line.segments) {
+                auto* series = new QLineSeries();
+                QList<QPointF> points;
+                points.reserve(static_cast<qsizetype>(segment.size()));
+                for (const PlotPoint& p : segment) {
+                    points.append(
+                        QPointF(static_cast<qreal>(p.seconds), flowPlace(p.flow, useLog)));
+                }
+                series->replace(points);
+                series->setPen(pen);
+                series->setName(inGrey ? greyName : text(line.station));
+                attach(chart, series, timeAxis, flowAxis);
+                // One legend entry per station in colour and one for all in grey.
+                chart->legend()->markers(series).value(0)->setVisible(several && !named);
+                named = true;
+                greyNamed = greyNamed || inGrey;
+            }
         }
     }
 
-    // The smallest and largest flow, marked with their values.
-    for (const auto& [point, label, colour] :
-         {std::tuple{lines.minimum, lines.minimumText, QColor(0x00, 0x60, 0xc0)},
-          std::tuple{lines.maximum, lines.maximumText, QColor(0xc0, 0x00, 0x00)}}) {
+    // The smallest and largest flow, marked; their values are labelled over the lines.
+    layout->clip = new QGraphicsRectItem(chart);
+    layout->clip->setPen(Qt::NoPen);
+    layout->clip->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
+    layout->clip->setZValue(100); // over every series
+    const bool oneValue =
+        lines.minimum.seconds == lines.maximum.seconds && lines.minimum.flow == lines.maximum.flow;
+    for (const auto& [point, label, colour, above] :
+         {std::tuple{lines.maximum, lines.maximumText, QColor(0xc0, 0x00, 0x00), true},
+          std::tuple{lines.minimum, lines.minimumText, QColor(0x00, 0x60, 0xc0), false}}) {
         auto* mark = new QScatterSeries();
         mark->setMarkerSize(8);
         mark->setColor(colour);
         mark->setBorderColor(Qt::white);
-        mark->append(msecs(point.seconds), point.flow);
-        mark->setPointLabelsVisible(true);
-        mark->setPointLabelsFormat(text(label));
-        mark->setPointLabelsColor(colour);
-        mark->setPointLabelsClipping(false);
+        const QPointF at(static_cast<qreal>(point.seconds), flowPlace(point.flow, useLog));
+        mark->append(at);
         attach(chart, mark, timeAxis, flowAxis);
         chart->legend()->markers(mark).value(0)->setVisible(false);
+        layout->reference = mark;
+        if (above || !oneValue) {
+            layout->labels.push_back(newValueLabel(layout->clip, text(label), colour, at, above));
+        }
     }
     if (lines.hasSkip) {
         chart->legend()->markers(chart->series().value(0)).value(0)->setVisible(true);
     }
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignTop);
+
+    layout->update();
+    QObject::connect(chart, &QChart::plotAreaChanged, layout, [layout] { layout->update(); });
+    QObject::connect(timeAxis, &QValueAxis::rangeChanged, layout, [layout] { layout->update(); });
     return chart;
 }
 
@@ -196,6 +373,11 @@ QByteArray renderHydrograph(const HydrographLines& lines, QSize size, PictureFor
     scene.addItem(chart); // the scene owns it from here
     chart->setGeometry(0, 0, size.width(), size.height());
     scene.setSceneRect(0, 0, size.width(), size.height());
+    // The ticks that fit are known once the chart is laid out, and they change its layout in
+    // turn: lay it out until it settles.
+    for (int i = 0; i < 4 && chart->layout() != nullptr && !chart->layout()->isActivated(); ++i) {
+        chart->layout()->activate();
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -1,7 +1,8 @@
 #pragma once
 // The hydrograph drawn with Qt Charts: the one picture that the window shows and the console
-// program writes. Times on the axis are the readings' own clock times: the process keeps its
-// clock on UTC (see useReadingClock), so no daylight-saving shift moves them.
+// program writes. Times on the axis are the readings' own clock times, counted in seconds on a
+// plain value axis whose ticks are worked out here (see axis_ticks.h), so no time zone and no
+// daylight-saving rule moves them.
 
 #include "conversion/hydrograph.h"
 
@@ -13,14 +14,17 @@ class QChart;
 
 namespace zur {
 
-/// Makes local time UTC for this process, so that date-time axes show the readings' times as
-/// written. Call before any Qt object reads the time zone.
+/// Makes local time UTC for this process, so that no Qt object that reads the time zone shifts
+/// a reading's time. Call before any does.
 void useReadingClock();
 
-/// A chart of the lines: one colour per station up to eight (more in one grey) with a legend
-/// when there are several, the longest skip shaded and labelled with its times, the smallest
-/// and largest flow marked with their values, a date-time axis labelled to suit the span and a
-/// flow axis titled "Flow", linear or logarithmic (only when every flow is above 0).
+/// A chart of the lines: one colour per station up to eight, each further one a thin grey line,
+/// with a legend when there are several (one entry saying how many are grey); the longest skip
+/// shaded over the plot's height and labelled with its times; the smallest and largest flow
+/// marked, their values labelled over the lines inside the plot area; a time axis on round
+/// times, worked out again after every zoom and resize; and a flow axis titled "Flow" on round
+/// ticks, linear (from 0 or above when no flow is below 0) or logarithmic (only when every flow
+/// is above 0, labelled at the powers of ten and their 2 and 5 steps).
 QChart* buildHydrographChart(const HydrographLines& lines, bool logarithmic);
 
 enum class PictureFormat { Png, Svg };

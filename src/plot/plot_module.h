@@ -16,7 +16,7 @@ extern "C" {
 #endif
 
 /* Raised whenever any type below changes. */
-#define ZUR_PLOT_VERSION 2u
+#define ZUR_PLOT_VERSION 3u
 
 struct zur_plot_point {
     long long seconds; /* since 30 Dec 1899 */
@@ -29,7 +29,7 @@ struct zur_plot_segment {
 };
 
 struct zur_plot_line {
-    const char* station; /* "" for the line of the stations after the eighth */
+    const char* station; /* "" for the line that gathers the stations beyond the bound */
     const struct zur_plot_segment* segments;
     size_t count;
 };
@@ -52,6 +52,7 @@ struct zur_plot_picture {
     const char* minimum_text;
     const char* maximum_text;
     int all_flows_positive;
+    int grey_stations; /* the stations after the eighth, drawn in grey */
 };
 
 enum { ZUR_PLOT_PNG = 0, ZUR_PLOT_SVG = 1 };
@@ -112,7 +113,8 @@ public:
                     {lines.maximum.seconds, lines.maximum.flow},
                     lines.minimumText.c_str(),
                     lines.maximumText.c_str(),
-                    lines.allFlowsPositive ? 1 : 0};
+                    lines.allFlowsPositive ? 1 : 0,
+                    lines.greyStations};
     }
     PlotPicture(const PlotPicture&) = delete;
     PlotPicture& operator=(const PlotPicture&) = delete;
@@ -155,6 +157,7 @@ inline HydrographLines linesOf(const zur_plot_picture& picture) {
     lines.minimumText = picture.minimum_text;
     lines.maximumText = picture.maximum_text;
     lines.allFlowsPositive = picture.all_flows_positive != 0;
+    lines.greyStations = picture.grey_stations;
     return lines;
 }
 

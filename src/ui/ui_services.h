@@ -45,7 +45,8 @@ public:
     /// it exists is the caller's to ask.
     virtual std::optional<std::string> openFileName(const OpenFileRequest& request) = 0;
     /// A file name to save to, asked with the filter list ("description|pattern|..."); empty
-    /// on Cancel. A name that exists has been confirmed by the user.
+    /// on Cancel. A name given without an extension has the selected filter's; a name that
+    /// exists has been confirmed by the user.
     virtual std::string saveFileName(const std::string& title, const std::string& filter,
                                      const std::string& proposedName) = 0;
     /// The busy pointer over the whole screen while true.

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace zur {
 
@@ -16,6 +17,14 @@ QString fromBytes(const std::string& text) {
 }
 std::string toBytes(const QString& text) {
     return text.toLocal8Bit().toStdString();
+}
+
+// The extension of a Qt name filter's first pattern, "png" of "PNG Picture (*.png)"; none for
+// a filter of every name.
+QString extensionOf(const QString& nameFilter) {
+    static const QRegularExpression pattern(R"(\(\*\.(\w+)[^()]*\)$)");
+    const QRegularExpressionMatch match = pattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 } // namespace
@@ -114,6 +123,12 @@ std::string QtUiServices::saveFileName(const std::string& title, const std::stri
     dialog.setWindowTitle(fromBytes(title));
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(qtNameFilters(filter));
+    // A name typed without an extension gets the selected filter's, before the dialog asks
+    // whether to replace a file of that name.
+    dialog.setDefaultSuffix(extensionOf(dialog.selectedNameFilter()));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog](const QString& chosen) { dialog.setDefaultSuffix(extensionOf(chosen)); });
     dialog.selectFile(fromBytes(proposedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
