@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,9 +74,11 @@ int main(int argc, char** argv) {
         return runBatch(line);
     }
     zur::ConversionRequest request = line.request;
+    std::optional<zur::PictureDrawer> drawer; // readied while the pass runs
     if (!request.picturePath.empty()) {
+        drawer.emplace();
         request.renderPicture = [&](const zur::HydrographLines& lines) {
-            return zur::drawPicture(lines, request.picturePath, line.plotWidth, line.plotHeight);
+            return drawer->draw(lines, request.picturePath, line.plotWidth, line.plotHeight);
         };
     }
     const auto result = zur::runConversion(request);

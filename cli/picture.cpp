@@ -24,12 +24,13 @@ bool endsWith(const std::string& path, const char* extension) {
                       });
 }
 
+struct PlotModule {
+    zur_plot_render_fn render = nullptr;
+    zur_plot_prepare_fn prepare = nullptr;
+};
+
 // Beside the program in a build, or where the package puts it.
-zur_plot_render_fn renderFunction(std::string& problem) {
-    static zur_plot_render_fn render = nullptr;
-    if (render != nullptr) {
-        return render;
-    }
+PlotModule findModule(std::string& problem) {
     const std::string folder = programFolder() + pathSeparator();
     std::string refused; // a module of another version is the thing to say, found or not later
     for (const std::string& candidate :
@@ -47,16 +48,45 @@ zur_plot_render_fn renderFunction(std::string& problem) {
                       "; this program needs " + std::to_string(ZUR_PLOT_VERSION) + ")";
             continue;
         }
-        render = reinterpret_cast<zur_plot_render_fn>(moduleSymbol(module, ZUR_PLOT_RENDER_SYMBOL));
-        if (render != nullptr) {
-            return render;
+        PlotModule found;
+        found.render =
+            reinterpret_cast<zur_plot_render_fn>(moduleSymbol(module, ZUR_PLOT_RENDER_SYMBOL));
+        found.prepare =
+            reinterpret_cast<zur_plot_prepare_fn>(moduleSymbol(module, ZUR_PLOT_PREPARE_SYMBOL));
+        if (found.render != nullptr) {
+            return found;
         }
         problem = "the picture module has no " ZUR_PLOT_RENDER_SYMBOL;
     }
     if (!refused.empty()) {
         problem = refused;
     }
-    return nullptr;
+    return {};
+}
+
+// Found once, on the drawer's thread.
+PlotModule module;
+std::string moduleProblem;
+
+Result<std::string> drawPicture(const HydrographLines& lines, const std::string& path, int width,
+                                int height) {
+    if (module.render == nullptr) {
+        return fileAccessError(path, "cannot be drawn: pictures need the picture module " +
+                                         std::string(ZUR_PLOT_MODULE_NAME) +
+                                         " beside the program: " + moduleProblem);
+    }
+    const PlotPicture picture(lines);
+    char error[256] = {};
+    std::size_t size = 0;
+    unsigned char* bytes = module.render(&picture.picture(), width, height,
+                                         endsWith(path, ".svg") ? ZUR_PLOT_SVG : ZUR_PLOT_PNG,
+                                         &size, error, sizeof error);
+    if (bytes == nullptr) {
+        return fileAccessError(path, std::string("cannot be drawn: ") + error);
+    }
+    std::string out(reinterpret_cast<const char*>(bytes), size);
+    std::free(bytes);
+    return out;
 }
 
 } // namespace
@@ -65,27 +95,41 @@ bool isPicturePath(const std::string& path) {
     return endsWith(path, ".png") || endsWith(path, ".svg");
 }
 
-Result<std::string> drawPicture(const HydrographLines& lines, const std::string& path, int width,
-                                int height) {
-    std::string problem;
-    const zur_plot_render_fn render = renderFunction(problem);
-    if (render == nullptr) {
-        return fileAccessError(path, "cannot be drawn: pictures need the picture module " +
-                                         std::string(ZUR_PLOT_MODULE_NAME) +
-                                         " beside the program: " + problem);
+PictureDrawer::PictureDrawer() : thread_([this] { run(); }) {}
+
+PictureDrawer::~PictureDrawer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
-    const PlotPicture picture(lines);
-    char error[256] = {};
-    std::size_t size = 0;
-    unsigned char* bytes =
-        render(&picture.picture(), width, height,
-               endsWith(path, ".svg") ? ZUR_PLOT_SVG : ZUR_PLOT_PNG, &size, error, sizeof error);
-    if (bytes == nullptr) {
-        return fileAccessError(path, std::string("cannot be drawn: ") + error);
+    changed_.notify_all();
+    thread_.join();
+}
+
+void PictureDrawer::run() {
+    if (module.render == nullptr) {
+        module = findModule(moduleProblem);
     }
-    std::string out(reinterpret_cast<const char*>(bytes), size);
-    std::free(bytes);
-    return out;
+    if (module.prepare != nullptr) {
+        module.prepare();
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return job_ || stopping_; });
+    if (job_) {
+        job_();
+        jobDone_ = true;
+        changed_.notify_all();
+    }
+}
+
+Result<std::string> PictureDrawer::draw(const HydrographLines& lines, const std::string& path,
+                                        int width, int height) {
+    Result<std::string> result(RunError{});
+    std::unique_lock lock(mutex_);
+    job_ = [&] { result = drawPicture(lines, path, width, height); };
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return jobDone_; });
+    return result;
 }
 
 } // namespace zur

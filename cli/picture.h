@@ -5,13 +5,38 @@
 #include "conversion/hydrograph.h"
 #include "runtime/run_error.h"
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace zur {
 
-/// The bytes of `path`'s picture (PNG or SVG by its extension), `width` x `height` pixels.
-Result<std::string> drawPicture(const HydrographLines& lines, const std::string& path, int width,
-                                int height);
+/// Draws a picture on a thread of its own that starts readying the module (loading it and Qt,
+/// the offscreen platform, the fonts) as soon as the drawer is made, so that this overlaps the
+/// conversion; Qt draws on the thread that made its application, so the picture is drawn there.
+class PictureDrawer {
+public:
+    PictureDrawer();
+    ~PictureDrawer(); // waits for the readying
+    PictureDrawer(const PictureDrawer&) = delete;
+    PictureDrawer& operator=(const PictureDrawer&) = delete;
+
+    /// The bytes of `path`'s picture (PNG or SVG by its extension), `width` x `height` pixels.
+    Result<std::string> draw(const HydrographLines& lines, const std::string& path, int width,
+                             int height);
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void()> job_;
+    bool jobDone_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
 
 /// Whether `path` ends in a picture extension of ours (.png or .svg, either case).
 bool isPicturePath(const std::string& path);

@@ -6,6 +6,7 @@
 #include "plot/hydrograph_chart.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,8 @@ void ensureApplication() {
     static char* argv[] = {name, nullptr};
     static QApplication* application = new QApplication(argc, argv); // lives to the end
     (void)application;
+    // The fonts are found and read on first use: done here, it is done before the record is.
+    QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Flow 0123456789"));
 }
 
 // The picture's bytes, or empty with `problem` set.
@@ -60,6 +63,13 @@ QByteArray render(const zur_plot_picture* picture, int width, int height, int fo
 
 extern "C" __attribute__((visibility("default"))) unsigned int zur_plot_version() {
     return ZUR_PLOT_VERSION;
+}
+
+extern "C" __attribute__((visibility("default"))) void zur_plot_prepare() {
+    try {
+        ensureApplication();
+    } catch (...) { // render says what went wrong, when it tries again
+    }
 }
 
 // Nothing thrown may cross into a caller that may not share this module's C++ runtime.

@@ -67,7 +67,12 @@ typedef unsigned char* (*zur_plot_render_fn)(const struct zur_plot_picture* pict
                                              int height, int format, size_t* size, char* error,
                                              size_t error_size);
 
+/* Makes ready what every picture needs whatever its record (the application on the offscreen
+   platform, the fonts), so that a caller may overlap it with its own work. Optional: render does
+   it when it was not done. The thread that calls it must be the one that renders. */
+typedef void (*zur_plot_prepare_fn)(void);
 #define ZUR_PLOT_VERSION_SYMBOL "zur_plot_version"
+#define ZUR_PLOT_PREPARE_SYMBOL "zur_plot_prepare"
 #define ZUR_PLOT_RENDER_SYMBOL "zur_plot_render"
 
 #ifdef __cplusplus
