@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
         request.renderPicture = [&](const zur::HydrographLines& lines) {
             return drawer->draw(lines, request.picturePath, line.plotWidth, line.plotHeight);
         };
+        request.passStarting = [&] { drawer->begin(); };
     }
     const auto result = zur::runConversion(request);
     if (!result) {

@@ -106,7 +106,22 @@ PictureDrawer::~PictureDrawer() {
     thread_.join();
 }
 
+void PictureDrawer::begin() {
+    {
+        std::lock_guard lock(mutex_);
+        begun_ = true;
+    }
+    changed_.notify_all();
+}
+
 void PictureDrawer::run() {
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return begun_ || job_ || stopping_; });
+        if (stopping_ && !job_) {
+            return; // the run failed before its pass: nothing to ready
+        }
+    }
     if (module.render == nullptr) {
         module = findModule(moduleProblem);
     }

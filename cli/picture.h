@@ -13,9 +13,9 @@
 
 namespace zur {
 
-/// Draws a picture on a thread of its own that starts readying the module (loading it and Qt,
-/// the offscreen platform, the fonts) as soon as the drawer is made, so that this overlaps the
-/// conversion; Qt draws on the thread that made its application, so the picture is drawn there.
+/// Draws a picture on a thread of its own that readies the module (loading it and Qt, the
+/// offscreen platform, the fonts) from begin() on, so that this overlaps the conversion's pass;
+/// Qt draws on the thread that made its application, so the picture is drawn there.
 class PictureDrawer {
 public:
     PictureDrawer();
@@ -23,6 +23,8 @@ public:
     PictureDrawer(const PictureDrawer&) = delete;
     PictureDrawer& operator=(const PictureDrawer&) = delete;
 
+    /// Starts the readying; draw() does, when this was not called.
+    void begin();
     /// The bytes of `path`'s picture (PNG or SVG by its extension), `width` x `height` pixels.
     Result<std::string> draw(const HydrographLines& lines, const std::string& path, int width,
                              int height);
@@ -33,6 +35,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::function<void()> job_;
+    bool begun_ = false;
     bool jobDone_ = false;
     bool stopping_ = false;
     std::thread thread_;

@@ -114,6 +114,10 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
     }
 
     SourceText text(source, request.sourcePath);
+    text.decide();
+    if (request.passStarting) {
+        request.passStarting();
+    }
     LineReader reader(text);
     auto converted = convertLines(
         reader, pass,

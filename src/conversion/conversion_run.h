@@ -29,6 +29,10 @@ struct ConversionRequest {
     /// bytes from the lines, or says why it cannot.
     std::string picturePath{};
     std::function<Result<std::string>(const HydrographLines&)> renderPicture{};
+    /// Called once every thread of the run has started, just before the pass: work of the
+    /// caller's that loads libraries meanwhile holds the loader's lock, which starting a thread
+    /// waits for, and so must not begin before.
+    std::function<void()> passStarting{};
 };
 
 struct ConversionResult {

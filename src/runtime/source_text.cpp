@@ -215,30 +215,38 @@ SourceText::SourceText(ByteSource& raw, std::string name) : raw_(raw), name_(std
 
 SourceText::~SourceText() = default;
 
+void SourceText::decide() {
+    if (decided_) {
+        return;
+    }
+    decided_ = true;
+    // The first two bytes decide; a source shorter than that is plain text.
+    char first[2];
+    std::size_t have = 0;
+    while (have < sizeof first) {
+        const long count = raw_.read(first + have, sizeof first - have);
+        if (count < 0) {
+            peekFailed_ = true;
+            return;
+        }
+        if (count == 0) {
+            break;
+        }
+        have += static_cast<std::size_t>(count);
+    }
+    prefix_.assign(first, have);
+    if (have == sizeof first && std::memcmp(first, kGzipMagic, sizeof first) == 0) {
+        inflater_ = std::make_unique<Inflater>(raw_, name_, prefix_);
+    }
+}
+
 long SourceText::read(char* buffer, std::size_t size) {
+    decide();
     if (inflater_) {
         return inflater_->read(buffer, size);
     }
-    if (!decided_) {
-        // The first two bytes decide; a source shorter than that is plain text.
-        char first[2];
-        std::size_t have = 0;
-        while (have < sizeof first) {
-            const long count = raw_.read(first + have, sizeof first - have);
-            if (count < 0) {
-                return -1;
-            }
-            if (count == 0) {
-                break;
-            }
-            have += static_cast<std::size_t>(count);
-        }
-        decided_ = true;
-        prefix_.assign(first, have);
-        if (have == sizeof first && std::memcmp(first, kGzipMagic, sizeof first) == 0) {
-            inflater_ = std::make_unique<Inflater>(raw_, name_, prefix_);
-            return inflater_->read(buffer, size);
-        }
+    if (peekFailed_) {
+        return -1;
     }
     if (!prefix_.empty()) {
         const std::size_t count = std::min(size, prefix_.size());

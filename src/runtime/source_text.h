@@ -23,6 +23,9 @@ public:
     SourceText(const SourceText&) = delete;
     SourceText& operator=(const SourceText&) = delete;
 
+    /// Looks at the first bytes now, starting the inflating thread for a gzip stream; the first
+    /// read does it when this was not called.
+    void decide();
     long read(char* buffer, std::size_t size) override;
     /// Error 13 naming the source when the stream is damaged or cut short; else the raw
     /// source's own failure.
@@ -40,6 +43,7 @@ private:
     ByteSource& raw_;
     std::string name_;
     bool decided_ = false;
+    bool peekFailed_ = false;
     std::string prefix_; // the bytes looked at to decide, still to be handed on
     std::unique_ptr<Inflater> inflater_;
 };
