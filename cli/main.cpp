@@ -28,10 +28,10 @@ bool writeOut(const std::string& text) {
         return true;
     }
     const int error = errno != 0 ? errno : EIO;
-    std::fprintf(stderr,
-                 "Error 75: Path/File access error: cannot write the report to standard "
-                 "output: %s\n",
-                 std::strerror(error));
+    writeError(zur::accessError(std::string("cannot write the report to standard output: ") +
+                                std::strerror(error))
+                   .message() +
+               "\n");
     return false;
 }
 

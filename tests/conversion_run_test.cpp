@@ -172,6 +172,13 @@ TEST(ConversionRunTest, FileErrorsNameThePath) {
     const auto noFolder = run(folder.path("in.rdb"), folder.path("sub/o"), true, false);
     EXPECT_EQ(noFolder.error().description, "Path/File access error: '" + folder.path("sub/o") +
                                                 "': cannot be created: No such file or directory");
+    // Refused before anything is written, both in the one form of a refusal.
+    std::filesystem::create_directory(folder.path("dir"));
+    EXPECT_EQ(run(folder.path("in.rdb"), folder.path("dir"), true, false).error().description,
+              "Path/File access error: '" + folder.path("dir") + "' is a folder; nothing written");
+    EXPECT_EQ(run(folder.path("in.rdb"), folder.path("in.rdb"), true, false).error().description,
+              "Path/File access error: '" + folder.path("in.rdb") +
+                  "' is the source file itself; nothing written");
 }
 
 // Fails the nth call of one kind, as a full disk or a failing device would. With

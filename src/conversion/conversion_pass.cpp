@@ -25,7 +25,7 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
         dateRows = std::make_unique<DateRowWriter>(*outputs.date);
     }
     const auto outputError = []() -> RunError {
-        return {kPathFileAccess, "Path/File access error: an output file cannot be written"};
+        return accessError("an output file cannot be written");
     };
 
     int headerLinesSeen = 0;

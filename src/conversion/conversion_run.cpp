@@ -67,7 +67,7 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
          {std::pair{request.writeVask, request.outputPath}, std::pair{request.writeDate, datePath},
           std::pair{!request.picturePath.empty(), request.picturePath}}) {
         if (wanted && source.isSameFileAs(path)) {
-            return fileAccessError(path, "is the source file itself");
+            return fileRefused(path, "is the source file itself");
         }
     }
     if (!request.picturePath.empty()) {

@@ -98,8 +98,7 @@ std::optional<RunError> AtomicFile::open() {
         return refuse("cannot be put in its folder '" + folder + "', which may not be written");
     }
     if (replacing_ && existing.kind == FileKind::Folder) {
-        errno = EISDIR;
-        return fail("cannot be written");
+        return refuse("is a folder");
     }
     if (replacing_ && existing.kind != FileKind::Regular) {
         return refuse("is not a regular file");

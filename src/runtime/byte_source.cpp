@@ -15,7 +15,7 @@ long MemoryByteSource::read(char* buffer, std::size_t size) {
 Result<std::unique_ptr<FileByteSource>> FileByteSource::open(const std::string& path,
                                                              FileSystem& fs) {
     if (path.empty()) {
-        return RunError{kFileNotFound, "File not found: no source file was given"};
+        return noFile("no source file was given");
     }
     const FileHandle file = fs.openToRead(path);
     if (file == kNoFile) {

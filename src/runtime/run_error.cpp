@@ -45,6 +45,14 @@ RunError fileNotFound(std::string_view path) {
     return {kFileNotFound, describe("File not found", quotePath(path), "no such file")};
 }
 
+RunError noFile(std::string_view what) {
+    return {kFileNotFound, "File not found: " + std::string(what)};
+}
+
+RunError accessError(std::string_view what) {
+    return {kPathFileAccess, "Path/File access error: " + std::string(what)};
+}
+
 RunError fileAccessError(std::string_view path, std::string_view what) {
     return {kPathFileAccess, describe("Path/File access error", quotePath(path), what)};
 }

@@ -37,7 +37,11 @@ struct RunError {
 std::string quoteForMessage(std::string_view text, std::size_t maxShown = 60);
 
 RunError fileNotFound(std::string_view path);
+/// Error 53 where there is no path to name: "File not found: <what>".
+RunError noFile(std::string_view what);
 RunError fileAccessError(std::string_view path, std::string_view what);
+/// Error 75 where there is no path to name (standard output, an output of a pass).
+RunError accessError(std::string_view what);
 /// Error 75 for a target refused before anything was written: "'<path>' <why>; nothing written".
 RunError fileRefused(std::string_view path, std::string_view why);
 RunError typeMismatch(std::int64_t line, std::string_view what);
