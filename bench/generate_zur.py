@@ -35,6 +35,9 @@ def parse_args(argv):
     p.add_argument("--named", action="store_true",
                    help="named columns: agency, station, YYYY-MM-DD hh:mm, time zone, flow, "
                         "its code, gauge height, its code")
+    p.add_argument("--daylight", action="store_true",
+                   help="with --named: local times of a station that keeps daylight-saving "
+                        "time, zone EST or EDT by the US rules since 2007")
     p.add_argument("--missing-every", type=int, default=0,
                    help="about one reading without a flow (Ice, Eqp, empty, ***) per this many "
                         "(0: none)")
@@ -43,6 +46,21 @@ def parse_args(argv):
 
 def station_ids(count):
     return ["%08d" % (1010000 + 137 * i) for i in range(count)]
+
+
+def nth_sunday(year, month, n):
+    first = datetime(year, month, 1)
+    return first + timedelta(days=(6 - first.weekday()) % 7 + 7 * (n - 1))
+
+
+def eastern(moment):
+    """A moment in standard time as the clock on the wall shows it, and its zone: daylight time
+    from 2:00 EST on March's second Sunday to 1:00 EST (2:00 EDT) on November's first."""
+    begins = nth_sunday(moment.year, 3, 2) + timedelta(hours=2)
+    ends = nth_sunday(moment.year, 11, 1) + timedelta(hours=1)
+    if begins <= moment < ends:
+        return moment + timedelta(hours=1), "EDT"
+    return moment, "EST"
 
 
 def write(args, out):
@@ -93,8 +111,10 @@ def write(args, out):
             if args.missing_every and missing_rng.random() < 1.0 / args.missing_every:
                 value = missing_rng.choice(MISSING_WORDS)
             if args.named:
-                stamp = moment.strftime("%Y-%m-%d %H:%M") + (":00" if args.seconds else "")
-                buffer.append("USGS\t%s\t%s\tEST\t%s\tA\t%s\tA" % (station, stamp, value, stage))
+                shown, zone = eastern(moment) if args.daylight else (moment, "EST")
+                stamp = shown.strftime("%Y-%m-%d %H:%M") + (":00" if args.seconds else "")
+                buffer.append("USGS\t%s\t%s\t%s\t%s\tA\t%s\tA" %
+                              (station, stamp, zone, value, stage))
             else:
                 stamp = moment.strftime("%Y%m%d%H%M") + ("00" if args.seconds else "")
                 buffer.append("%s\t%s\tEST\tA\t%s\t%s\tA\t" % (station, stamp, stage, value))
