@@ -1,6 +1,7 @@
 // Whole downloads as the archive serves them: time zones, several sites in one file, columns by
 // name, a series per station, the parameter in the VASK name and readings out of time order.
 
+#include "conversion/block_comments.h"
 #include "conversion/output_files.h"
 #include "memory_conversion.h"
 
@@ -450,6 +451,82 @@ TEST(NamedColumnsTest, ADailyFileConvertsItsMean) {
     EXPECT_EQ(result.value().pass.flowColumn, "8_00060_00003");
     EXPECT_EQ(result.value().vask,
               std::string(kVaskHeader) + "U01010000.00060\t2012\t05\t02\t0\t41\r\n");
+}
+
+} // namespace
+} // namespace zur
+
+namespace zur {
+namespace {
+
+// --- the picture names what it shows ---------------------------------------------------------
+
+TEST(BlockNamesTest, TheCommentsNameTheSiteAndDescribeTheFlow) {
+    const std::vector<std::string> comments = {
+        "# Data for the following site(s) are contained in this file",
+        "#    USGS 01646500 POTOMAC RIVER NEAR WASH, DC LITTLE FALLS PUMP STA  ",
+        "#            TS   parameter     Description",
+        "#         69928       00060     Discharge, cubic feet per second",
+        "#         69929       00065     Gage height, feet",
+        "#        TS_ID  parameter  statistic  Description",
+        "#         8837      00060      00003  Discharge, cubic feet per second (Mean)"};
+    struct Case {
+        const char* agency;
+        const char* station;
+        const char* column;
+        const char* site;
+        const char* description;
+    };
+    for (const Case& c : {
+             Case{"USGS", "01646500", "69928_00060",
+                  "POTOMAC RIVER NEAR WASH, DC LITTLE FALLS PUMP STA",
+                  "Discharge, cubic feet per second"},
+             Case{"USGS", "01646500", "69929_00065",
+                  "POTOMAC RIVER NEAR WASH, DC LITTLE FALLS PUMP STA", "Gage height, feet"},
+             Case{"USGS", "01646500", "8837_00060_00003",
+                  "POTOMAC RIVER NEAR WASH, DC LITTLE FALLS PUMP STA",
+                  "Discharge, cubic feet per second (Mean)"},
+             Case{"USGS", "09999999", "1_00060", "", ""},
+             Case{"", "01646500", "flow", "", ""},
+             Case{"USGS", "01646500", "8837_00060_00001",
+                  "POTOMAC RIVER NEAR WASH, DC LITTLE FALLS PUMP STA", ""},
+         }) {
+        const BlockNames names = namesFromComments(comments, c.agency, c.station, c.column);
+        EXPECT_EQ(names.siteName, c.site) << c.station << " " << c.column;
+        EXPECT_EQ(names.flowDescription, c.description) << c.column;
+    }
+}
+
+TEST(BlockNamesTest, ThePictureOfTwoSitesNamesBoth) {
+    const std::string first = "#  USGS 01010000 FIRST RIVER AT A TOWN\r\n"
+                              "#   77  00060  Discharge, cubic feet per second\r\n"
+                              "agency_cd\tsite_no\tdatetime\ttz_cd\t77_00060\r\n"
+                              "5s\t15s\t20d\t6s\t14n\r\n"
+                              "USGS\t01010000\t2012-05-02 10:00\tEDT\t5\r\n"
+                              "USGS\t01010000\t2012-05-02 10:15\tEDT\t6\r\n";
+    const std::string second = "#  USGS 02020000 SECOND CREEK\r\n"
+                               "agency_cd\tsite_no\tdatetime\ttz_cd\t78_00060\r\n"
+                               "5s\t15s\t20d\t6s\t14n\r\n"
+                               "USGS\t02020000\t2012-05-02 10:00\tEDT\t7\r\n";
+    HydrographSummary summary;
+    PassOptions options;
+    options.hydrograph = &summary;
+    ASSERT_TRUE(convertBytes(first + second, options));
+    const HydrographLines lines = summary.lines("77_00060", false, {}, {});
+    ASSERT_EQ(lines.lines.size(), 2u);
+    EXPECT_EQ(lines.lines[0].name, "FIRST RIVER AT A TOWN");
+    EXPECT_EQ(lines.lines[1].name, "SECOND CREEK");
+    EXPECT_EQ(lines.title.rfind("FIRST RIVER AT A TOWN, SECOND CREEK - 77_00060, ", 0), 0u)
+        << lines.title;
+    EXPECT_EQ(lines.flowTitle, "Discharge, cubic feet per second");
+
+    HydrographSummary plain;
+    options.hydrograph = &plain;
+    ASSERT_TRUE(convertBytes(kUnzonedHead + unzoned({{"2012-05-02 10:00", "", "1"}}), options));
+    const HydrographLines unnamed = plain.lines("01_00060", false, {}, {});
+    EXPECT_EQ(unnamed.flowTitle, "Flow");
+    EXPECT_EQ(unnamed.lines[0].name, "");
+    EXPECT_EQ(unnamed.title.rfind("01010000 - 01_00060", 0), 0u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "conversion/conversion_pass.h"
 
+#include "conversion/block_comments.h"
 #include "conversion/line_kind.h"
 #include "conversion/output_files.h"
 #include "runtime/byte_scan.h"
@@ -8,10 +9,31 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zur {
 
 namespace {
+
+void nameBlock(HydrographSummary& picture, const std::vector<std::string>& comments,
+               const SourceLayout& layout, std::string_view firstReading) {
+    if (comments.empty() || layout.time != SourceLayout::Time::Named) {
+        return;
+    }
+    const std::vector<std::string_view> fields = splitFields(firstReading);
+    const auto field = [&](int i) {
+        return i >= 0 && i < static_cast<int>(fields.size()) ? fields[i] : std::string_view();
+    };
+    const std::string_view station = field(layout.stationField);
+    const BlockNames names =
+        namesFromComments(comments, field(layout.agencyField), station, layout.flowColumn);
+    if (!names.siteName.empty()) {
+        picture.nameStation(station, names.siteName);
+    }
+    if (!names.flowDescription.empty()) {
+        picture.describeFlow(names.flowDescription);
+    }
+}
 
 Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outputs,
                                     const PassOptions& options) {
@@ -37,6 +59,9 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
     bool blocksPossible = true;
     std::int64_t definitionLineNumber = 0;
     std::string lastCommentBeforeHeaders; // the archive's reply when nothing matched says why here
+    // Comment lines since the last block's first reading, for the picture to name the next one.
+    constexpr std::size_t kCommentsKept = 256;
+    std::vector<std::string> comments;
     bool lastIsFirstStation = true;
     std::string pendingBlank; // the first of a run of blank lines: a record only if data follows
     std::int64_t pendingBlankLine = 0;
@@ -60,6 +85,9 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
         if (isCommentLine(line)) {
             if (headerLinesSeen == 0 && !isBlankLine(line.substr(1))) {
                 lastCommentBeforeHeaders.assign(line);
+            }
+            if (options.hydrograph != nullptr && comments.size() < kCommentsKept) {
+                comments.emplace_back(line);
             }
             continue;
         }
@@ -122,6 +150,10 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
                 result.flowColumn = layout.value().flowColumn;
             }
             blocksPossible = layout.value().time == SourceLayout::Time::Named;
+            if (options.hydrograph != nullptr) {
+                nameBlock(*options.hydrograph, comments, layout.value(), line);
+                comments.clear();
+            }
             parser.emplace(std::move(layout.value()), options.times);
         }
         if (pendingBlankLine != 0) {

@@ -143,6 +143,21 @@ void HydrographSummary::addSlow(std::string_view station, std::int64_t seconds, 
     addToBucket(groups_[current_], seconds, flow);
 }
 
+void HydrographSummary::nameStation(std::string_view station, std::string name) {
+    for (const auto& known : siteNames_) {
+        if (known.first == station) {
+            return;
+        }
+    }
+    siteNames_.emplace_back(std::string(station), std::move(name));
+}
+
+void HydrographSummary::describeFlow(std::string description) {
+    if (flowDescription_.empty()) {
+        flowDescription_ = std::move(description);
+    }
+}
+
 HydrographLines HydrographSummary::lines(const std::string& flowColumn, bool hasSkip,
                                          DateTime skipStart, DateTime skipEnd) const {
     HydrographLines out;
@@ -180,6 +195,11 @@ HydrographLines HydrographSummary::lines(const std::string& flowColumn, bool has
         PlotLine line;
         if (!gathering(g)) {
             line.station = group.station;
+            for (const auto& [station, name] : siteNames_) {
+                if (station == group.station) {
+                    line.name = name;
+                }
+            }
         }
         for (std::size_t i = 0; i < filled.size(); ++i) {
             if (i == 0 || breakBefore[i]) {
@@ -224,7 +244,8 @@ HydrographLines HydrographSummary::lines(const std::string& flowColumn, bool has
     }
     out.greyStations = greyStations_;
     for (std::size_t i = 0; i < out.lines.size() && i < kStationLines; ++i) {
-        out.title += (i > 0 ? ", " : "") + out.lines[i].station;
+        const PlotLine& line = out.lines[i];
+        out.title += (i > 0 ? ", " : "") + (line.name.empty() ? line.station : line.name);
     }
     if (greyStations_ > 0) {
         out.title +=
@@ -232,6 +253,9 @@ HydrographLines HydrographSummary::lines(const std::string& flowColumn, bool has
     }
     if (!flowColumn.empty()) {
         out.title += " - " + flowColumn;
+    }
+    if (!flowDescription_.empty()) {
+        out.flowTitle = flowDescription_;
     }
     if (anyPoint) {
         out.title += ", " + dateText(out.firstSeconds) + " to " + dateText(out.lastSeconds);

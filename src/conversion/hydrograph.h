@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace zur {
@@ -30,6 +31,7 @@ struct PlotPoint {
 /// One line of the picture: a station's readings, broken where they are missing.
 struct PlotLine {
     std::string station; // empty for the line that gathers the stations beyond the bound
+    std::string name;    // the site's name, where the source's comments give it
     std::vector<std::vector<PlotPoint>> segments;
 };
 
@@ -37,7 +39,8 @@ struct PlotLine {
 struct HydrographLines {
     std::vector<PlotLine> lines;
     std::string title;
-    std::int64_t firstSeconds = 0; // the earliest and latest reading
+    std::string flowTitle = "Flow"; // the flow axis: the parameter's description, where given
+    std::int64_t firstSeconds = 0;  // the earliest and latest reading
     std::int64_t lastSeconds = 0;
     bool hasSkip = false; // the longest skip, shaded
     std::int64_t skipStart = 0;
@@ -77,6 +80,11 @@ public:
         }
         addSlow(station, seconds, flow);
     }
+
+    /// Names a station's line (and the title) by its site's name; the first name given stands.
+    void nameStation(std::string_view station, std::string name);
+    /// Titles the flow axis; the first description given stands.
+    void describeFlow(std::string description);
 
     /// The lines of the record, titled with its station(s), the flow column (where named) and
     /// its first and last dates, the longest skip between `skipStart` and `skipEnd`.
@@ -131,6 +139,8 @@ private:
     std::vector<Group> groups_;
     std::unordered_set<std::string> gathered_; // the names in the gathering set, counted
     int greyStations_ = 0;
+    std::vector<std::pair<std::string, std::string>> siteNames_; // station, name
+    std::string flowDescription_;
     int current_ = 0;
     bool started_ = false;
     std::int64_t width_ = 60;

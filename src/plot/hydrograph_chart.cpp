@@ -252,7 +252,7 @@ QChart* buildHydrographChart(const HydrographLines& lines, bool logarithmic) {
     timeAxis->setRange(static_cast<qreal>(first), static_cast<qreal>(last));
     chart->addAxis(timeAxis, Qt::AlignBottom);
     auto* flowAxis = newTickAxis();
-    flowAxis->setTitleText("Flow");
+    flowAxis->setTitleText(text(lines.flowTitle));
     chart->addAxis(flowAxis, Qt::AlignLeft);
     layout->timeAxis = timeAxis;
     layout->flowAxis = flowAxis;
@@ -309,7 +309,9 @@ QChart* buildHydrographChart(const HydrographLines& lines, bool logarithmic) {
                 }
                 series->replace(points);
                 series->setPen(pen);
-                series->setName(inGrey ? greyName : text(line.station));
+                series->setName(inGrey              ? greyName
+                                : line.name.empty() ? text(line.station)
+                                                    : text(line.name));
                 attach(chart, series, timeAxis, flowAxis);
                 // One legend entry per station in colour and one for all in grey.
                 chart->legend()->markers(series).value(0)->setVisible(several && !named);

@@ -16,7 +16,7 @@ extern "C" {
 #endif
 
 /* Raised whenever any type below changes. */
-#define ZUR_PLOT_VERSION 3u
+#define ZUR_PLOT_VERSION 4u
 
 struct zur_plot_point {
     long long seconds; /* since 30 Dec 1899 */
@@ -32,6 +32,7 @@ struct zur_plot_line {
     const char* station; /* "" for the line that gathers the stations beyond the bound */
     const struct zur_plot_segment* segments;
     size_t count;
+    const char* name; /* the site's name, "" where unknown */
 };
 
 struct zur_plot_picture {
@@ -52,7 +53,8 @@ struct zur_plot_picture {
     const char* minimum_text;
     const char* maximum_text;
     int all_flows_positive;
-    int grey_stations; /* the stations after the eighth, drawn in grey */
+    int grey_stations;      /* the stations after the eighth, drawn in grey */
+    const char* flow_title; /* the flow axis's title */
 };
 
 enum { ZUR_PLOT_PNG = 0, ZUR_PLOT_SVG = 1 };
@@ -99,8 +101,8 @@ public:
             }
         }
         for (std::size_t i = 0; i < lines.lines.size(); ++i) {
-            lines_.push_back(
-                {lines.lines[i].station.c_str(), segments_[i].data(), segments_[i].size()});
+            lines_.push_back({lines.lines[i].station.c_str(), segments_[i].data(),
+                              segments_[i].size(), lines.lines[i].name.c_str()});
         }
         picture_ = {ZUR_PLOT_VERSION,
                     sizeof(zur_plot_picture),
@@ -119,7 +121,8 @@ public:
                     lines.minimumText.c_str(),
                     lines.maximumText.c_str(),
                     lines.allFlowsPositive ? 1 : 0,
-                    lines.greyStations};
+                    lines.greyStations,
+                    lines.flowTitle.c_str()};
     }
     PlotPicture(const PlotPicture&) = delete;
     PlotPicture& operator=(const PlotPicture&) = delete;
@@ -141,6 +144,7 @@ inline HydrographLines linesOf(const zur_plot_picture& picture) {
         const zur_plot_line& in = picture.lines[i];
         PlotLine& line = lines.lines.emplace_back();
         line.station = in.station;
+        line.name = in.name;
         for (size_t s = 0; s < in.count; ++s) {
             std::vector<PlotPoint>& segment = line.segments.emplace_back();
             for (size_t p = 0; p < in.segments[s].count; ++p) {
@@ -163,6 +167,7 @@ inline HydrographLines linesOf(const zur_plot_picture& picture) {
     lines.maximumText = picture.maximum_text;
     lines.allFlowsPositive = picture.all_flows_positive != 0;
     lines.greyStations = picture.grey_stations;
+    lines.flowTitle = picture.flow_title;
     return lines;
 }
 
