@@ -1,9 +1,12 @@
 // zurconvert: the window program.
 
 #include "plot/hydrograph_chart.h"
+#include "ui/input_file_chooser.h"
 #include "window/frm_convert.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -58,10 +62,11 @@ bool displayAvailable() {
 
 // Answered before any display is looked for, so that the manual page can be made from it.
 constexpr const char* kHelp =
-    "usage: zurconvert [--help] [--version]\n"
+    "usage: zurconvert [--help] [--version] [FILE]\n"
     "\n"
     "Opens the window that converts a ZUR stream-flow file into a VASK input file and/or a\n"
     "Date file, shows seven figures about the record and draws it as a hydrograph.\n"
+    "A FILE given (as the desktop's Open With gives it) is chosen as the source.\n"
     "\n"
     "1. Specify Input File chooses the source (or drop a file on the window); 2. Specify\n"
     "Output File names the output beside it; 3. Convert File writes the ticked files.\n"
@@ -98,5 +103,16 @@ int main(int argc, char** argv) {
     zur::ConvertWindow window;
     QApplication::setWindowIcon(window.windowIcon());
     window.show();
+    // Qt has taken its own options out of the arguments by now.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QApplication::arguments().mid(1)) {
+        arguments.push_back(argument.toLocal8Bit().toStdString());
+    }
+    if (const auto file = zur::givenFile(arguments)) {
+        const std::string path =
+            QFileInfo(QString::fromLocal8Bit(*file)).absoluteFilePath().toLocal8Bit().toStdString();
+        // From the event loop, so that a message about it has the window shown beneath it.
+        QTimer::singleShot(0, &window, [&window, path] { window.openFile(path); });
+    }
     return QApplication::exec();
 }

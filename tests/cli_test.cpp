@@ -760,7 +760,10 @@ TEST(CliBatchTest, OnATerminalOneProgressLineIsUpdatedAndCleared) {
                                 quoted(folder.path("a.rdb")) + " " + quoted(folder.path("b.rdb")) +
                                 " >/dev/null";
     const std::string terminal = folder.path(".terminal");
-    std::system(("script -qec " + quoted(command) + " /dev/null >" + quoted(terminal)).c_str());
+    // The batch fails one source on purpose: its status is not what is looked at here.
+    const int status =
+        std::system(("script -qec " + quoted(command) + " /dev/null >" + quoted(terminal)).c_str());
+    EXPECT_NE(status, -1);
     const std::string shown = readFile(terminal);
     EXPECT_NE(shown.find("\r\033[K2 of 2 files, "), std::string::npos) << shown;
     EXPECT_NE(shown.find("records/s, 1 failed"), std::string::npos) << shown;

@@ -241,6 +241,22 @@ TEST_F(SelectionTest, ANameWithAFolderIsJoinedToTheSourceFolder) {
     EXPECT_EQ(selection.output, folder.path("sub/result.txt"));
 }
 
+TEST_F(SelectionTest, AnAbsolutePathIsTakenAsItStandsAndStillQuestionedIfItExists) {
+    ScratchFolder other;
+    writeFile(other.path("kept.txt"), "x");
+    haveSource();
+    ui.inputAnswers = {other.path("new"), other.path("kept.txt")};
+    specifyOutput();
+    EXPECT_EQ(selection.output, other.path("new.txt"));
+    EXPECT_TRUE(ui.messages.empty());
+    ui.messageAnswers = {Answer::Yes};
+    specifyOutput();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt, kOverwrite);
+    EXPECT_EQ(selection.output, other.path("kept.txt"));
+    EXPECT_EQ(view.outputFile, other.path("kept.txt"));
+}
+
 TEST_F(SelectionTest, ARefusedNameNeverBecomesTheOutput) {
     haveSource();
     writeFile(folder.path("kept.txt"), "keep");
@@ -290,6 +306,15 @@ TEST_F(SelectionTest, ANewSourceClearsTheOutputAndTheFiguresAndTheSameOneChanges
         EXPECT_EQ(view.figure(figure.id), "") << figure.label;
     }
     EXPECT_FALSE(view.convertEnabled);
+}
+
+TEST(GivenFileTest, TheFirstArgumentThatIsNoOptionIsTheFile) {
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(givenFile(Args{}), std::nullopt);
+    EXPECT_EQ(givenFile(Args{"--reverse"}), std::nullopt);
+    EXPECT_EQ(givenFile(Args{"/data/a.rdb"}), "/data/a.rdb");
+    EXPECT_EQ(givenFile(Args{"-x", "a.rdb", "b.rdb"}), "a.rdb");
+    EXPECT_EQ(givenFile(Args{"--", "-odd.rdb"}), "-odd.rdb");
 }
 
 TEST_F(SelectionTest, DroppingOneFileChoosesItAndAnythingElseIsRefused) {

@@ -255,14 +255,20 @@ TEST(WindowTest, AFigureThatDoesNotFitShowsItselfWhole) {
     ConvertWindow window(ui);
     auto* minFlow = window.findChild<QLineEdit*>("tbMinFlow");
     window.showFigure(Figure::MinimumFlow, "41");
-    EXPECT_EQ(minFlow->toolTip(), "");
+    EXPECT_EQ(minFlow->toolTip(), "The smallest flow, in the flow's unit");
     window.showFigure(Figure::MinimumFlow, "-1.79769313486232E+308");
-    EXPECT_EQ(minFlow->toolTip(), "-1.79769313486232E+308");
+    EXPECT_EQ(minFlow->toolTip(), "-1.79769313486232E+308\nThe smallest flow, in the flow's unit");
     EXPECT_EQ(minFlow->geometry().width(), window.twips(1212)); // the box keeps its size
-    EXPECT_EQ(window.findChild<QLineEdit*>("tbStart")->toolTip(), "Skip start");
-    EXPECT_EQ(window.findChild<QLineEdit*>("tbEnd")->toolTip(), "Skip end");
+    const auto tipOf = [&](const char* name) {
+        return window.findChild<QLineEdit*>(name)->toolTip().toStdString();
+    };
+    EXPECT_EQ(tipOf("tbStart"), "Skip start: the reading before the longest skip");
+    EXPECT_EQ(tipOf("tbEnd"), "Skip end: the reading after the longest skip");
     window.showFigure(Figure::SkipStart, "05/20/2011 08:30");
-    EXPECT_EQ(window.findChild<QLineEdit*>("tbStart")->toolTip(), "Skip start");
+    EXPECT_EQ(tipOf("tbStart"), "Skip start: the reading before the longest skip");
+    // What each figure means and its unit: the skip is in days.
+    EXPECT_EQ(tipOf("tbSkip"), "The longest time between two consecutive readings, in days");
+    EXPECT_NE(tipOf("tbSmallQChange").find("empty when the flow never changes"), std::string::npos);
 }
 
 // Every figure of the table has a box of its own.
@@ -402,7 +408,10 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
         QApplication::sendEvent(&window, &enter);
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent event(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        const std::size_t before = ui.messages.size();
         QApplication::sendEvent(&window, &event);
+        EXPECT_EQ(ui.messages.size(), before) << "no message box while the drop is under way";
+        QApplication::processEvents();
     };
     drop({QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb"))),
           QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb")))});
@@ -415,6 +424,24 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
               folder.path("dropped.rdb"));
     EXPECT_EQ(window.selection().title(), "dropped.rdb");
+}
+
+// As the desktop's "Open With" starts it: the file is chosen as the dialog would choose it.
+TEST(WindowTest, AFileGivenAtStartIsChosenAndAMissingOneIsSaidSo) {
+    testing::ScratchFolder folder;
+    testing::writeFile(folder.path("given.rdb"), "x");
+    ScriptedUiServices ui;
+    ConvertWindow window(ui);
+    window.openFile(folder.path("missing.rdb"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt,
+              "Error: Station-List File: \r\nmissing.rdb\r\nDoes Not Exist.");
+    EXPECT_EQ(window.selection(), Selection{});
+    window.openFile(folder.path("given.rdb"));
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
+              folder.path("given.rdb"));
+    EXPECT_EQ(window.selection().source, folder.path("given.rdb"));
 }
 
 TEST(WindowTest, ALongFigureShowsItsBeginning) {

@@ -23,20 +23,25 @@ struct FigureSpec {
     Figure id;
     std::string_view label;       // the console report's, before ": "
     std::string_view batchColumn; // the batch table's header
-    /// How the window shows a box that has no caption beside it: by this tooltip. Empty for a
-    /// box with a caption.
+    /// The tooltip of the window's box: what the figure means and its unit (the skip boxes
+    /// have no captions, so it names them first).
     std::string_view windowTip;
 };
 
 /// In the order every front shows them.
 inline constexpr FigureSpec kFigures[] = {
-    {Figure::LongestSkip, "Longest Skip in Record", "longest_skip", ""},
-    {Figure::SkipStart, "Skip Start", "skip_start", "Skip start"},
-    {Figure::SkipEnd, "Skip End", "skip_end", "Skip end"},
-    {Figure::SmallestChange, "Smallest Change in Flow", "smallest_change", ""},
-    {Figure::LargestChange, "Largest Change in Flow", "largest_change", ""},
-    {Figure::MinimumFlow, "Min Flow", "min_flow", ""},
-    {Figure::MaximumFlow, "Max Flow", "max_flow", ""},
+    {Figure::LongestSkip, "Longest Skip in Record", "longest_skip",
+     "The longest time between two consecutive readings, in days"},
+    {Figure::SkipStart, "Skip Start", "skip_start",
+     "Skip start: the reading before the longest skip"},
+    {Figure::SkipEnd, "Skip End", "skip_end", "Skip end: the reading after the longest skip"},
+    {Figure::SmallestChange, "Smallest Change in Flow", "smallest_change",
+     "The smallest change in flow above 0 between consecutive readings, in the flow's unit; "
+     "empty when the flow never changes"},
+    {Figure::LargestChange, "Largest Change in Flow", "largest_change",
+     "The largest change in flow between consecutive readings, in the flow's unit"},
+    {Figure::MinimumFlow, "Min Flow", "min_flow", "The smallest flow, in the flow's unit"},
+    {Figure::MaximumFlow, "Max Flow", "max_flow", "The largest flow, in the flow's unit"},
 };
 
 inline constexpr std::size_t kFigureCount = std::size(kFigures);

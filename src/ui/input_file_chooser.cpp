@@ -46,6 +46,27 @@ std::optional<std::string> droppedSource(const std::vector<std::string>& localFi
     return localFiles.front();
 }
 
+std::optional<std::string> givenFile(const std::vector<std::string>& arguments) {
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (optionsEnded || argument.empty() || argument.front() != '-') {
+            return argument;
+        }
+    }
+    return std::nullopt;
+}
+
+Selection openGivenFile(const Selection& selection, WindowView& view, UiServices& ui,
+                        const std::string& path) {
+    if (!isExistingFile(path)) {
+        tell(ui, texts::kNoSuchSource, {fileNameOf(path)});
+        return selection;
+    }
+    return choose(selection, path, view);
+}
+
 Selection specifyInputFile(const Selection& selection, WindowView& view, UiServices& ui) {
     return choose(selection, chooseSource(selection, ui), view);
 }

@@ -20,6 +20,15 @@ std::optional<std::string> chooseSource(const Selection& selection, UiServices& 
 std::optional<std::string> droppedSource(const std::vector<std::string>& localFiles,
                                          bool onlyLocalFiles, UiServices& ui);
 
+/// The file the window program was started with (a desktop's "Open With" gives one): the first
+/// argument that is no option, or nothing.
+std::optional<std::string> givenFile(const std::vector<std::string>& arguments);
+
+/// A file given when the program started, chosen as the dialog would choose it: one that does
+/// not exist is said so, and the selection stays.
+Selection openGivenFile(const Selection& selection, WindowView& view, UiServices& ui,
+                        const std::string& path);
+
 /// The button: the selection after it, already shown.
 Selection specifyInputFile(const Selection& selection, WindowView& view, UiServices& ui);
 

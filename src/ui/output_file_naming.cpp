@@ -36,9 +36,14 @@ std::optional<std::string> nameOutput(const Selection& selection, UiServices& ui
             }
             return std::nullopt;
         }
-        std::string candidate = selection.folder();
-        if (candidate.empty() || !isPathSeparator(candidate.back())) {
-            candidate += '/';
+        // A name with a folder in it is a path: an absolute one as it stands, a relative one
+        // from the source's folder, as a bare name is.
+        std::string candidate;
+        if (!isAbsolutePath(name)) {
+            candidate = selection.folder();
+            if (candidate.empty() || !isPathSeparator(candidate.back())) {
+                candidate += pathSeparator();
+            }
         }
         candidate += completeTxtSuffix(name);
         // Both files a run may write are protected, the Date file (written by default) too.

@@ -24,6 +24,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <optional>
@@ -207,6 +208,10 @@ void ConvertWindow::build() {
     onClick("cmdExit", &ConvertWindow::exitClicked);
 }
 
+void ConvertWindow::openFile(const std::string& path) {
+    selection_ = openGivenFile(selection_, *this, ui_, path);
+}
+
 void ConvertWindow::specifyInputClicked() {
     selection_ = specifyInputFile(selection_, *this, ui_);
 }
@@ -267,7 +272,11 @@ void ConvertWindow::dropEvent(QDropEvent* event) {
         files.push_back(url.toLocalFile().toLocal8Bit().toStdString());
     }
     event->acceptProposedAction();
-    selection_ = dropFiles(selection_, *this, ui_, files, onlyLocal && !files.empty());
+    // A message box inside the drop would hold the file manager until it is answered: the drop
+    // is taken once it has returned.
+    QTimer::singleShot(0, this, [this, files, onlyLocal] {
+        selection_ = dropFiles(selection_, *this, ui_, files, onlyLocal && !files.empty());
+    });
 }
 
 void ConvertWindow::closeEvent(QCloseEvent* event) {
@@ -307,13 +316,13 @@ void ConvertWindow::showFigure(Figure shown, const std::string& text) {
     QLineEdit* const figure = figureBoxes_[figureIndex(shown)];
     setBoxText(figure, text);
     // The boxes keep their sizes; a figure cut off would read as another number, so the whole
-    // of it is the tooltip. The skip boxes have no captions: their tooltips name them.
+    // of it leads the tooltip, before what the figure means.
     const QString base = QString::fromUtf8(figureSpec(shown).windowTip);
     const QMargins margins = figure->textMargins();
     const int room = figure->width() - margins.left() - margins.right() -
                      2 * figure->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
     const bool fits = figure->fontMetrics().horizontalAdvance(figure->text()) <= room;
-    figure->setToolTip(fits ? base : figure->text());
+    figure->setToolTip(fits ? base : figure->text() + "\n" + base);
 }
 
 } // namespace zur

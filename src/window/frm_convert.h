@@ -32,6 +32,8 @@ public:
     /// As if the person had chosen it; for tests that start from a chosen source.
     void select(const Selection& selection);
 
+    /// A file given when the program started, chosen as "1. Specify Input File" would.
+    void openFile(const std::string& path);
     void specifyInputClicked();
     void specifyOutputClicked();
     void convertClicked();
