@@ -392,6 +392,23 @@ TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
     EXPECT_EQ(ui.messages[0].prompt.rfind("Error 75: Path/File access error: ", 0), 0u)
         << ui.messages[0].prompt;
     EXPECT_NE(ui.messages[0].prompt.find(folder.path("missing/h.png")), std::string::npos);
+
+    // Never over the run's own files: its outputs and its source are refused, naming both.
+    const std::string output = window.selection().output;
+    const std::string source = window.selection().source;
+    for (const auto& [path, what] :
+         {std::pair{output, "the VASK input file"}, std::pair{output + "Date.txt", "the Date file"},
+          std::pair{source, "the source"}}) {
+        const std::string before = testing::readFile(path);
+        ui.messages.clear();
+        ui.saveAnswers = {path};
+        view->savePictureAs();
+        ASSERT_EQ(ui.messages.size(), 1u) << what;
+        EXPECT_EQ(ui.messages[0].prompt, "Error 75: Path/File access error: '" + path +
+                                             "' is the same file as " + what + " '" + path +
+                                             "'; nothing written");
+        EXPECT_EQ(testing::readFile(path), before) << what;
+    }
 }
 
 TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {

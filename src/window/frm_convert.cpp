@@ -235,6 +235,7 @@ void ConvertWindow::exitClicked() {
 
 void ConvertWindow::showHydrograph(const HydrographLines& lines) {
     hydrograph_->showLines(lines);
+    hydrograph_->keepFiles(selection_.source, selection_.output);
     if (hydrograph_->isHidden()) {
         // The window grows downward by the panel; the controls above keep their places.
         resize(width(), std::max(height(), twips(kClientHeight) + twips(kHydrographHeight)));

@@ -1,5 +1,7 @@
 #include "window/hydrograph_view.h"
 
+#include "conversion/conversion_run.h"
+#include "conversion/output_files.h"
 #include "plot/hydrograph_chart.h"
 #include "runtime/output_commit.h"
 #include "ui/ui_texts.h"
@@ -89,7 +91,19 @@ void HydrographView::savePictureAs() {
     }
 }
 
+void HydrographView::keepFiles(const std::string& source, const std::string& output) {
+    source_ = source;
+    output_ = output;
+}
+
 bool HydrographView::savePicture(const std::string& path) {
+    if (const auto clash =
+            pictureClash(path, {{"the source", source_},
+                                {"the VASK input file", output_},
+                                {"the Date file", output_.empty() ? "" : datePathFor(output_)}})) {
+        tell(ui_, texts::kPictureFailed, {clash->message()});
+        return false;
+    }
     const QString name = QString::fromLocal8Bit(path);
     PictureFormat format;
     if (!pictureFormatOf(name, format)) {

@@ -17,8 +17,11 @@ public:
     void showLines(const HydrographLines& lines);
     bool logarithmic() const { return logarithmic_; }
     void setLogarithmic(bool on);
+    /// The source and the VASK input file of the run drawn: a saved picture never replaces
+    /// them or the Date file.
+    void keepFiles(const std::string& source, const std::string& output);
     /// Writes the whole record's picture at the panel's size; false with a message shown when
-    /// it cannot be written.
+    /// it cannot be written or would replace a file kept.
     bool savePicture(const std::string& path);
     /// The context menu's "Save Picture As…".
     void savePictureAs();
@@ -36,6 +39,8 @@ private:
     UiServices& ui_;
     HydrographLines lines_;
     bool logarithmic_ = false;
+    std::string source_;
+    std::string output_;
 };
 
 } // namespace zur
