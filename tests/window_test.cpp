@@ -399,7 +399,11 @@ TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
     for (const auto& [path, what] :
          {std::pair{output, "the VASK input file"}, std::pair{output + "Date.txt", "the Date file"},
           std::pair{source, "the source"}}) {
-        const std::string before = testing::readFile(path);
+        // The run wrote the Date file only: the VASK input file's name is kept all the same.
+        const auto contents = [](const std::string& file) {
+            return std::filesystem::exists(file) ? testing::readFile(file) : std::string();
+        };
+        const std::string before = contents(path);
         ui.messages.clear();
         ui.saveAnswers = {path};
         view->savePictureAs();
@@ -407,7 +411,7 @@ TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
         EXPECT_EQ(ui.messages[0].prompt, "Error 75: Path/File access error: '" + path +
                                              "' is the same file as " + what + " '" + path +
                                              "'; nothing written");
-        EXPECT_EQ(testing::readFile(path), before) << what;
+        EXPECT_EQ(contents(path), before) << what;
     }
 }
 
