@@ -7,15 +7,19 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#if !defined(_WIN32)
 #include <fcntl.h>
+#endif
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <tuple>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <tuple>
 #include <unistd.h>
+#endif
 
 namespace zur {
 namespace {
@@ -32,6 +36,7 @@ struct Outcome {
     std::string err;
 };
 
+#if !defined(_WIN32)
 std::string quoted(const std::string& arg) {
     std::string q = "'";
     for (char c : arg) {
@@ -39,17 +44,24 @@ std::string quoted(const std::string& arg) {
     }
     return q + "'";
 }
+#endif
 
 Outcome runCli(const ScratchFolder& folder, const std::vector<std::string>& args) {
+    const std::string out = folder.path(".stdout");
+    const std::string err = folder.path(".stderr");
+#if defined(_WIN32)
+    std::vector<std::string> line{ZUR_CLI_PATH};
+    line.insert(line.end(), args.begin(), args.end());
+    const int status = testing::ChildProcess(line, out, err).wait();
+#else
     std::string command = quoted(ZUR_CLI_PATH);
     for (const auto& arg : args) {
         command.append(" ").append(quoted(arg));
     }
-    const std::string out = folder.path(".stdout");
-    const std::string err = folder.path(".stderr");
     command.append(" >").append(quoted(out)).append(" 2>").append(quoted(err));
-    const int status = std::system(command.c_str());
-    Outcome outcome{WEXITSTATUS(status), readFile(out), readFile(err)};
+    const int status = WEXITSTATUS(std::system(command.c_str()));
+#endif
+    Outcome outcome{status, readFile(out), readFile(err)};
     std::remove(out.c_str());
     std::remove(err.c_str());
     return outcome;
@@ -162,6 +174,7 @@ TEST(CliTest, HelpAndVersionAnswer) {
     EXPECT_EQ(version.out.rfind("zurconvert-cli ", 0), 0u);
 }
 
+#if !defined(_WIN32)
 // A report that cannot be written is a failure said on stderr; the files stay written.
 TEST(CliTest, AReportThatCannotBeWrittenFailsAndSaysWhy) {
     ScratchFolder folder;
@@ -185,6 +198,8 @@ TEST(CliTest, AReportThatCannotBeWrittenFailsAndSaysWhy) {
         EXPECT_EQ(statusOf(cli + " " + answer + " >/dev/full"), 1) << answer;
     }
 }
+
+#endif
 
 // A typical file of the archive today: named columns, readings without a flow.
 const std::string kNamedSource =
@@ -237,6 +252,7 @@ TEST(CliTest, FlowColumnTakesTheNamedSeries) {
     EXPECT_FALSE(std::filesystem::exists(folder.path("p")));
 }
 
+#if !defined(_WIN32)
 TEST(CliTest, ARunKilledMidwayLeavesNoFileBehind) {
     ScratchFolder folder;
     const std::string fifo = folder.path("in.fifo");
@@ -357,6 +373,8 @@ TEST(CliPictureTest, APictureThatCannotBeWrittenFailsAndWritesNothing) {
     EXPECT_TRUE(folder.names().empty());
 }
 
+#endif
+
 // Daylight-saving time ends: the repeated hour, written with and without its zones.
 std::string autumnSource(bool zones) {
     std::string source = std::string("agency_cd\tsite_no\tdatetime\t") + (zones ? "tz_cd\t" : "") +
@@ -441,6 +459,7 @@ TEST(CliPictureTest, AModuleOfAnotherVersionIsRefusedAndNothingIsWritten) {
 }
 #endif
 
+#if !defined(_WIN32)
 struct PictureClash {
     const char* name;
     std::vector<std::string> args; // "P" the picture, "O" the output, "S" the source
@@ -497,6 +516,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "the Date file",
                                    "o.pngDate.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#endif
 
 std::string rowsSource(int rows, const std::string& station) {
     std::string source = "h1\nh2\n";
@@ -599,6 +620,7 @@ TEST(CliBatchTest, AnOutputFolderTakesEveryOutputAndTheSameNameTwiceIsRefused) {
               }());
 }
 
+#if !defined(_WIN32)
 struct BatchCase {
     const char* name;
     std::vector<std::string> files; // made in the folder: "*.fifo" a FIFO, "dir/" a folder
@@ -770,6 +792,24 @@ TEST(CliBatchTest, OnATerminalOneProgressLineIsUpdatedAndCleared) {
     EXPECT_EQ(shown.size() >= 4 ? shown.substr(shown.size() - 4) : shown, "\r\033[K")
         << "the line is cleared at the end";
 }
+
+#endif
+
+#if defined(_WIN32)
+ZUR_POSIX_ONLY(CliTest, AReportThatCannotBeWrittenFailsAndSaysWhy, "/dev/full and a closed stdout")
+ZUR_POSIX_ONLY(CliTest, ARunKilledMidwayLeavesNoFileBehind,
+               "fork, a FIFO and SIGKILL (Windows has a test of its own)")
+ZUR_POSIX_ONLY(CliTest, ADeviceAsTheOutputIsRefused, "/dev/null (Windows has a test of its own)")
+ZUR_POSIX_ONLY(CliPictureTest, WritesAPngOfTheAskedSizeAndAnSvgBesideTheFilesWithoutADisplay,
+               "the picture module, which needs Qt")
+ZUR_POSIX_ONLY(CliPictureTest, APictureThatCannotBeWrittenFailsAndWritesNothing,
+               "the picture module, which needs Qt")
+ZUR_POSIX_ONLY(CliPictureClashTest, IsRefusedNamingBothAndWritesNothing, "symbolic links")
+ZUR_POSIX_ONLY(CliBatchCaseTest, ReportsAsExpected, "FIFOs and /dev/null among its cases")
+ZUR_POSIX_ONLY(CliBatchTest, AnInterruptedBatchSaysHowManySourcesWereConverted,
+               "fork, a pipe and SIGINT")
+ZUR_POSIX_ONLY(CliBatchTest, OnATerminalOneProgressLineIsUpdatedAndCleared, "script(1)")
+#endif
 
 } // namespace
 } // namespace zur

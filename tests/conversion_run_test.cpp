@@ -7,16 +7,17 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#if !defined(_WIN32)
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace zur {
 namespace {
@@ -346,6 +347,68 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
     }
 }
 
+// Says no file may be written, as for a user without the right to; the folders may be.
+class ReadOnlyFileSystem final : public FileSystem {
+public:
+    int info(const std::string& path, FileInfo& info) override {
+        const int result = FileSystem::info(path, info);
+        info.writable = info.kind == FileKind::Folder;
+        return result;
+    }
+};
+
+// Says a folder may not be written, as for a user without the right to, or a read-only mount.
+class ReadOnlyFolderFileSystem final : public FileSystem {
+public:
+    int info(const std::string& path, FileInfo& info) override {
+        const int result = FileSystem::info(path, info);
+        info.writable = info.kind != FileKind::Folder;
+        return result;
+    }
+};
+
+TEST(ConversionRunTest, ATargetThatMayNotBeWrittenIsRefusedBeforeAnythingIsWritten) {
+    ScratchFolder folder;
+    writeFile(folder.path("in.rdb"), kSource);
+    writeFile(folder.path("x.txt"), "kept");
+    ReadOnlyFileSystem readOnly;
+    const auto refused = run(folder.path("in.rdb"), folder.path("x.txt"), true, false, readOnly);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().description, "Path/File access error: '" + folder.path("x.txt") +
+                                               "' is read-only; nothing written");
+    EXPECT_EQ(readFile(folder.path("x.txt")), "kept");
+
+    // The file may be written, its folder not: the folder is what the message names.
+    ReadOnlyFolderFileSystem readOnlyFolder;
+    for (const std::string& name : {std::string("x.txt"), std::string("new.txt")}) {
+        const auto inFolder =
+            run(folder.path("in.rdb"), folder.path(name), true, false, readOnlyFolder);
+        ASSERT_FALSE(inFolder) << name;
+        EXPECT_EQ(inFolder.error().description, "Path/File access error: '" + folder.path(name) +
+                                                    "' cannot be put in its folder '" +
+                                                    folder.root().string() +
+                                                    "', which may not be written; nothing written");
+    }
+    EXPECT_EQ(readFile(folder.path("x.txt")), "kept");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "x.txt"}));
+}
+
+#if defined(_WIN32)
+ZUR_POSIX_ONLY(ConversionRunTest, RenamesAreSyncedInTheirFoldersAndReplacedFilesAreLetGo,
+               "symbolic links, folder syncs and /proc/self/fd")
+ZUR_POSIX_ONLY(ConversionRunTest, AFullDiskFailsTheRunAndKeepsTheOldFile, "mounting a small tmpfs")
+ZUR_POSIX_ONLY(ConversionRunTest, ANewFileGetsThePermissionsOfTheUmask,
+               "permission bits and the umask")
+ZUR_POSIX_ONLY(ConversionRunTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink,
+               "permission bits and symbolic links")
+ZUR_POSIX_ONLY(ConversionRunTest, ATargetThatIsNoRegularFileIsRefusedBeforeAnythingIsWritten,
+               "/dev/null and FIFOs (Windows devices have a test of their own)")
+ZUR_POSIX_ONLY(ConversionRunTest, ADanglingLinkGetsTheFileItNames, "symbolic links")
+ZUR_POSIX_ONLY(ConversionRunTest, AReplacedFileKeepsItsOwnerAndGroup, "owners and groups")
+ZUR_POSIX_ONLY(ConversionRunTest, WithoutUnnamedFilesATerminatedRunRemovesItsTemporaries,
+               "fork, FIFOs and signals (Windows has a test of its own)")
+#else
+
 // Records the renames and folder syncs, in the order they happen.
 class RecordingFileSystem final : public FileSystem {
 public:
@@ -485,27 +548,7 @@ TEST(ConversionRunTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
-// Says no file may be written, as for a user without the right to; the folders may be.
-class ReadOnlyFileSystem final : public FileSystem {
-public:
-    int info(const std::string& path, FileInfo& info) override {
-        const int result = FileSystem::info(path, info);
-        info.writable = info.kind == FileKind::Folder;
-        return result;
-    }
-};
-
-// Says a folder may not be written, as for a user without the right to, or a read-only mount.
-class ReadOnlyFolderFileSystem final : public FileSystem {
-public:
-    int info(const std::string& path, FileInfo& info) override {
-        const int result = FileSystem::info(path, info);
-        info.writable = info.kind != FileKind::Folder;
-        return result;
-    }
-};
-
-TEST(ConversionRunTest, ATargetThatIsNoWritableRegularFileIsRefusedBeforeAnythingIsWritten) {
+TEST(ConversionRunTest, ATargetThatIsNoRegularFileIsRefusedBeforeAnythingIsWritten) {
     ScratchFolder folder;
     writeFile(folder.path("in.rdb"), kSource);
     ASSERT_EQ(::mkfifo(folder.path("fifo").c_str(), 0600), 0);
@@ -518,28 +561,7 @@ TEST(ConversionRunTest, ATargetThatIsNoWritableRegularFileIsRefusedBeforeAnythin
     struct stat info {};
     ASSERT_EQ(::stat("/dev/null", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
-
-    writeFile(folder.path("x.txt"), "kept");
-    ReadOnlyFileSystem readOnly;
-    const auto refused = run(folder.path("in.rdb"), folder.path("x.txt"), true, false, readOnly);
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().description, "Path/File access error: '" + folder.path("x.txt") +
-                                               "' is read-only; nothing written");
-    EXPECT_EQ(readFile(folder.path("x.txt")), "kept");
-
-    // The file may be written, its folder not: the folder is what the message names.
-    ReadOnlyFolderFileSystem readOnlyFolder;
-    for (const std::string& name : {std::string("x.txt"), std::string("new.txt")}) {
-        const auto inFolder =
-            run(folder.path("in.rdb"), folder.path(name), true, false, readOnlyFolder);
-        ASSERT_FALSE(inFolder) << name;
-        EXPECT_EQ(inFolder.error().description, "Path/File access error: '" + folder.path(name) +
-                                                    "' cannot be put in its folder '" +
-                                                    folder.root().string() +
-                                                    "', which may not be written; nothing written");
-    }
-    EXPECT_EQ(readFile(folder.path("x.txt")), "kept");
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{"fifo", "in.rdb", "x.txt"}));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"fifo", "in.rdb"}));
 }
 
 TEST(ConversionRunTest, ADanglingLinkGetsTheFileItNames) {
@@ -610,6 +632,8 @@ TEST(ConversionRunTest, WithoutUnnamedFilesATerminatedRunRemovesItsTemporaries) 
         EXPECT_EQ(folder.names(), std::vector<std::string>{"in.fifo"});
     }
 }
+
+#endif
 
 } // namespace
 } // namespace zur
