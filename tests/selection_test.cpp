@@ -39,7 +39,7 @@ TEST_F(SelectionTest, ChoosingAFileSetsTitleFolderAndPath) {
     ui.dialog.answers = {DialogAnswer::choose(folder.path("site.rdb"))};
     specifyInput();
     EXPECT_EQ(selection.title(), "site.rdb");
-    EXPECT_EQ(selection.folder(), folder.root().string() + "/");
+    EXPECT_EQ(selection.folder(), folder.folderText());
     EXPECT_EQ(selection.source, folder.path("site.rdb"));
     EXPECT_EQ(view.inputFile, folder.path("site.rdb"));
     EXPECT_TRUE(ui.messages.empty());
@@ -77,7 +77,7 @@ TEST_F(SelectionTest, ANameThatDoesNotExistIsAskedForAgain) {
     EXPECT_EQ(ui.messages[1].prompt, "Error specifying file. Try Again");
     ASSERT_EQ(ui.dialog.shown.size(), 3u);
     EXPECT_EQ(ui.dialog.shown[2].proposedName, "StationNumberDate.rdb");
-    EXPECT_EQ(ui.dialog.shown[2].folder, folder.root().string() + "/"); // kept from before
+    EXPECT_EQ(ui.dialog.shown[2].folder, folder.folderText()); // kept from before
     EXPECT_EQ(selection.source, folder.path("first.rdb"));
 }
 
@@ -106,7 +106,7 @@ TEST_F(SelectionTest, ASecondUseOpensInTheFolderOfTheFirstChoice) {
                          DialogAnswer::choose(folder.path("a.rdb"))};
     specifyInput();
     specifyInput();
-    EXPECT_EQ(ui.dialog.shown[1].folder, folder.root().string() + "/");
+    EXPECT_EQ(ui.dialog.shown[1].folder, folder.folderText());
 }
 
 TEST(SelectionValueTest, FolderAndTitleComeFromTheSourcePath) {

@@ -60,8 +60,10 @@ int describe(HANDLE handle, FileInfo& info) {
                                                                         : FileKind::Regular;
     info.size =
         static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+    // A folder's read-only attribute only marks it for the shell; its rights are in its ACL,
+    // which the move itself will check.
     info.writable =
-        info.kind == FileKind::Regular && (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
+        info.kind == FileKind::Folder || (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
     info.identity = {data.dwVolumeSerialNumber,
                      (std::uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow};
     return 0;

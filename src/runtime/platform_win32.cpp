@@ -7,12 +7,14 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <windows.h>
+
+// After windows.h, which shellapi.h needs.
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 namespace zur {
 
@@ -267,6 +269,19 @@ void removeFileNow(const char* path) {
     // The handler runs on a thread of its own, where allocating is allowed. The file is open
     // with delete sharing, so it goes when the process ends.
     ::DeleteFileW(win32Path(path).c_str());
+}
+
+void writeErrorNow(const char* text, std::size_t size) {
+    HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    while (size > 0) {
+        DWORD written = 0;
+        if (!::WriteFile(error, text, static_cast<DWORD>(size), &written, nullptr) ||
+            written == 0) {
+            return;
+        }
+        text += written;
+        size -= written;
+    }
 }
 
 } // namespace zur
