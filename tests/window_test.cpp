@@ -22,9 +22,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -303,9 +305,15 @@ TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource)
     EXPECT_TRUE(window.hydrograph()->isHidden());
     window.convertClicked();
     ASSERT_FALSE(window.hydrograph()->isHidden());
-    EXPECT_EQ(window.height(), tableHeight + window.twips(4500));
+    // The whole panel where the screen has room for it, else as much as the screen allows.
+    const int frame = window.frameGeometry().height() - window.geometry().height();
+    const int panelHeight =
+        std::max(std::min(window.twips(4500),
+                          window.screen()->availableGeometry().height() - frame - tableHeight),
+                 window.twips(1500));
+    EXPECT_EQ(window.height(), tableHeight + panelHeight);
     EXPECT_EQ(window.hydrograph()->geometry(),
-              QRect(0, tableHeight, window.width(), window.twips(4500)));
+              QRect(0, tableHeight, window.width(), panelHeight));
     EXPECT_EQ(window.findChild<QWidget*>("cmdExit")->geometry(), exitBefore);
     QChart* chart = window.hydrograph()->chart();
     EXPECT_TRUE(chart->title().startsWith("01010000, 5/20/2011 to "));
@@ -333,6 +341,40 @@ TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource)
     ui.dialog.answers = {DialogAnswer::choose(folder.path("other.rdb"))};
     window.specifyInputClicked();
     EXPECT_TRUE(window.hydrograph()->isHidden());
+}
+
+TEST(HydrographPanelTest, TheWindowNeverShrinksBelowItsControlsNorGrowsPastTheScreen) {
+    testing::ScratchFolder folder;
+    ScriptedUiServices ui;
+    ConvertWindow window(ui);
+    window.show();
+    const auto everyControlFits = [&window] {
+        for (const ControlSpec& spec : kControls) {
+            const QWidget* const control = window.findChild<QWidget*>(spec.name);
+            ASSERT_NE(control, nullptr) << spec.name;
+            EXPECT_LE(control->geometry().right(), window.minimumWidth()) << spec.name;
+            EXPECT_LE(control->geometry().bottom(), window.minimumHeight()) << spec.name;
+        }
+    };
+    everyControlFits();
+    window.resize(50, 50);
+    EXPECT_EQ(window.size(), window.minimumSize());
+
+    ui.dialog.answers = {DialogAnswer::choose(copyOfExample(folder))};
+    window.specifyInputClicked();
+    ui.inputAnswers = {"out"};
+    window.specifyOutputClicked();
+    window.convertClicked();
+    ASSERT_FALSE(window.hydrograph()->isHidden());
+    everyControlFits();
+    const int frame = window.frameGeometry().height() - window.geometry().height();
+    EXPECT_LE(window.height(), std::max(window.screen()->availableGeometry().height() - frame,
+                                        window.minimumHeight()));
+    // Shrunk as far as it goes, the panel keeps a height a picture can be read in.
+    window.resize(window.width(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(window.height(), window.twips(6216) + window.twips(1500));
+    EXPECT_EQ(window.hydrograph()->height(), window.twips(1500));
 }
 
 TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {

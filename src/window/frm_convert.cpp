@@ -39,6 +39,8 @@ constexpr int kClientHeight = 6216;
 constexpr int kClientLeft = 48;
 constexpr int kClientTop = 480;
 constexpr int kHydrographHeight = 4500; // 300 pixels at 96 dpi
+// Below this a picture's axes and legend no longer fit; 100 pixels at 96 dpi.
+constexpr int kHydrographMinimumHeight = 1500;
 
 /// A button that Enter presses too, as Space does, when it has the focus.
 class PressButton final : public QPushButton {
@@ -170,6 +172,8 @@ void ConvertWindow::build() {
     setWindowIcon(QIcon(QPixmap(zurconvert_icon)));
     // No layout: resizing or maximising moves and stretches nothing.
     setGeometry(twips(kClientLeft), twips(kClientTop), twips(kClientWidth), twips(kClientHeight));
+    // Smaller would hide Convert and Exit, and the window has no other way to reach them.
+    setMinimumSize(twips(kClientWidth), twips(kClientHeight));
 
     for (const ControlSpec& spec : kControls) {
         QWidget* const control = makeControl(this, spec);
@@ -237,8 +241,16 @@ void ConvertWindow::showHydrograph(const HydrographLines& lines) {
     hydrograph_->showLines(lines);
     hydrograph_->keepFiles(selection_.source, selection_.output);
     if (hydrograph_->isHidden()) {
-        // The window grows downward by the panel; the controls above keep their places.
-        resize(width(), std::max(height(), twips(kClientHeight) + twips(kHydrographHeight)));
+        // The window grows downward by the panel; the controls above keep their places. On a
+        // screen too short for the whole panel it grows only as far as the screen allows, and
+        // the panel takes what is left, down to its minimum.
+        setMinimumHeight(twips(kClientHeight) + twips(kHydrographMinimumHeight));
+        int wanted = twips(kClientHeight) + twips(kHydrographHeight);
+        if (const QScreen* const shownOn = screen(); shownOn != nullptr) {
+            const int frame = frameGeometry().height() - geometry().height();
+            wanted = std::min(wanted, shownOn->availableGeometry().height() - frame);
+        }
+        resize(width(), std::max({height(), wanted, minimumHeight()}));
         hydrograph_->show();
     }
     hydrograph_->setGeometry(0, twips(kClientHeight), width(), height() - twips(kClientHeight));
@@ -247,6 +259,7 @@ void ConvertWindow::showHydrograph(const HydrographLines& lines) {
 void ConvertWindow::clearHydrograph() {
     if (!hydrograph_->isHidden()) {
         hydrograph_->hide();
+        setMinimumHeight(twips(kClientHeight));
         resize(width(), twips(kClientHeight));
     }
 }
@@ -255,7 +268,8 @@ void ConvertWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (hydrograph_ != nullptr && !hydrograph_->isHidden()) {
         hydrograph_->setGeometry(0, twips(kClientHeight), width(),
-                                 std::max(height() - twips(kClientHeight), twips(1500)));
+                                 std::max(height() - twips(kClientHeight),
+                                          twips(kHydrographMinimumHeight)));
     }
 }
 
