@@ -312,8 +312,7 @@ TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource)
                           window.screen()->availableGeometry().height() - frame - tableHeight),
                  window.twips(1500));
     EXPECT_EQ(window.height(), tableHeight + panelHeight);
-    EXPECT_EQ(window.hydrograph()->geometry(),
-              QRect(0, tableHeight, window.width(), panelHeight));
+    EXPECT_EQ(window.hydrograph()->geometry(), QRect(0, tableHeight, window.width(), panelHeight));
     EXPECT_EQ(window.findChild<QWidget*>("cmdExit")->geometry(), exitBefore);
     QChart* chart = window.hydrograph()->chart();
     EXPECT_TRUE(chart->title().startsWith("01010000, 5/20/2011 to "));

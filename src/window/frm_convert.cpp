@@ -267,9 +267,9 @@ void ConvertWindow::clearHydrograph() {
 void ConvertWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (hydrograph_ != nullptr && !hydrograph_->isHidden()) {
-        hydrograph_->setGeometry(0, twips(kClientHeight), width(),
-                                 std::max(height() - twips(kClientHeight),
-                                          twips(kHydrographMinimumHeight)));
+        hydrograph_->setGeometry(
+            0, twips(kClientHeight), width(),
+            std::max(height() - twips(kClientHeight), twips(kHydrographMinimumHeight)));
     }
 }
 
