@@ -198,8 +198,10 @@ TEST_P(FlowScaleTest, CoversTheFlowsOnRoundTicks) {
     const FlowCase& c = GetParam();
     const FlowScale scale = c.logarithmic ? logarithmicFlowScale(c.smallest, c.largest, 10)
                                           : linearFlowScale(c.smallest, c.largest, 8);
-    EXPECT_EQ(scale.low, c.low);
-    EXPECT_EQ(scale.high, c.high);
+    // Within a few units in the last place: the C runtimes' pow and log10 may round
+    // differently, which moves no tick a visible distance.
+    EXPECT_DOUBLE_EQ(scale.low, c.low);
+    EXPECT_DOUBLE_EQ(scale.high, c.high);
     EXPECT_EQ(labelsOf(scale.ticks), c.labels);
     EXPECT_LE(scale.low, c.smallest);
     EXPECT_GE(scale.high, c.largest);

@@ -162,7 +162,8 @@ TEST(WindowsTest, TheSourceIsRefusedAsAnOutputHoweverItsPathIsSpelled) {
         const auto result = run(folder.path("S2.RDB"), output, true, false);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().description,
-                  "Path/File access error: '" + output + "': is the source file itself");
+                  "Path/File access error: '" + output +
+                      "' is the source file itself; nothing written");
     }
     EXPECT_EQ(readFile(folder.path("S2.RDB")), kSource);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"S2.RDB"});
