@@ -83,14 +83,14 @@ std::size_t interruptedNote(char* buffer, std::size_t size) {
 }
 
 // Opening a FIFO waits for a writer, and a device may never end: a batch reads files only.
-std::optional<RunError> notARegularFile(const std::string& source) {
+Status checkRegularFile(const std::string& source) {
     FileInfo info;
     if (systemFileSystem().info(source, info) == 0 &&
         (info.kind == FileKind::Device || info.kind == FileKind::Other)) {
         return fileAccessError(source,
                                "is not a regular file (a FIFO or a device); a batch reads files");
     }
-    return std::nullopt; // a file, or the run's own error: missing, a folder, unreadable
+    return {}; // a file, or the run's own error: missing, a folder, unreadable
 }
 
 } // namespace
@@ -208,8 +208,9 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
             ConversionRequest one = request.each;
             one.sourcePath = source;
             one.outputPath = batchOutputPath(source, request.outputDir);
-            const auto refused = notARegularFile(source);
-            Result<ConversionResult> result = refused ? *refused : runConversion(one);
+            const Status regular = checkRegularFile(source);
+            Result<ConversionResult> result =
+                regular ? runConversion(one) : Result<ConversionResult>(regular.error());
             sourcesConverted += result ? 1 : 0;
             std::lock_guard lock(mutex);
             records += result ? result.value().recordCount : 0;

@@ -10,8 +10,8 @@ namespace {
 FlowRecord parsed(std::string_view line) {
     FlowRecordParser parser;
     FlowRecord record;
-    const auto failure = parser.parse(line, 1, record);
-    EXPECT_FALSE(failure) << (failure ? failure->description : "");
+    const Status done = parser.parse(line, 1, record);
+    EXPECT_TRUE(done) << (done ? "" : done.error().description);
     return record;
 }
 
@@ -56,10 +56,10 @@ TEST(FlowRecordTest, FieldsBeyondTheSixthMayBeAbsentOrEmpty) {
 TEST(FlowRecordTest, TheSameDayReadAfterAnotherStillGivesItsOwnNumber) {
     FlowRecordParser parser;
     FlowRecord record;
-    ASSERT_FALSE(parser.parse("s\t201105241315\t\t\t\t1", 1, record));
-    ASSERT_FALSE(parser.parse("s\t201105251315\t\t\t\t1", 2, record));
+    ASSERT_TRUE(parser.parse("s\t201105241315\t\t\t\t1", 1, record));
+    ASSERT_TRUE(parser.parse("s\t201105251315\t\t\t\t1", 2, record));
     EXPECT_EQ(record.timestamp.dayNumber, 40688);
-    ASSERT_FALSE(parser.parse("s\t20110524131\t\t\t\t1", 3, record));
+    ASSERT_TRUE(parser.parse("s\t20110524131\t\t\t\t1", 3, record));
     EXPECT_EQ(record.timestamp.dayNumber, 40687);
 }
 
@@ -77,10 +77,10 @@ class FlowRecordErrorTest : public ::testing::TestWithParam<BadLine> {};
 TEST_P(FlowRecordErrorTest, NamesTheLineAndWhatIsWrong) {
     FlowRecordParser parser(GetParam().named ? namedLayout() : SourceLayout{});
     FlowRecord record;
-    const auto failure = parser.parse(GetParam().line, 57, record);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->number, GetParam().number);
-    EXPECT_EQ(failure->description, GetParam().description);
+    const Status failure = parser.parse(GetParam().line, 57, record);
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(failure.error().number, GetParam().number);
+    EXPECT_EQ(failure.error().description, GetParam().description);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +130,7 @@ SourceLayout namedLayout() {
 TEST(NamedFlowRecordTest, CutsTheSamePartsFromTheNamedColumns) {
     FlowRecordParser parser(namedLayout());
     FlowRecord r;
-    ASSERT_FALSE(parser.parse("USGS\t011234567890123\t2011-05-24 13:15\tEST\t 10.5 \tA", 30, r));
+    ASSERT_TRUE(parser.parse("USGS\t011234567890123\t2011-05-24 13:15\tEST\t 10.5 \tA", 30, r));
     EXPECT_EQ(r.station, "011234567890123");
     EXPECT_EQ(r.year, "2011");
     EXPECT_EQ(r.month, "05");
@@ -140,13 +140,13 @@ TEST(NamedFlowRecordTest, CutsTheSamePartsFromTheNamedColumns) {
     EXPECT_EQ(r.flowText, " 10.5 ");
     EXPECT_DOUBLE_EQ(r.flowValue, 10.5);
     // Seconds are ignored; a date alone is midnight; the flow may be the last field.
-    ASSERT_FALSE(parser.parse("USGS\t01\t2011-05-24 13:15:59\tEST\t1", 31, r));
+    ASSERT_TRUE(parser.parse("USGS\t01\t2011-05-24 13:15:59\tEST\t1", 31, r));
     EXPECT_EQ(r.timestamp.secondOfDay, 795 * 60);
-    ASSERT_FALSE(parser.parse("USGS\t01\t2011-05-25\tEST\t1\tA", 32, r));
+    ASSERT_TRUE(parser.parse("USGS\t01\t2011-05-25\tEST\t1\tA", 32, r));
     EXPECT_EQ(r.minuteOfDay, 0);
     EXPECT_EQ(r.timestamp.dayNumber, 40688);
     // The day cache tells centuries apart.
-    ASSERT_FALSE(parser.parse("USGS\t01\t1911-05-25\tEST\t1\tA", 33, r));
+    ASSERT_TRUE(parser.parse("USGS\t01\t1911-05-25\tEST\t1\tA", 33, r));
     EXPECT_EQ(r.timestamp.dayNumber, 40688 - 36525);
 }
 
@@ -184,11 +184,11 @@ TEST(FlowRecordTest, AFlowWithNoDigitIsAReadingWithoutAFlowAndDigitsThatMakeNoNu
     for (const FlowCase& c : cases) {
         FlowRecordParser parser;
         FlowRecord record;
-        const auto failure =
+        const Status failure =
             parser.parse(std::string("s\t201105241315\t\t\t\t") + c.flow + "\tA", 3, record);
-        ASSERT_TRUE(failure) << c.flow;
-        EXPECT_EQ(failure->number, 13) << c.flow;
-        EXPECT_EQ(failure->cause == ErrorCause::ReadingWithoutFlow, c.withoutFlow) << c.flow;
+        ASSERT_FALSE(failure) << c.flow;
+        EXPECT_EQ(failure.error().number, 13) << c.flow;
+        EXPECT_EQ(failure.error().cause == ErrorCause::ReadingWithoutFlow, c.withoutFlow) << c.flow;
     }
 }
 

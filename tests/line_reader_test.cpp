@@ -11,13 +11,12 @@ namespace {
 class TrickleSource final : public ByteSource {
 public:
     TrickleSource(std::string bytes, std::size_t step) : bytes_(std::move(bytes)), step_(step) {}
-    long read(char* buffer, std::size_t size) override {
+    Result<std::size_t> read(char* buffer, std::size_t size) override {
         const std::size_t count = std::min({size, step_, bytes_.size() - offset_});
         bytes_.copy(buffer, count, offset_);
         offset_ += count;
-        return static_cast<long>(count);
+        return count;
     }
-    RunError failure() const override { return {}; }
 
 private:
     std::string bytes_;

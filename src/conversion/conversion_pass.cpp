@@ -76,7 +76,7 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
             return subscriptOutOfRange(reader.lineNumber(), "not a data line: longer than 1 MiB");
         }
         if (status == LineReader::Status::ReadFailed) {
-            return reader.source().failure();
+            return reader.readFailure();
         }
         if (reader.lineNumber() == 1 && isUtf16Line(line)) {
             return typeMismatch(1, "the file is UTF-16 text; save it as plain text (UTF-8 or "
@@ -159,19 +159,19 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
         if (pendingBlankLine != 0) {
             // Blanks and TABs enough for every field still read as a record that fails.
             FlowRecord blank;
-            if (auto failure = parser->parse(pendingBlank, pendingBlankLine, blank)) {
-                if (failure->number == kSubscriptOutOfRange) {
+            if (Status done = parser->parse(pendingBlank, pendingBlankLine, blank); !done) {
+                if (done.error().number == kSubscriptOutOfRange) {
                     return subscriptOutOfRange(pendingBlankLine, "empty line among the readings");
                 }
-                return *failure;
+                return done.error();
             }
         }
-        if (auto failure = parser->parse(line, reader.lineNumber(), record)) {
-            if (options.skipMissing && failure->cause == ErrorCause::ReadingWithoutFlow) {
+        if (Status done = parser->parse(line, reader.lineNumber(), record); !done) {
+            if (options.skipMissing && done.error().cause == ErrorCause::ReadingWithoutFlow) {
                 ++result.withoutFlow;
                 continue;
             }
-            return *failure;
+            return done.error();
         }
 
         if (!statistics.add(record) && result.outOfOrder++ == 0) {
@@ -234,8 +234,8 @@ Result<PassResult> convertLines(LineReader& reader, const PassOutputs& outputs,
                                 const PassOptions& options) {
     auto result = convertEveryLine(reader, outputs, options);
     if (!result) {
-        if (auto damage = reader.source().failureInRest()) {
-            return *damage;
+        if (Status done = reader.source().failureInRest(); !done) {
+            return done.error();
         }
     }
     return result;

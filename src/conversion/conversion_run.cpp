@@ -44,16 +44,15 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 } // namespace
 
-std::optional<RunError>
-pictureClash(const std::string& picturePath,
-             std::initializer_list<std::pair<const char*, std::string>> others) {
+Status pictureClash(const std::string& picturePath,
+                    std::initializer_list<std::pair<const char*, std::string>> others) {
     for (const auto& [what, path] : others) {
         if (!path.empty() && sameFile(picturePath, path)) {
             return fileRefused(picturePath,
                                std::string("is the same file as ") + what + " '" + path + "'");
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 Result<ConversionResult> runConversion(const ConversionRequest& request, FileSystem& fs) {
@@ -71,11 +70,12 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
         }
     }
     if (!request.picturePath.empty()) {
-        if (auto clash = pictureClash(
-                request.picturePath,
-                {{"the VASK input file", request.writeVask ? request.outputPath : std::string()},
-                 {"the Date file", request.writeDate ? datePath : std::string()}})) {
-            return *clash;
+        const Status apart = pictureClash(
+            request.picturePath,
+            {{"the VASK input file", request.writeVask ? request.outputPath : std::string()},
+             {"the Date file", request.writeDate ? datePath : std::string()}});
+        if (!apart) {
+            return apart.error();
         }
     }
 
@@ -88,7 +88,7 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
         }
         pass.vask = vask.value();
         if (!pass.vask->append(kVaskHeader)) {
-            return *outputs.writeFailure();
+            return outputs.writeFailure().error();
         }
     }
     if (request.writeDate) {
@@ -123,17 +123,18 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
         reader, pass,
         PassOptions{request.flowColumn, request.skipMissing, summary.get(), request.times});
     if (!converted) {
-        if (auto failure = outputs.writeFailure()) {
-            return *failure;
+        if (Status done = outputs.writeFailure(); !done) {
+            return done.error();
         }
         return converted.error();
     }
     const PassResult& result = converted.value();
     // The pass wrote the Date header with the first station; the file names the last one.
     if (pass.date != nullptr && result.lastStation != result.firstStation) {
-        if (auto failure = outputs.replaceHead(pass.date, dateHeader(result.lastStation),
-                                               dateHeader(result.firstStation).size())) {
-            return *failure;
+        if (Status done = outputs.replaceHead(pass.date, dateHeader(result.lastStation),
+                                              dateHeader(result.firstStation).size());
+            !done) {
+            return done.error();
         }
     }
     std::optional<HydrographLines> lines;
@@ -149,11 +150,11 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
             return bytes.error();
         }
         if (!picture->append(bytes.value())) {
-            return *outputs.writeFailure();
+            return outputs.writeFailure().error();
         }
     }
-    if (auto failure = outputs.commit()) {
-        return *failure;
+    if (Status done = outputs.commit(); !done) {
+        return done.error();
     }
     ConversionResult done{
         result.recordCount, result.withoutFlow, result.flowColumn,         result.figures,

@@ -50,12 +50,11 @@ struct ConversionResult {
 /// order)"; nothing when every reading was in order.
 std::optional<std::string> timeOrderWarning(const ConversionResult& result);
 
-/// Error 75 when the picture at `picturePath` would be the same file as one of `others` (each a
-/// description such as "the VASK input file" and its path), spelt alike or not: a picture never
-/// takes the place of an output or of the source.
-std::optional<RunError>
-pictureClash(const std::string& picturePath,
-             std::initializer_list<std::pair<const char*, std::string>> others);
+/// Fails with error 75 when the picture at `picturePath` would be the same file as one of
+/// `others` (each a description such as "the VASK input file" and its path), spelt alike or not:
+/// a picture never takes the place of an output or of the source.
+Status pictureClash(const std::string& picturePath,
+                    std::initializer_list<std::pair<const char*, std::string>> others);
 
 /// Nothing reaches an output's path unless the whole source parsed and the picture (if asked)
 /// was made: each file is written unnamed and given its name at the end, the VASK input file

@@ -34,8 +34,7 @@ bool hasNoFlow(std::string_view flow) {
     return true;
 }
 
-[[gnu::always_inline]] inline std::optional<RunError> parseFlow(std::int64_t lineNumber,
-                                                                FlowRecord& record) {
+[[gnu::always_inline]] inline Status parseFlow(std::int64_t lineNumber, FlowRecord& record) {
     const std::string_view flow = trimBlanks(record.flowText);
     const auto number = readNumber(flow);
     if (!number) {
@@ -49,7 +48,7 @@ bool hasNoFlow(std::string_view flow) {
     record.flowValue = number->value;
     record.flowExact = number->exact;
     record.flowIsExact = number->isExact;
-    return std::nullopt;
+    return {};
 }
 
 std::string_view cut(std::string_view text, std::size_t from, std::size_t count) {
@@ -75,10 +74,9 @@ unsigned digitAt(std::string_view text, std::size_t i) {
 
 // The general reading of a reading time: the hour and minute as whole numbers, then the whole
 // date and time as a date text. Any field 2 goes through here when the fixed form does not fit.
-std::optional<RunError> parseReadingTime(std::string_view field, std::int64_t lineNumber,
-                                         FlowRecord& record) {
+Status parseReadingTime(std::string_view field, std::int64_t lineNumber, FlowRecord& record) {
     const auto part = [&](const char* name, std::string_view text, std::int32_t highest,
-                          std::int32_t& value) -> std::optional<RunError> {
+                          std::int32_t& value) -> Status {
         const auto number = parseWholeNumber(text);
         const std::string what = std::string(name) + " " + quoteForMessage(text) +
                                  " of reading time " + quoteForMessage(field);
@@ -89,15 +87,15 @@ std::optional<RunError> parseReadingTime(std::string_view field, std::int64_t li
             return typeMismatch(lineNumber, what + " is not a valid " + name);
         }
         value = *number;
-        return std::nullopt;
+        return {};
     };
     std::int32_t hour = 0;
     std::int32_t minute = 0;
-    if (auto failure = part("hour", record.hour, 23, hour)) {
-        return failure;
+    if (Status done = part("hour", record.hour, 23, hour); !done) {
+        return done;
     }
-    if (auto failure = part("minute", record.minute, 59, minute)) {
-        return failure;
+    if (Status done = part("minute", record.minute, 59, minute); !done) {
+        return done;
     }
     record.minuteOfDay = hour * 60 + minute;
     std::string dateText;
@@ -110,7 +108,7 @@ std::optional<RunError> parseReadingTime(std::string_view field, std::int64_t li
                             "reading time " + quoteForMessage(field) + " is not a valid date");
     }
     record.timestamp = *timestamp;
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -137,9 +135,8 @@ bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord&
     return true;
 }
 
-inline std::optional<RunError> FlowRecordParser::parseClassicTime(std::string_view time,
-                                                                  std::int64_t lineNumber,
-                                                                  FlowRecord& record) {
+inline Status FlowRecordParser::parseClassicTime(std::string_view time, std::int64_t lineNumber,
+                                                 FlowRecord& record) {
     if (time.size() >= 12) {
         const char* t = time.data();
         record.year = std::string_view(t, 4);
@@ -155,14 +152,13 @@ inline std::optional<RunError> FlowRecordParser::parseClassicTime(std::string_vi
         record.minute = cut(time, 10, 2);
     }
     if (parseFixedReadingTime(time, record)) {
-        return std::nullopt;
+        return {};
     }
     return parseReadingTime(time, lineNumber, record);
 }
 
-std::optional<RunError> FlowRecordParser::parseNamedTime(std::string_view time,
-                                                         std::int64_t lineNumber,
-                                                         FlowRecord& record) {
+Status FlowRecordParser::parseNamedTime(std::string_view time, std::int64_t lineNumber,
+                                        FlowRecord& record) {
     if (!hasNamedTimeShape(time)) {
         return typeMismatch(lineNumber, "reading time " + quoteForMessage(time) +
                                             " is not of the form YYYY-MM-DD hh:mm");
@@ -191,7 +187,7 @@ std::optional<RunError> FlowRecordParser::parseNamedTime(std::string_view time,
     }
     record.minuteOfDay = static_cast<std::int32_t>(hour * 60 + minute);
     record.timestamp = DateTime{cachedDayNumber_, record.minuteOfDay * 60};
-    return std::nullopt;
+    return {};
 }
 
 bool FlowRecordParser::cacheDay(std::uint64_t dateBytes, const char* year, const char* month,
@@ -213,8 +209,8 @@ FlowRecordParser::FlowRecordParser(SourceLayout layout, ShownTimes times)
     : layout_(std::move(layout)), classicDefault_(layout_.isClassicDefault()),
       tabs_(static_cast<std::size_t>(layout_.fieldsNeeded())), times_(times) {}
 
-std::optional<RunError> FlowRecordParser::applyZone(std::string_view zoneText,
-                                                    std::int64_t lineNumber, FlowRecord& record) {
+Status FlowRecordParser::applyZone(std::string_view zoneText, std::int64_t lineNumber,
+                                   FlowRecord& record) {
     if (!haveZone_ || !sameBytes(zoneText, cachedZoneText_)) {
         const auto zone = timeZoneOf(zoneText);
         if (!zone) {
@@ -230,7 +226,7 @@ std::optional<RunError> FlowRecordParser::applyZone(std::string_view zoneText,
     if (cachedShift_ != 0) {
         showShifted(record, cachedShift_);
     }
-    return std::nullopt;
+    return {};
 }
 
 void FlowRecordParser::showShifted(FlowRecord& record, std::int32_t shift) {
@@ -270,8 +266,8 @@ void FlowRecordParser::showShifted(FlowRecord& record, std::int32_t shift) {
     record.minute = std::string_view(shownClock_ + 2, 2);
 }
 
-std::optional<RunError>
-FlowRecordParser::parseClassic(std::string_view line, std::int64_t lineNumber, FlowRecord& record) {
+Status FlowRecordParser::parseClassic(std::string_view line, std::int64_t lineNumber,
+                                      FlowRecord& record) {
     const char* tabs[kFieldsNeeded];
     const int found = findTabs(line.data(), line.data() + line.size(), tabs, kFieldsNeeded);
     if (found < kFieldsNeeded - 1) {
@@ -280,8 +276,8 @@ FlowRecordParser::parseClassic(std::string_view line, std::int64_t lineNumber, F
     const char* const end =
         found == kFieldsNeeded ? tabs[kFieldsNeeded - 1] : line.data() + line.size();
     record.station = between(line.data(), tabs[0]);
-    if (auto failure = parseClassicTime(between(tabs[0] + 1, tabs[1]), lineNumber, record)) {
-        return failure;
+    if (Status done = parseClassicTime(between(tabs[0] + 1, tabs[1]), lineNumber, record); !done) {
+        return done;
     }
     record.instant = record.timestamp.seconds();
     record.parameter = layout_.parameterCode;
@@ -289,8 +285,8 @@ FlowRecordParser::parseClassic(std::string_view line, std::int64_t lineNumber, F
     return parseFlow(lineNumber, record);
 }
 
-std::optional<RunError>
-FlowRecordParser::parseGeneral(std::string_view line, std::int64_t lineNumber, FlowRecord& record) {
+Status FlowRecordParser::parseGeneral(std::string_view line, std::int64_t lineNumber,
+                                      FlowRecord& record) {
     const int wanted = static_cast<int>(tabs_.size());
     const char* const lineEnd = line.data() + line.size();
     const int found = findTabs(line.data(), lineEnd, tabs_.data(), wanted);
@@ -302,15 +298,15 @@ FlowRecordParser::parseGeneral(std::string_view line, std::int64_t lineNumber, F
     };
     record.station = field(layout_.stationField);
     const std::string_view time = field(layout_.timeField);
-    auto failure = layout_.time == SourceLayout::Time::Named
-                       ? parseNamedTime(time, lineNumber, record)
-                       : parseClassicTime(time, lineNumber, record);
-    if (failure) {
-        return failure;
+    Status done = layout_.time == SourceLayout::Time::Named
+                      ? parseNamedTime(time, lineNumber, record)
+                      : parseClassicTime(time, lineNumber, record);
+    if (!done) {
+        return done;
     }
     if (layout_.hasZones()) {
-        if (auto zoneFailure = applyZone(field(layout_.zoneField), lineNumber, record)) {
-            return zoneFailure;
+        if (Status done = applyZone(field(layout_.zoneField), lineNumber, record); !done) {
+            return done;
         }
     } else {
         record.instant = record.timestamp.seconds();

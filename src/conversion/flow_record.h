@@ -47,24 +47,18 @@ public:
     /// line (a zone text not in the zone table too). A flow with no digit at all (empty, "Ice",
     /// "***") is 13 with the cause ReadingWithoutFlow; the rest of the line has been checked by
     /// then.
-    std::optional<RunError> parse(std::string_view line, std::int64_t lineNumber,
-                                  FlowRecord& record) {
+    Status parse(std::string_view line, std::int64_t lineNumber, FlowRecord& record) {
         return classicDefault_ ? parseClassic(line, lineNumber, record)
                                : parseGeneral(line, lineNumber, record);
     }
 
 private:
-    std::optional<RunError> parseClassic(std::string_view line, std::int64_t lineNumber,
-                                         FlowRecord& record);
-    std::optional<RunError> parseGeneral(std::string_view line, std::int64_t lineNumber,
-                                         FlowRecord& record);
-    std::optional<RunError> parseClassicTime(std::string_view time, std::int64_t lineNumber,
-                                             FlowRecord& record);
-    std::optional<RunError> parseNamedTime(std::string_view time, std::int64_t lineNumber,
-                                           FlowRecord& record);
+    Status parseClassic(std::string_view line, std::int64_t lineNumber, FlowRecord& record);
+    Status parseGeneral(std::string_view line, std::int64_t lineNumber, FlowRecord& record);
+    Status parseClassicTime(std::string_view time, std::int64_t lineNumber, FlowRecord& record);
+    Status parseNamedTime(std::string_view time, std::int64_t lineNumber, FlowRecord& record);
     bool parseFixedReadingTime(std::string_view field, FlowRecord& record);
-    std::optional<RunError> applyZone(std::string_view zoneText, std::int64_t lineNumber,
-                                      FlowRecord& record);
+    Status applyZone(std::string_view zoneText, std::int64_t lineNumber, FlowRecord& record);
     void showShifted(FlowRecord& record, std::int32_t shift);
     /// The day number of the date whose digits stand at `year` (4), `month` (2) and `day` (2),
     /// worked out only when `dateBytes`, the date's key, differs from the cached one's.

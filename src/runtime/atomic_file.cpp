@@ -40,32 +40,27 @@ void AtomicFile::releaseReplaced() {
     }
 }
 
-std::optional<RunError> AtomicFile::fail(std::string_view what) {
-    lastFailure_ = std::string(what) + ": " + std::strerror(errno);
-    const RunError failure = error();
+Status AtomicFile::fail(std::string_view what) {
+    RunError failure =
+        fileAccessError(displayPath_, std::string(what) + ": " + std::strerror(errno));
     discard();
     return failure;
 }
 
-std::optional<RunError> AtomicFile::refuse(std::string_view why) {
-    refusal_ = fileRefused(displayPath_, why);
-    return refusal_;
+Status AtomicFile::refuse(std::string_view why) {
+    return fileRefused(displayPath_, why);
 }
 
-RunError AtomicFile::error() const {
-    return refusal_ ? *refusal_ : fileAccessError(displayPath_, lastFailure_);
-}
-
-std::optional<RunError> AtomicFile::resolveTarget() {
+Status AtomicFile::resolveTarget() {
     // Follow links as a shell redirect would, a dangling one included: the file it names is the
     // one written.
     for (int depth = 0; depth < 40; ++depth) {
         FileInfo info;
         if (fs_.linkInfo(writePath_, info) != 0) {
-            return errno == ENOENT ? std::nullopt : fail("cannot be examined");
+            return errno == ENOENT ? Status() : fail("cannot be examined");
         }
         if (info.kind != FileKind::Link) {
-            return std::nullopt;
+            return {};
         }
         std::string text;
         if (fs_.readLink(writePath_, text) < 0) {
@@ -77,9 +72,9 @@ std::optional<RunError> AtomicFile::resolveTarget() {
     return fail("cannot be examined");
 }
 
-std::optional<RunError> AtomicFile::open() {
-    if (auto failure = resolveTarget()) {
-        return failure;
+Status AtomicFile::open() {
+    if (Status done = resolveTarget(); !done) {
+        return done;
     }
     FileInfo existing;
     replacing_ = fs_.info(writePath_, existing) == 0;
@@ -133,10 +128,10 @@ std::optional<RunError> AtomicFile::open() {
         // Where the process may not give it away, it simply stays the process's own.
         fs_.setOwner(file_, existing.owner, existing.group);
     }
-    return std::nullopt;
+    return {};
 }
 
-bool AtomicFile::write(const char* data, std::size_t size) {
+Status AtomicFile::write(const char* data, std::size_t size) {
     const std::size_t total = size;
     while (size > 0) {
         const std::int64_t count = fs_.write(file_, data, size);
@@ -147,8 +142,7 @@ bool AtomicFile::write(const char* data, std::size_t size) {
             if (count == 0) {
                 errno = ENOSPC;
             }
-            fail("cannot be written");
-            return false;
+            return fail("cannot be written");
         }
         data += count;
         size -= static_cast<std::size_t>(count);
@@ -162,10 +156,10 @@ bool AtomicFile::write(const char* data, std::size_t size) {
                            static_cast<std::int64_t>(written_ - writebackStarted_));
         writebackStarted_ = written_;
     }
-    return true;
+    return {};
 }
 
-bool AtomicFile::appendFrom(const AtomicFile& other, std::size_t offset) {
+Status AtomicFile::appendFrom(const AtomicFile& other, std::size_t offset) {
     constexpr std::size_t kChunk = std::size_t{1} << 20;
     std::unique_ptr<char[]> chunk(new char[kChunk]);
     auto position = static_cast<std::int64_t>(offset);
@@ -175,26 +169,24 @@ bool AtomicFile::appendFrom(const AtomicFile& other, std::size_t offset) {
             continue;
         }
         if (count < 0) {
-            fail("cannot be read back to be rewritten");
-            return false;
+            return fail("cannot be read back to be rewritten");
         }
         if (count == 0) {
-            return true;
+            return {};
         }
-        if (!write(chunk.get(), static_cast<std::size_t>(count))) {
-            return false;
+        if (Status done = write(chunk.get(), static_cast<std::size_t>(count)); !done) {
+            return done;
         }
         position += count;
     }
 }
 
-bool AtomicFile::syncData() {
+Status AtomicFile::syncData() {
     if (fs_.sync(file_) != 0) {
-        fail("cannot be written to the disk");
-        return false;
+        return fail("cannot be written to the disk");
     }
     synced_ = true;
-    return true;
+    return {};
 }
 
 std::string AtomicFile::folder() const {
@@ -206,10 +198,10 @@ void AtomicFile::syncFolder() {
     fs_.syncFolder(folder());
 }
 
-std::optional<RunError> AtomicFile::nameUnnamed() {
+Status AtomicFile::nameUnnamed() {
     if (!replacing_) {
         if (fs_.linkUnnamed(file_, writePath_) == 0) {
-            return std::nullopt;
+            return {};
         }
         if (errno != EEXIST) {
             return fail("cannot be created");
@@ -219,7 +211,7 @@ std::optional<RunError> AtomicFile::nameUnnamed() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath_ = tempNameFor(writePath_);
         if (fs_.linkUnnamed(file_, tempPath_) == 0) {
-            return std::nullopt;
+            return {};
         }
         if (errno != EEXIST) {
             break;
@@ -229,9 +221,9 @@ std::optional<RunError> AtomicFile::nameUnnamed() {
     return fail("cannot be created");
 }
 
-std::optional<RunError> AtomicFile::checkReplaceable() {
+Status AtomicFile::checkReplaceable() {
     if (!replacing_ || fs_.checkReplaceable(writePath_) == 0) {
-        return std::nullopt;
+        return {};
     }
     if (errno == EBUSY) {
         return refuse("is open in another program");
@@ -239,13 +231,15 @@ std::optional<RunError> AtomicFile::checkReplaceable() {
     return fail("cannot be replaced");
 }
 
-std::optional<RunError> AtomicFile::putInPlace() {
-    if (!synced_ && !syncData()) {
-        return error();
+Status AtomicFile::putInPlace() {
+    if (!synced_) {
+        if (Status done = syncData(); !done) {
+            return done;
+        }
     }
     if (unnamed_) {
-        if (auto failure = nameUnnamed()) {
-            return failure;
+        if (Status done = nameUnnamed(); !done) {
+            return done;
         }
         unnamed_ = false;
     }
@@ -255,7 +249,7 @@ std::optional<RunError> AtomicFile::putInPlace() {
         return fail("cannot be written to the disk");
     }
     if (tempPath_.empty()) {
-        return std::nullopt; // linked straight to the target's name
+        return {}; // linked straight to the target's name
     }
     replaced_ = fs_.holdFile(writePath_);
     if (fs_.rename(tempPath_, writePath_) != 0) {
@@ -263,7 +257,7 @@ std::optional<RunError> AtomicFile::putInPlace() {
         return fail("cannot be replaced");
     }
     forgetTempPath();
-    return std::nullopt;
+    return {};
 }
 
 void AtomicFile::forgetTempPath() {

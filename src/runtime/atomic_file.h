@@ -30,37 +30,36 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    std::optional<RunError> open();
-    /// Writes everything or fails; after a failure, error() says why.
-    bool write(const char* data, std::size_t size) override;
-    bool write(std::string_view text) { return write(text.data(), text.size()); }
+    Status open();
+    /// Writes everything or fails with error 75.
+    Status write(const char* data, std::size_t size) override;
+    Status write(std::string_view text) { return write(text.data(), text.size()); }
     /// Copies bytes of another open file, from `offset` to its end, behind ours.
-    bool appendFrom(const AtomicFile& other, std::size_t offset);
+    Status appendFrom(const AtomicFile& other, std::size_t offset);
     /// Syncs the data to the disk, as putInPlace() would; it then skips that.
-    bool syncData();
+    Status syncData();
     /// Whether the file to replace could be replaced now (on Windows, a file another program
     /// holds open cannot be): asked of every output before the first is put in place.
-    std::optional<RunError> checkReplaceable();
+    Status checkReplaceable();
     /// Sync (unless done), then give the file the target's name. The name survives a power
     /// loss once syncFolder() has been called (once for several files in one folder). The file
     /// replaced is held until releaseReplaced() or destruction: only then are its blocks freed,
     /// which on a disk that discards freed blocks at once can take as long as writing them did.
-    std::optional<RunError> putInPlace();
+    Status putInPlace();
     void syncFolder();
     /// The folder the target is in (a link's target's folder).
     std::string folder() const;
     void releaseReplaced();
     void discard();
 
-    /// The error 75 of the step that failed last.
-    RunError error() const;
     const std::string& targetPath() const { return displayPath_; }
 
 private:
-    std::optional<RunError> fail(std::string_view what);
-    std::optional<RunError> refuse(std::string_view why);
-    std::optional<RunError> resolveTarget();
-    std::optional<RunError> nameUnnamed();
+    /// Error 75 for the step `what` that failed with errno; the temporary is discarded.
+    Status fail(std::string_view what);
+    Status refuse(std::string_view why);
+    Status resolveTarget();
+    Status nameUnnamed();
     void forgetTempPath();
 
     FileSystem& fs_;
@@ -75,8 +74,6 @@ private:
     std::size_t written_ = 0;          // bytes in the temporary so far
     std::size_t writebackStarted_ = 0; // bytes before this are on their way to the disk
     bool synced_ = false;
-    std::string lastFailure_;
-    std::optional<RunError> refusal_; // a target refused outright, in its own words
 };
 
 } // namespace zur

@@ -24,36 +24,38 @@ void BackgroundWriter::run() {
         const char* data = data_;
         const std::size_t size = size_;
         const Job job = job_;
-        const bool skip = failed_;
+        const bool skip = !failure_;
         lock.unlock();
-        bool ok = true;
+        Status done;
         if (job == Job::Release) {
             file_.releaseReplaced();
         } else if (!skip) {
-            ok = job == Job::Sync ? file_.syncData() : file_.write(data, size);
+            done = job == Job::Sync ? file_.syncData() : file_.write(data, size);
         }
         lock.lock();
-        failed_ = failed_ || !ok;
+        if (!done && failure_) {
+            failure_ = std::move(done);
+        }
         busy_ = false;
         changed_.notify_all();
     }
 }
 
-bool BackgroundWriter::start(Job job, const char* data, std::size_t size) {
+Status BackgroundWriter::start(Job job, const char* data, std::size_t size) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
-    if (job == Job::Write && failed_) {
-        return false;
+    if (job == Job::Write && !failure_) {
+        return failure_;
     }
     job_ = job;
     data_ = data;
     size_ = size;
     busy_ = true;
     changed_.notify_all();
-    return true;
+    return {};
 }
 
-bool BackgroundWriter::write(const char* data, std::size_t size) {
+Status BackgroundWriter::write(const char* data, std::size_t size) {
     return start(Job::Write, data, size);
 }
 
@@ -65,10 +67,10 @@ void BackgroundWriter::startRelease() {
     start(Job::Release, nullptr, 0);
 }
 
-bool BackgroundWriter::wait() {
+Status BackgroundWriter::wait() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
-    return !failed_;
+    return failure_;
 }
 
 } // namespace zur

@@ -20,20 +20,20 @@ public:
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
     /// Waits for the block before, then takes this one, which must stay untouched until the
-    /// next call or wait(). False once a block could not be written.
-    bool write(const char* data, std::size_t size) override;
+    /// next call or wait(). Fails once a block could not be written.
+    Status write(const char* data, std::size_t size) override;
     /// After the blocks in hand: the file's data synced to the disk.
     void startSync();
     /// Once the file is in place: lets the replaced file go (AtomicFile::releaseReplaced) on this
     /// thread.
     void startRelease();
-    /// Waits for every block and the sync; false if any failed (the file says why).
-    bool wait();
+    /// Waits for every block and the sync: the first failure among them, if any.
+    Status wait();
 
 private:
     enum class Job { Write, Sync, Release };
     /// Waits for the work in hand, then hands this job to the thread.
-    bool start(Job job, const char* data, std::size_t size);
+    Status start(Job job, const char* data, std::size_t size);
     void run();
 
     AtomicFile& file_;
@@ -43,7 +43,7 @@ private:
     std::size_t size_ = 0;
     Job job_ = Job::Write;
     bool busy_ = false;
-    bool failed_ = false;
+    Status failure_; // of the first job that failed; later writes are skipped
     bool stopping_ = false;
     std::thread thread_;
 };

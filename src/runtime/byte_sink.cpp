@@ -47,7 +47,7 @@ bool OutputBuffer::flush() {
     if (size == 0) {
         return true;
     }
-    if (!sink_.write(block, size)) {
+    if (!sink_.write(block, size).ok()) {
         failed_ = true;
         return false;
     }

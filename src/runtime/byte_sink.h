@@ -1,6 +1,8 @@
 #pragma once
 // Where output bytes go, and a buffer in front of it so that they go in large writes.
 
+#include "runtime/run_error.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -13,14 +15,14 @@ public:
     virtual ~ByteSink() = default;
     /// Writes everything or fails. A sink may keep using `data` until the next call; the
     /// caller leaves it untouched until then.
-    virtual bool write(const char* data, std::size_t size) = 0;
+    virtual Status write(const char* data, std::size_t size) = 0;
 };
 
 class StringSink final : public ByteSink {
 public:
-    bool write(const char* data, std::size_t size) override {
+    Status write(const char* data, std::size_t size) override {
         bytes.append(data, size);
-        return true;
+        return {};
     }
     std::string bytes;
 };
@@ -28,7 +30,7 @@ public:
 /// Collects output in a block and hands it on when full, then fills a second block while the
 /// sink may still be writing the first. Blocks start small and grow, up to the capacity, while
 /// the output goes on. Once the sink fails, nothing more is written and
-/// reserve() answers nullptr.
+/// reserve() answers nullptr; the sink keeps what went wrong.
 class OutputBuffer {
 public:
     // Blocks that stay in the processor's cache while they are filled and copied out cost far

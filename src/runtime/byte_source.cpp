@@ -5,11 +5,11 @@
 
 namespace zur {
 
-long MemoryByteSource::read(char* buffer, std::size_t size) {
+Result<std::size_t> MemoryByteSource::read(char* buffer, std::size_t size) {
     const std::size_t count = size < bytes_.size() ? size : bytes_.size();
     std::memcpy(buffer, bytes_.data(), count);
     bytes_.remove_prefix(count);
-    return static_cast<long>(count);
+    return count;
 }
 
 Result<std::unique_ptr<FileByteSource>> FileByteSource::open(const std::string& path,
@@ -40,21 +40,16 @@ FileByteSource::~FileByteSource() {
     fs_.close(file_);
 }
 
-long FileByteSource::read(char* buffer, std::size_t size) {
+Result<std::size_t> FileByteSource::read(char* buffer, std::size_t size) {
     for (;;) {
         const std::int64_t count = fs_.read(file_, buffer, size);
         if (count >= 0) {
-            return static_cast<long>(count);
+            return static_cast<std::size_t>(count);
         }
         if (errno != EINTR) {
-            lastErrno_ = errno;
-            return -1;
+            return fileAccessError(path_, std::string("cannot be read: ") + std::strerror(errno));
         }
     }
-}
-
-RunError FileByteSource::failure() const {
-    return fileAccessError(path_, std::string("cannot be read: ") + std::strerror(lastErrno_));
 }
 
 bool FileByteSource::isSameFileAs(const std::string& path) const {

@@ -15,19 +15,17 @@ namespace zur {
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
-    /// Up to `size` bytes into `buffer`; 0 at the end, -1 on failure (then failure() says why).
-    virtual long read(char* buffer, std::size_t size) = 0;
-    virtual RunError failure() const = 0;
+    /// Up to `size` bytes into `buffer`, how many were read: 0 at the end.
+    virtual Result<std::size_t> read(char* buffer, std::size_t size) = 0;
     /// After the reader stopped early on an error of its own: the source's failure further on,
     /// where one would be the better error to report (see SourceText); reads the rest to know.
-    virtual std::optional<RunError> failureInRest() { return std::nullopt; }
+    virtual Status failureInRest() { return {}; }
 };
 
 class MemoryByteSource final : public ByteSource {
 public:
     explicit MemoryByteSource(std::string_view bytes) : bytes_(bytes) {}
-    long read(char* buffer, std::size_t size) override;
-    RunError failure() const override { return {}; }
+    Result<std::size_t> read(char* buffer, std::size_t size) override;
 
 private:
     std::string_view bytes_;
@@ -43,8 +41,7 @@ public:
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
 
-    long read(char* buffer, std::size_t size) override;
-    RunError failure() const override;
+    Result<std::size_t> read(char* buffer, std::size_t size) override;
 
     /// True when `path` names this very file, through any link or spelling.
     bool isSameFileAs(const std::string& path) const;
@@ -56,7 +53,6 @@ private:
     std::string path_;
     FileHandle file_;
     FileIdentity identity_;
-    int lastErrno_ = 0;
 };
 
 } // namespace zur

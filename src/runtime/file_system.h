@@ -35,7 +35,9 @@ struct FileInfo {
     std::uint32_t group = 0;
 };
 
-/// Calls that can fail return -1 (or kNoFile) and leave errno set to say why.
+/// Calls that can fail return -1 (or kNoFile) and leave errno set to say why, as the calls they
+/// stand for do, so that a test can fail any one of them as the system would; the files above the
+/// seam (AtomicFile, FileByteSource) turn that into a Result naming the path and the step.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;

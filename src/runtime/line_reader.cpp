@@ -39,15 +39,16 @@ bool LineReader::fill() {
         end_ = begin_ + kept;
     }
     filledOnce_ = true;
-    const long count = source_.read(end_, capacity_ - kept);
-    if (count < 0) {
+    Result<std::size_t> count = source_.read(end_, capacity_ - kept);
+    if (!count) {
         final_ = Status::ReadFailed;
+        readFailure_ = count.error();
         return false;
     }
-    if (count == 0) {
+    if (count.value() == 0) {
         atEof_ = true;
     }
-    end_ += count;
+    end_ += count.value();
     return true;
 }
 

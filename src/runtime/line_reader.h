@@ -5,6 +5,7 @@
 
 #include "runtime/byte_scan.h"
 #include "runtime/byte_source.h"
+#include "runtime/run_error.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,8 @@ public:
     std::int64_t lineNumber() const { return lineNumber_; }
 
     ByteSource& source() { return source_; }
+    /// What stopped the reading, once next() said ReadFailed.
+    const RunError& readFailure() const { return readFailure_; }
 
 private:
     Status nextSlow(std::string_view& line);
@@ -58,7 +61,8 @@ private:
     std::int64_t lineNumber_ = 0;
     bool atEof_ = false;
     Status final_ = Status::Line; // once End, TooLong or ReadFailed, always that
-    bool skipLineFeed_ = false;   // the last line ended in a CR at the end of the buffer
+    RunError readFailure_;
+    bool skipLineFeed_ = false; // the last line ended in a CR at the end of the buffer
     bool atStart_ = true;
     bool filledOnce_ = false;
     bool steady_ = false; // none of the cases above: the next line needs no special care

@@ -20,70 +20,72 @@ OutputCommit::~OutputCommit() = default;
 
 Result<OutputBuffer*> OutputCommit::open(std::string targetPath) {
     auto output = std::make_unique<Output>(fs_, std::move(targetPath));
-    if (auto failure = output->file.open()) {
-        return *failure;
+    if (Status done = output->file.open(); !done) {
+        return done.error();
     }
     outputs_.push_back(std::move(output));
     return &outputs_.back()->buffer;
 }
 
-std::optional<RunError> OutputCommit::writeFailure() {
+Status OutputCommit::writeFailure() {
     for (const auto& output : outputs_) {
         if (output->buffer.failed()) {
-            output->writer.wait();
-            return output->file.error();
+            return output->writer.wait();
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<RunError> OutputCommit::replaceHead(const OutputBuffer* buffer, std::string_view head,
-                                                  std::size_t oldHeadSize) {
+Status OutputCommit::replaceHead(const OutputBuffer* buffer, std::string_view head,
+                                 std::size_t oldHeadSize) {
     const auto owner = std::find_if(outputs_.begin(), outputs_.end(), [buffer](const auto& output) {
         return &output->buffer == buffer;
     });
     std::unique_ptr<Output>& old = *owner;
-    if (!old->buffer.flush() || !old->writer.wait()) {
-        return old->file.error();
+    old->buffer.flush();
+    if (Status written = old->writer.wait(); !written) {
+        return written;
     }
     auto rebuilt = std::make_unique<Output>(fs_, old->file.targetPath());
-    if (auto failure = rebuilt->file.open()) {
-        return failure;
+    if (Status done = rebuilt->file.open(); !done) {
+        return done;
     }
-    if (!rebuilt->file.write(head) || !rebuilt->file.appendFrom(old->file, oldHeadSize)) {
-        return rebuilt->file.error();
+    if (Status done = rebuilt->file.write(head); !done) {
+        return done;
+    }
+    if (Status done = rebuilt->file.appendFrom(old->file, oldHeadSize); !done) {
+        return done;
     }
     old = std::move(rebuilt); // the first temporary goes
-    return std::nullopt;
+    return {};
 }
 
-std::optional<RunError> OutputCommit::commit() {
+Status OutputCommit::commit() {
     for (const auto& output : outputs_) {
         if (!output->buffer.flush()) {
-            output->writer.wait();
-            return output->file.error();
+            return output->writer.wait();
         }
     }
     for (const auto& output : outputs_) {
         output->writer.startSync();
     }
     for (const auto& output : outputs_) {
-        if (!output->writer.wait()) {
-            return output->file.error();
+        if (Status written = output->writer.wait(); !written) {
+            return written;
         }
     }
     // A file that cannot be replaced is found before any other is, so that no run leaves a
     // new file beside an old one for that reason.
     for (const auto& output : outputs_) {
-        if (auto refused = output->file.checkReplaceable()) {
-            return refused;
+        if (Status done = output->file.checkReplaceable(); !done) {
+            return done;
         }
     }
-    std::optional<RunError> failure;
+    Status failure;
     std::vector<Output*> placed;
     for (const auto& output : outputs_) {
-        if (auto notPlaced = output->file.putInPlace()) {
-            failure = notPlaced;
+        if (Status done = output->file.putInPlace(); !done) {
+            failure = done;
             break;
         }
         placed.push_back(output.get());
@@ -102,8 +104,7 @@ std::optional<RunError> OutputCommit::commit() {
     return failure;
 }
 
-std::optional<RunError> writeWholeFile(const std::string& path, std::string_view bytes,
-                                       FileSystem& fs) {
+Status writeWholeFile(const std::string& path, std::string_view bytes, FileSystem& fs) {
     OutputCommit commit(fs);
     auto opened = commit.open(path);
     if (!opened) {

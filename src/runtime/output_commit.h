@@ -39,16 +39,15 @@ public:
     Result<OutputBuffer*> open(std::string targetPath);
 
     /// The error of the first output whose buffer could not be written, if any did.
-    std::optional<RunError> writeFailure();
+    Status writeFailure();
 
     /// Makes the output that `buffer` (from open()) writes begin with `head` in place of its
     /// first `oldHeadSize` bytes: it is rewritten into a fresh temporary, and `buffer` is not
     /// to be used again. Call before commit().
-    std::optional<RunError> replaceHead(const OutputBuffer* buffer, std::string_view head,
-                                        std::size_t oldHeadSize);
+    Status replaceHead(const OutputBuffer* buffer, std::string_view head, std::size_t oldHeadSize);
 
     /// Puts every output in place, in the order above.
-    std::optional<RunError> commit();
+    Status commit();
 
 private:
     struct Output;
@@ -58,7 +57,7 @@ private:
 
 /// One file of `bytes` put in place as a run's outputs are: the old file stays whole until the
 /// new one is.
-std::optional<RunError> writeWholeFile(const std::string& path, std::string_view bytes,
-                                       FileSystem& fs = systemFileSystem());
+Status writeWholeFile(const std::string& path, std::string_view bytes,
+                      FileSystem& fs = systemFileSystem());
 
 } // namespace zur

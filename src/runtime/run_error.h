@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,7 +50,7 @@ RunError typeMismatch(std::int64_t line, std::string_view what);
 RunError damagedFile(std::string_view path, std::string_view what);
 RunError subscriptOutOfRange(std::int64_t line, std::string_view what);
 
-/// Either a value or the error that stopped it.
+/// Either a value or the error that stopped it: the one shape every fallible call returns.
 template <class T> class Result {
 public:
     Result(T value) : state_(std::move(value)) {}
@@ -64,5 +65,20 @@ public:
 private:
     std::variant<T, RunError> state_;
 };
+
+/// A step with nothing to give back: done, or the error that stopped it.
+template <> class Result<void> {
+public:
+    Result() = default;
+    Result(RunError error) : error_(std::move(error)) {}
+
+    bool ok() const { return !error_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const RunError& error() const { return *error_; }
+
+private:
+    std::optional<RunError> error_;
+};
+using Status = Result<void>;
 
 } // namespace zur

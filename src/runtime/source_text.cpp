@@ -45,11 +45,11 @@ public:
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
 
-    long read(char* buffer, std::size_t size) {
+    Result<std::size_t> read(char* buffer, std::size_t size) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return ready_ > 0 || failed_ || ended_; });
         if (ready_ == 0) {
-            return failed_ ? -1 : 0;
+            return failed_ ? Result<std::size_t>(error_) : 0;
         }
         // The reader's block is its own until it hands it back: copy without the lock.
         Block& block = blocks_[head_];
@@ -65,11 +65,11 @@ public:
             lock.unlock();
             changed_.notify_all();
         }
-        return static_cast<long>(count);
+        return count;
     }
 
     /// Lets the rest go unread and waits for the stream's end: its failure, if it has one.
-    std::optional<RunError> drain() {
+    Status drain() {
         std::unique_lock lock(mutex_);
         for (;;) {
             if (ready_ > 0) {
@@ -82,16 +82,10 @@ public:
                 return error_;
             }
             if (ended_) {
-                return std::nullopt;
+                return {};
             }
             changed_.wait(lock);
         }
-    }
-
-    /// Once read() returned -1.
-    RunError failure() const {
-        std::lock_guard lock(mutex_);
-        return error_;
     }
 
 private:
@@ -159,12 +153,12 @@ private:
             bool ended = false;
             while (stream.avail_out > 0 && !ended) {
                 if (stream.avail_in == 0) {
-                    const long count = raw_.read(input.get(), kInputSize);
-                    if (count < 0) {
-                        fail(raw_.failure());
+                    const Result<std::size_t> count = raw_.read(input.get(), kInputSize);
+                    if (!count) {
+                        fail(count.error());
                         return;
                     }
-                    if (count == 0) {
+                    if (count.value() == 0) {
                         if (inMember) {
                             fail(damaged("is cut short"));
                             return;
@@ -173,7 +167,7 @@ private:
                         break;
                     }
                     stream.next_in = reinterpret_cast<Bytef*>(input.get());
-                    stream.avail_in = static_cast<uInt>(count);
+                    stream.avail_in = static_cast<uInt>(count.value());
                     inMember = true; // whatever follows a member must be another one
                 }
                 const int status = ::inflate(&stream, Z_NO_FLUSH);
@@ -224,15 +218,15 @@ void SourceText::decide() {
     char first[2];
     std::size_t have = 0;
     while (have < sizeof first) {
-        const long count = raw_.read(first + have, sizeof first - have);
-        if (count < 0) {
-            peekFailed_ = true;
+        const Result<std::size_t> count = raw_.read(first + have, sizeof first - have);
+        if (!count) {
+            peekFailure_ = count.error();
             return;
         }
-        if (count == 0) {
+        if (count.value() == 0) {
             break;
         }
-        have += static_cast<std::size_t>(count);
+        have += count.value();
     }
     prefix_.assign(first, have);
     if (have == sizeof first && std::memcmp(first, kGzipMagic, sizeof first) == 0) {
@@ -240,29 +234,25 @@ void SourceText::decide() {
     }
 }
 
-long SourceText::read(char* buffer, std::size_t size) {
+Result<std::size_t> SourceText::read(char* buffer, std::size_t size) {
     decide();
     if (inflater_) {
         return inflater_->read(buffer, size);
     }
-    if (peekFailed_) {
-        return -1;
+    if (peekFailure_) {
+        return *peekFailure_;
     }
     if (!prefix_.empty()) {
         const std::size_t count = std::min(size, prefix_.size());
         std::memcpy(buffer, prefix_.data(), count);
         prefix_.erase(0, count);
-        return static_cast<long>(count);
+        return count;
     }
     return raw_.read(buffer, size);
 }
 
-RunError SourceText::failure() const {
-    return inflater_ ? inflater_->failure() : raw_.failure();
-}
-
-std::optional<RunError> SourceText::failureInRest() {
-    return inflater_ ? inflater_->drain() : std::nullopt;
+Status SourceText::failureInRest() {
+    return inflater_ ? inflater_->drain() : Status();
 }
 
 } // namespace zur

@@ -26,13 +26,12 @@ public:
     /// Looks at the first bytes now, starting the inflating thread for a gzip stream; the first
     /// read does it when this was not called.
     void decide();
-    long read(char* buffer, std::size_t size) override;
-    /// Error 13 naming the source when the stream is damaged or cut short; else the raw
-    /// source's own failure.
-    RunError failure() const override;
+    /// Fails with error 13 naming the source when the stream is damaged or cut short; else as
+    /// the raw source fails.
+    Result<std::size_t> read(char* buffer, std::size_t size) override;
     /// A stream is known whole only at its end: a damaged one reads as text up to its damage,
     /// and that damage, not what the text made of it, is the error to report.
-    std::optional<RunError> failureInRest() override;
+    Status failureInRest() override;
 
     /// Known after the first read.
     bool compressed() const { return inflater_ != nullptr; }
@@ -43,8 +42,8 @@ private:
     ByteSource& raw_;
     std::string name_;
     bool decided_ = false;
-    bool peekFailed_ = false;
-    std::string prefix_; // the bytes looked at to decide, still to be handed on
+    std::optional<RunError> peekFailure_; // the raw source's, while deciding
+    std::string prefix_;                  // the bytes looked at to decide, still to be handed on
     std::unique_ptr<Inflater> inflater_;
 };
 

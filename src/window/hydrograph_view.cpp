@@ -97,11 +97,12 @@ void HydrographView::keepFiles(const std::string& source, const std::string& out
 }
 
 bool HydrographView::savePicture(const std::string& path) {
-    if (const auto clash =
-            pictureClash(path, {{"the source", source_},
-                                {"the VASK input file", output_},
-                                {"the Date file", output_.empty() ? "" : datePathFor(output_)}})) {
-        tell(ui_, texts::kPictureFailed, {clash->message()});
+    const Status apart =
+        pictureClash(path, {{"the source", source_},
+                            {"the VASK input file", output_},
+                            {"the Date file", output_.empty() ? "" : datePathFor(output_)}});
+    if (!apart) {
+        tell(ui_, texts::kPictureFailed, {apart.error().message()});
         return false;
     }
     const QString name = QString::fromLocal8Bit(path);
@@ -112,13 +113,13 @@ bool HydrographView::savePicture(const std::string& path) {
     }
     const QByteArray bytes = renderHydrograph(lines_, size(), format, logarithmic_);
     // Put in place as the outputs of a run are: the old file stays until the new one is whole.
-    const std::optional<RunError> failure =
+    const Status written =
         bytes.isEmpty()
-            ? std::optional(fileAccessError(path, "cannot be drawn"))
+            ? Status(fileAccessError(path, "cannot be drawn"))
             : writeWholeFile(path, std::string_view(bytes.constData(),
                                                     static_cast<std::size_t>(bytes.size())));
-    if (failure) {
-        tell(ui_, texts::kPictureFailed, {failure->message()});
+    if (!written) {
+        tell(ui_, texts::kPictureFailed, {written.error().message()});
         return false;
     }
     return true;

@@ -20,11 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             line.find_first_of("\r\n") != std::string_view::npos) {
             std::abort();
         }
-        const auto failure = parser.parse(line, reader.lineNumber(), record);
-        if (failure) {
-            const bool named = failure->description.find("line " + std::to_string(lines) + ":") !=
+        const zur::Status parsed = parser.parse(line, reader.lineNumber(), record);
+        if (!parsed) {
+            const zur::RunError& failure = parsed.error();
+            const bool named = failure.description.find("line " + std::to_string(lines) + ":") !=
                                std::string::npos;
-            if (!named || (failure->number != 9 && failure->number != 13)) {
+            if (!named || (failure.number != 9 && failure.number != 13)) {
                 std::abort();
             }
             continue;
