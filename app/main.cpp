@@ -7,16 +7,24 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+// Only a desktop of X11 or Wayland may be missing: Windows and macOS always have their own.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#define ZUR_X11_PROBE 1
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace {
+
+#if defined(ZUR_X11_PROBE)
 
 // Qt aborts with a platform-plugin message when it finds no display; say it plainly instead.
 // A local X display is checked at its socket; anything else is left to Qt.
@@ -57,6 +65,11 @@ bool displayAvailable() {
     const char* x11 = std::getenv("DISPLAY");
     return x11 != nullptr && *x11 != '\0' && localXDisplayReachable(x11);
 }
+#else
+bool displayAvailable() {
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -106,11 +119,11 @@ int main(int argc, char** argv) {
     // Qt has taken its own options out of the arguments by now.
     std::vector<std::string> arguments;
     for (const QString& argument : QApplication::arguments().mid(1)) {
-        arguments.push_back(argument.toLocal8Bit().toStdString());
+        arguments.push_back(argument.toUtf8().toStdString());
     }
     if (const auto file = zur::givenFile(arguments)) {
         const std::string path =
-            QFileInfo(QString::fromLocal8Bit(*file)).absoluteFilePath().toLocal8Bit().toStdString();
+            QFileInfo(QString::fromUtf8(*file)).absoluteFilePath().toUtf8().toStdString();
         // From the event loop, so that a message about it has the window shown beneath it.
         QTimer::singleShot(0, &window, [&window, path] { window.openFile(path); });
     }

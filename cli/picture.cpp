@@ -27,6 +27,7 @@ bool endsWith(const std::string& path, const char* extension) {
 struct PlotModule {
     zur_plot_render_fn render = nullptr;
     zur_plot_prepare_fn prepare = nullptr;
+    zur_plot_free_fn free = nullptr;
 };
 
 // Beside the program in a build, or where the package puts it.
@@ -53,10 +54,13 @@ PlotModule findModule(std::string& problem) {
             reinterpret_cast<zur_plot_render_fn>(moduleSymbol(module, ZUR_PLOT_RENDER_SYMBOL));
         found.prepare =
             reinterpret_cast<zur_plot_prepare_fn>(moduleSymbol(module, ZUR_PLOT_PREPARE_SYMBOL));
-        if (found.render != nullptr) {
+        found.free = reinterpret_cast<zur_plot_free_fn>(moduleSymbol(module, ZUR_PLOT_FREE_SYMBOL));
+        if (found.render != nullptr && found.free != nullptr) {
             return found;
         }
-        problem = "the picture module has no " ZUR_PLOT_RENDER_SYMBOL;
+        problem =
+            "the picture module has no " +
+            std::string(found.render == nullptr ? ZUR_PLOT_RENDER_SYMBOL : ZUR_PLOT_FREE_SYMBOL);
     }
     if (!refused.empty()) {
         problem = refused;
@@ -85,7 +89,7 @@ Result<std::string> drawPicture(const HydrographLines& lines, const std::string&
         return fileAccessError(path, std::string("cannot be drawn: ") + error);
     }
     std::string out(reinterpret_cast<const char*>(bytes), size);
-    std::free(bytes);
+    module.free(bytes);
     return out;
 }
 

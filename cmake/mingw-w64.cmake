@@ -15,8 +15,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Everything linked in: the program needs no library but the system's own.
+# Everything linked in: the program needs no library but the system's own. Debian's mingw zlib
+# comes with an import library of zlib1.dll too, which a search would find first: its archive
+# is named here, over any search an older build folder remembers.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(ZLIB_LIBRARY_RELEASE "${CMAKE_FIND_ROOT_PATH}/lib/libz.a" CACHE FILEPATH "zlib, linked in" FORCE)
 
 find_program(ZUR_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(ZUR_WINE)

@@ -54,6 +54,8 @@ TEST(ExactDistanceTest, PlainDecimalsDifferByAnExactDecimalRoundedOnce) {
         {"0.000001", "0.000002", "1E-06"},
         {"123456789012345678", "0.1", "1.23456789012346E+17"},
         {"1.23456789012345678", "1.23456789012345677", "1E-17"},
+        {"-99999999999999999.9", "0.00000000000000001", "1E+17"}, // past 64 bits
+        {"0.00000000000000001", "999999999999999.999", "1E+15"},
     };
     for (const DistanceCase& c : cases) {
         const auto a = readNumber(c.a);

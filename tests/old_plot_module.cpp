@@ -3,11 +3,13 @@
 
 #include "plot/plot_module.h"
 
-extern "C" __attribute__((visibility("default"))) unsigned int zur_plot_version() {
+#include <cstdlib>
+
+extern "C" ZUR_PLOT_ENTRY unsigned int zur_plot_version() {
     return ZUR_PLOT_VERSION - 1;
 }
 
-extern "C" __attribute__((visibility("default"))) unsigned char*
-zur_plot_render(const zur_plot_picture*, int, int, int, size_t*, char*, size_t) {
-    __builtin_trap(); // never to be called
+extern "C" ZUR_PLOT_ENTRY unsigned char* zur_plot_render(const zur_plot_picture*, int, int, int,
+                                                         size_t*, char*, size_t) {
+    std::abort(); // never to be called
 }

@@ -27,7 +27,7 @@ namespace zur {
 namespace {
 
 QString text(const std::string& bytes) {
-    return QString::fromLocal8Bit(bytes);
+    return QString::fromUtf8(bytes);
 }
 
 const QColor kStationColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),

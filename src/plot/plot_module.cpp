@@ -19,7 +19,7 @@ namespace {
 // folder, say) would only clutter its error output.
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
     }
 }
 
@@ -61,11 +61,11 @@ QByteArray render(const zur_plot_picture* picture, int width, int height, int fo
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) unsigned int zur_plot_version() {
+extern "C" ZUR_PLOT_ENTRY unsigned int zur_plot_version() {
     return ZUR_PLOT_VERSION;
 }
 
-extern "C" __attribute__((visibility("default"))) void zur_plot_prepare() {
+extern "C" ZUR_PLOT_ENTRY void zur_plot_prepare() {
     try {
         ensureApplication();
     } catch (...) { // render says what went wrong, when it tries again
@@ -73,9 +73,9 @@ extern "C" __attribute__((visibility("default"))) void zur_plot_prepare() {
 }
 
 // Nothing thrown may cross into a caller that may not share this module's C++ runtime.
-extern "C" __attribute__((visibility("default"))) unsigned char*
-zur_plot_render(const zur_plot_picture* picture, int width, int height, int format, size_t* size,
-                char* error, size_t error_size) {
+extern "C" ZUR_PLOT_ENTRY unsigned char* zur_plot_render(const zur_plot_picture* picture, int width,
+                                                         int height, int format, size_t* size,
+                                                         char* error, size_t error_size) {
     std::string problem;
     try {
         const QByteArray bytes = render(picture, width, height, format, problem);
@@ -95,4 +95,8 @@ zur_plot_render(const zur_plot_picture* picture, int width, int height, int form
     }
     std::snprintf(error, error_size, "%s", problem.c_str());
     return nullptr;
+}
+
+extern "C" ZUR_PLOT_ENTRY void zur_plot_free(unsigned char* bytes) {
+    std::free(bytes);
 }

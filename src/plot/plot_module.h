@@ -15,8 +15,18 @@
 extern "C" {
 #endif
 
-/* Raised whenever any type below changes. */
-#define ZUR_PLOT_VERSION 4u
+/* Raised whenever any type or entry point below changes. */
+#define ZUR_PLOT_VERSION 5u
+
+/* How the module marks its entry points as seen from outside it: every other symbol of it stays
+   hidden. */
+#if defined(_WIN32)
+#define ZUR_PLOT_ENTRY __declspec(dllexport)
+#elif defined(__GNUC__)
+#define ZUR_PLOT_ENTRY __attribute__((visibility("default")))
+#else
+#define ZUR_PLOT_ENTRY
+#endif
 
 struct zur_plot_point {
     long long seconds; /* since 30 Dec 1899 */
@@ -62,12 +72,18 @@ enum { ZUR_PLOT_PNG = 0, ZUR_PLOT_SVG = 1 };
 /* The module's ZUR_PLOT_VERSION. */
 typedef unsigned int (*zur_plot_version_fn)(void);
 
-/* Draws the picture, width x height pixels, as a PNG or SVG file's bytes. Returns a buffer from
-   malloc() that the caller frees, its size in *size; or NULL with a message in `error` (a
-   picture of another version or size is refused so). Needs no display and connects to none. */
+/* Draws the picture, width x height pixels, as a PNG or SVG file's bytes. Returns a buffer that
+   the caller gives back to zur_plot_free, its size in *size; or NULL with a message in `error`
+   (a picture of another version or size is refused so). Needs no display and connects to
+   none. */
 typedef unsigned char* (*zur_plot_render_fn)(const struct zur_plot_picture* picture, int width,
                                              int height, int format, size_t* size, char* error,
                                              size_t error_size);
+
+/* Frees a buffer that render returned. The module frees what it allocates: on Windows the
+   program and the module may each have a C runtime of their own, and neither may free from the
+   other's heap. */
+typedef void (*zur_plot_free_fn)(unsigned char* bytes);
 
 /* Makes ready what every picture needs whatever its record (the application on the offscreen
    platform, the fonts), so that a caller may overlap it with its own work. Optional: render does
@@ -76,6 +92,7 @@ typedef void (*zur_plot_prepare_fn)(void);
 #define ZUR_PLOT_VERSION_SYMBOL "zur_plot_version"
 #define ZUR_PLOT_PREPARE_SYMBOL "zur_plot_prepare"
 #define ZUR_PLOT_RENDER_SYMBOL "zur_plot_render"
+#define ZUR_PLOT_FREE_SYMBOL "zur_plot_free"
 
 #ifdef __cplusplus
 }

@@ -2,12 +2,16 @@
 // The byte scans of the per-record path: line ends and field separators, sixteen bytes at a
 // time. Inline, since a call per line costs as much as the scan of a short line.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
+// SSE2 is part of every x86-64 processor: GCC and Clang say so with __SSE2__, MSVC only by
+// naming the architecture.
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#define ZUR_BYTE_SCAN_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -15,7 +19,7 @@ namespace zur {
 
 /// The first CR or LF in [begin, end), or end.
 inline const char* findLineEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
+#if defined(ZUR_BYTE_SCAN_SSE2)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     while (end - p >= 16) {
@@ -23,7 +27,7 @@ inline const char* findLineEnd(const char* p, const char* end) {
         const int mask =
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
         if (mask != 0) {
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
+            return p + std::countr_zero(static_cast<unsigned>(mask));
         }
         p += 16;
     }
@@ -34,7 +38,7 @@ inline const char* findLineEnd(const char* p, const char* end) {
     return p;
 }
 
-#if defined(__SSE2__)
+#if defined(ZUR_BYTE_SCAN_SSE2)
 /// One bit per TAB among the 16 bytes at `at`.
 inline unsigned tabMask(const char* at) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -46,7 +50,7 @@ inline unsigned tabMask(const char* at) {
 /// many it found. Reads no byte outside [p, end).
 inline int findTabs(const char* p, const char* end, const char** tabs, int wanted) {
     int found = 0;
-#if defined(__SSE2__)
+#if defined(ZUR_BYTE_SCAN_SSE2)
     // Nearly every data line is 16 to 64 bytes long: one bit per byte of it in a single word,
     // the last load ending at the line's end (bytes seen twice give the same bit twice).
     const auto length = static_cast<std::size_t>(end - p);
@@ -60,7 +64,7 @@ inline int findTabs(const char* p, const char* end, const char** tabs, int wante
             mask |= std::uint64_t{tabMask(end - 16)} << (length - 16);
         }
         for (; found < wanted && mask != 0; ++found) {
-            tabs[found] = p + __builtin_ctzll(mask);
+            tabs[found] = p + std::countr_zero(mask);
             mask &= mask - 1;
         }
         return found;
@@ -69,7 +73,7 @@ inline int findTabs(const char* p, const char* end, const char** tabs, int wante
     const auto tabsIn = [&](const char* at, unsigned skipped) {
         unsigned mask = tabMask(at) & ~((1u << skipped) - 1);
         while (mask != 0 && found < wanted) {
-            tabs[found++] = at + __builtin_ctz(mask);
+            tabs[found++] = at + std::countr_zero(mask);
             mask &= mask - 1;
         }
         return found == wanted;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -156,7 +157,71 @@ std::optional<NumberText> readNumber(std::string_view text) {
     return number;
 }
 
+namespace {
+
+#if defined(__SIZEOF_INT128__) && !defined(ZUR_PORTABLE_WIDE)
 __extension__ using Wide = __int128; // GCC and Clang both have it
+#else
+// MSVC has no 128-bit integer: two 64-bit words in two's complement, with only what the
+// distance below asks of one. Its divisions take a value that is not negative.
+class Wide {
+public:
+    Wide(std::int64_t value = 0)
+        : high_(value < 0 ? ~std::uint64_t{0} : 0), low_(static_cast<std::uint64_t>(value)) {}
+
+    Wide& operator*=(std::uint32_t factor) {
+        const std::uint64_t below = (low_ & 0xffffffffu) * factor;
+        const std::uint64_t above = (low_ >> 32) * factor + (below >> 32);
+        low_ = (above << 32) | (below & 0xffffffffu);
+        high_ = high_ * factor + (above >> 32);
+        return *this;
+    }
+    friend Wide operator-(Wide a, Wide b) {
+        Wide d;
+        d.low_ = a.low_ - b.low_;
+        d.high_ = a.high_ - b.high_ - (a.low_ < b.low_ ? 1 : 0);
+        return d;
+    }
+    Wide operator-() const { return Wide(0) - *this; }
+    friend bool operator<(Wide a, Wide b) {
+        const auto aHigh = static_cast<std::int64_t>(a.high_);
+        const auto bHigh = static_cast<std::int64_t>(b.high_);
+        return aHigh != bHigh ? aHigh < bHigh : a.low_ < b.low_;
+    }
+    friend bool operator!=(Wide a, Wide b) { return a.high_ != b.high_ || a.low_ != b.low_; }
+    explicit operator double() const {
+        return static_cast<double>(static_cast<std::int64_t>(high_)) * 18446744073709551616.0 +
+               static_cast<double>(low_);
+    }
+    Wide& operator/=(std::uint32_t divisor) {
+        divide(divisor);
+        return *this;
+    }
+    std::uint32_t operator%(std::uint32_t divisor) const { return Wide(*this).divide(divisor); }
+
+private:
+    // Long division by 32-bit digits, from the top; returns the remainder.
+    std::uint32_t divide(std::uint32_t divisor) {
+        std::uint64_t rest = 0;
+        std::uint64_t* const words[] = {&high_, &low_};
+        for (std::uint64_t* word : words) {
+            std::uint64_t quotient = 0;
+            for (int shift = 32; shift >= 0; shift -= 32) {
+                rest = (rest << 32) | ((*word >> shift) & 0xffffffffu);
+                quotient |= (rest / divisor) << shift;
+                rest %= divisor;
+            }
+            *word = quotient;
+        }
+        return static_cast<std::uint32_t>(rest);
+    }
+
+    std::uint64_t high_;
+    std::uint64_t low_;
+};
+#endif
+
+} // namespace
 
 double exactDistanceOnAnyScale(ExactDecimal a, ExactDecimal b) {
     // Both on the finer scale: at most 18 digits times at most 10^18 stays within 128 bits.
@@ -170,7 +235,7 @@ double exactDistanceOnAnyScale(ExactDecimal a, ExactDecimal b) {
     };
     Wide distance = scaled(a) - scaled(b);
     distance = distance < 0 ? -distance : distance;
-    if (distance < (Wide{1} << 53)) {
+    if (distance < Wide(std::int64_t{1} << 53)) {
         return static_cast<double>(distance) / kExactPowersOfTen[scale]; // both exact: one rounding
     }
     // Rare (more than 15 digits of difference): let from_chars round the exact text.

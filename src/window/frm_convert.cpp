@@ -60,7 +60,7 @@ protected:
 
 // A text box shows the beginning of a text longer than itself, as after its text is set.
 void setBoxText(QLineEdit* box, const std::string& text) {
-    box->setText(QString::fromLocal8Bit(text));
+    box->setText(QString::fromUtf8(text));
     box->setCursorPosition(0);
 }
 
@@ -284,7 +284,7 @@ void ConvertWindow::dropEvent(QDropEvent* event) {
     bool onlyLocal = true;
     for (const QUrl& url : event->mimeData()->urls()) {
         onlyLocal = onlyLocal && url.isLocalFile();
-        files.push_back(url.toLocalFile().toLocal8Bit().toStdString());
+        files.push_back(url.toLocalFile().toUtf8().toStdString());
     }
     event->acceptProposedAction();
     // A message box inside the drop would hold the file manager until it is answered: the drop

@@ -105,7 +105,7 @@ bool HydrographView::savePicture(const std::string& path) {
         tell(ui_, texts::kPictureFailed, {apart.error().message()});
         return false;
     }
-    const QString name = QString::fromLocal8Bit(path);
+    const QString name = QString::fromUtf8(path);
     PictureFormat format;
     if (!pictureFormatOf(name, format)) {
         tell(ui_, texts::kPictureKind);

@@ -13,10 +13,10 @@ namespace zur {
 namespace {
 
 QString fromBytes(const std::string& text) {
-    return QString::fromLocal8Bit(text);
+    return QString::fromUtf8(text);
 }
 std::string toBytes(const QString& text) {
-    return text.toLocal8Bit().toStdString();
+    return text.toUtf8().toStdString();
 }
 
 // The extension of a Qt name filter's first pattern, "png" of "PNG Picture (*.png)"; none for
