@@ -187,21 +187,46 @@ std::string batchRow(const std::string& source, const Result<ConversionResult>& 
     return row.append("\t\n");
 }
 
+namespace {
+
+// What one commit of a group may hold: the disk is waited for once per group, and a group
+// waits for its slowest file, so it takes whatever is ready up to these. Sources ready beyond
+// them hold up their workers until the group before is in place.
+constexpr std::size_t kGroupFiles = 64;
+constexpr std::size_t kGroupBytes = std::size_t{256} << 20;
+
+} // namespace
+
 int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
              std::FILE* warnings) {
     const std::size_t total = request.sources.size();
     std::vector<std::optional<Result<ConversionResult>>> results(total);
     std::mutex mutex;
-    std::condition_variable finished;
+    std::condition_variable finished; // a row can be printed
+    std::condition_variable changed;  // the sources waiting to be put in place changed
     std::atomic<std::size_t> next{0};
     std::int64_t records = 0;
     std::size_t done = 0;
     std::size_t failures = 0;
+    // Converted sources whose outputs wait for the committer, with their index.
+    std::vector<std::pair<std::size_t, PreparedConversion>> ready;
+    std::size_t readyFiles = 0;
+    std::size_t readyBytes = 0;
+    std::size_t workersLeft = 0;
 
     sourcesTotal = total;
     sourcesConverted = 0;
     progressShown = progress != nullptr;
     setInterruptNote(interruptedNote);
+    // Under the lock: a source's row is ready.
+    const auto report = [&](std::size_t i, Result<ConversionResult> result) {
+        sourcesConverted += result ? 1 : 0;
+        records += result ? result.value().recordCount : 0;
+        failures += result ? 0 : 1;
+        ++done;
+        results[i] = std::move(result);
+        finished.notify_all();
+    };
     const auto work = [&] {
         for (std::size_t i; (i = next++) < total;) {
             const std::string& source = request.sources[i];
@@ -209,23 +234,65 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
             one.sourcePath = source;
             one.outputPath = batchOutputPath(source, request.outputDir);
             const Status regular = checkRegularFile(source);
-            Result<ConversionResult> result =
-                regular ? runConversion(one) : Result<ConversionResult>(regular.error());
-            sourcesConverted += result ? 1 : 0;
-            std::lock_guard lock(mutex);
-            records += result ? result.value().recordCount : 0;
-            failures += result ? 0 : 1;
-            ++done;
-            results[i] = std::move(result);
-            finished.notify_all();
+            auto prepared =
+                regular ? prepareConversion(one) : Result<PreparedConversion>(regular.error());
+            std::unique_lock lock(mutex);
+            if (!prepared) {
+                report(i, prepared.error());
+                continue;
+            }
+            const std::size_t files = prepared.value().outputs->fileCount();
+            const std::size_t bytes = prepared.value().outputs->size();
+            changed.wait(lock, [&] {
+                return ready.empty() ||
+                       (readyFiles + files <= kGroupFiles && readyBytes + bytes <= kGroupBytes);
+            });
+            ready.emplace_back(i, std::move(prepared.value()));
+            readyFiles += files;
+            readyBytes += bytes;
+            changed.notify_all();
+        }
+        std::lock_guard lock(mutex);
+        --workersLeft;
+        changed.notify_all();
+    };
+    // Puts in place whatever sources are ready, a group at a time, until every worker is done.
+    const auto commitReady = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return !ready.empty() || workersLeft == 0; });
+            if (ready.empty()) {
+                return;
+            }
+            auto group = std::move(ready);
+            ready.clear();
+            readyFiles = 0;
+            readyBytes = 0;
+            changed.notify_all();
+            lock.unlock();
+            std::vector<PreparedConversion> runs;
+            for (auto& [index, run] : group) {
+                runs.push_back(std::move(run));
+            }
+            auto committed = commitConversions(runs);
+            lock.lock();
+            for (std::size_t k = 0; k < group.size(); ++k) {
+                report(group[k].first, std::move(committed[k]));
+            }
+            // The rows go out before the files replaced are let go.
+            lock.unlock();
+            runs.clear();
+            lock.lock();
         }
     };
     const std::size_t jobs =
         std::min<std::size_t>(static_cast<std::size_t>(std::max(1, request.jobs)), total);
+    workersLeft = jobs;
     std::vector<std::thread> workers;
     for (std::size_t j = 0; j < jobs; ++j) {
         workers.emplace_back(work);
     }
+    std::thread committer(commitReady);
 
     writeToStream(out, batchHeader(request.each.skipMissing));
     const auto start = std::chrono::steady_clock::now();
@@ -265,6 +332,7 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
     for (std::thread& worker : workers) {
         worker.join();
     }
+    committer.join();
     setInterruptNote(nullptr);
     if (progress != nullptr) {
         std::fputs("\r\033[K", progress);

@@ -55,7 +55,7 @@ Status pictureClash(const std::string& picturePath,
     return {};
 }
 
-Result<ConversionResult> runConversion(const ConversionRequest& request, FileSystem& fs) {
+Result<PreparedConversion> prepareConversion(const ConversionRequest& request, FileSystem& fs) {
     auto opened = FileByteSource::open(request.sourcePath);
     if (!opened) {
         return opened.error();
@@ -79,7 +79,8 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
         }
     }
 
-    OutputCommit outputs(fs);
+    auto commit = std::make_unique<OutputCommit>(fs);
+    OutputCommit& outputs = *commit;
     PassOutputs pass;
     if (request.writeVask) {
         auto vask = outputs.open(request.outputPath);
@@ -153,8 +154,8 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
             return outputs.writeFailure().error();
         }
     }
-    if (Status done = outputs.commit(); !done) {
-        return done.error();
+    if (Status written = outputs.finishWriting(); !written) {
+        return written.error();
     }
     ConversionResult done{
         result.recordCount, result.withoutFlow, result.flowColumn,         result.figures,
@@ -162,7 +163,32 @@ Result<ConversionResult> runConversion(const ConversionRequest& request, FileSys
     if (request.wantHydrograph) {
         done.hydrograph = std::move(lines);
     }
-    return done;
+    return PreparedConversion{std::move(commit), std::move(done)};
+}
+
+Result<ConversionResult> runConversion(const ConversionRequest& request, FileSystem& fs) {
+    auto prepared = prepareConversion(request, fs);
+    if (!prepared) {
+        return prepared.error();
+    }
+    if (Status done = prepared.value().outputs->commit(); !done) {
+        return done.error();
+    }
+    return std::move(prepared.value().result);
+}
+
+std::vector<Result<ConversionResult>> commitConversions(std::vector<PreparedConversion>& group) {
+    std::vector<OutputCommit*> commits;
+    for (PreparedConversion& run : group) {
+        commits.push_back(run.outputs.get());
+    }
+    const std::vector<Status> done = OutputCommit::commitGroup(commits);
+    std::vector<Result<ConversionResult>> results;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        results.push_back(done[i] ? Result<ConversionResult>(std::move(group[i].result))
+                                  : Result<ConversionResult>(done[i].error()));
+    }
+    return results;
 }
 
 } // namespace zur

@@ -5,14 +5,17 @@
 #include "conversion/flow_statistics.h"
 #include "conversion/hydrograph.h"
 #include "runtime/file_system.h"
+#include "runtime/output_commit.h"
 #include "runtime/run_error.h"
 
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zur {
 
@@ -63,5 +66,22 @@ Status pictureClash(const std::string& picturePath,
 /// to be stays in place. Neither output nor picture need be asked for: the figures alone are.
 Result<ConversionResult> runConversion(const ConversionRequest& request,
                                        FileSystem& fs = systemFileSystem());
+
+/// A run whose outputs are written whole and wait, unnamed, to be put in place.
+struct PreparedConversion {
+    std::unique_ptr<OutputCommit> outputs;
+    ConversionResult result;
+};
+
+/// runConversion() up to putting the outputs in place, which commitConversions() does (the
+/// outputs' buffers are let go meanwhile). Dropping what it gives leaves every target as it was.
+Result<PreparedConversion> prepareConversion(const ConversionRequest& request,
+                                             FileSystem& fs = systemFileSystem());
+
+/// Puts the outputs of several prepared runs in place as one group (OutputCommit::commitGroup):
+/// each run's result, or the failure of its own files, in the order given. A run that fails
+/// leaves its files as runConversion() would have; the others are not held back by it. The
+/// runs stay the caller's: destroying them lets the files replaced go, which can be slow.
+std::vector<Result<ConversionResult>> commitConversions(std::vector<PreparedConversion>& group);
 
 } // namespace zur

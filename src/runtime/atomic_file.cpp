@@ -152,11 +152,17 @@ Status AtomicFile::write(const char* data, std::size_t size) {
     written_ += total;
     constexpr std::size_t kWritebackStep = std::size_t{2} << 20;
     if (written_ - writebackStarted_ >= kWritebackStep) {
+        startWriteback();
+    }
+    return {};
+}
+
+void AtomicFile::startWriteback() {
+    if (file_ != kNoFile && written_ > writebackStarted_) {
         fs_.startWriteback(file_, static_cast<std::int64_t>(writebackStarted_),
                            static_cast<std::int64_t>(written_ - writebackStarted_));
         writebackStarted_ = written_;
     }
-    return {};
 }
 
 Status AtomicFile::appendFrom(const AtomicFile& other, std::size_t offset) {

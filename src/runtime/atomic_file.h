@@ -36,6 +36,9 @@ public:
     Status write(std::string_view text) { return write(text.data(), text.size()); }
     /// Copies bytes of another open file, from `offset` to its end, behind ours.
     Status appendFrom(const AtomicFile& other, std::size_t offset);
+    /// Asks for the bytes written and not yet on their way to the disk to start on it (a hint,
+    /// as write() gives every few megabytes), so that a sync waits for less.
+    void startWriteback();
     /// Syncs the data to the disk, as putInPlace() would; it then skips that.
     Status syncData();
     /// Whether the file to replace could be replaced now (on Windows, a file another program
@@ -53,6 +56,8 @@ public:
     void discard();
 
     const std::string& targetPath() const { return displayPath_; }
+    /// The bytes written so far.
+    std::size_t size() const { return written_; }
 
 private:
     /// Error 75 for the step `what` that failed with errno; the temporary is discarded.

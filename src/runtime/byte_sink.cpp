@@ -61,6 +61,15 @@ bool OutputBuffer::flush() {
     return true;
 }
 
+void OutputBuffer::letGoOfBlocks() {
+    for (int i = 0; i < 2; ++i) {
+        blocks_[i].reset();
+        blockSizes_[i] = 0;
+    }
+    next_ = nullptr;
+    limit_ = nullptr;
+}
+
 bool OutputBuffer::append(std::string_view text) {
     while (!text.empty()) {
         if (next_ == limit_ && !makeRoom(1)) {

@@ -50,6 +50,9 @@ public:
 
     bool append(std::string_view text);
     bool flush();
+    /// Frees the blocks once everything is flushed and the sink is done with them; a later
+    /// write gets fresh ones.
+    void letGoOfBlocks();
     bool failed() const { return failed_; }
 
 private:

@@ -60,36 +60,72 @@ Status OutputCommit::replaceHead(const OutputBuffer* buffer, std::string_view he
     return {};
 }
 
-Status OutputCommit::commit() {
+Status OutputCommit::finishWriting() {
     for (const auto& output : outputs_) {
         if (!output->buffer.flush()) {
             return output->writer.wait();
         }
     }
     for (const auto& output : outputs_) {
-        output->writer.startSync();
-    }
-    for (const auto& output : outputs_) {
         if (Status written = output->writer.wait(); !written) {
             return written;
         }
+        output->buffer.letGoOfBlocks();
     }
+    return {};
+}
+
+std::size_t OutputCommit::size() const {
+    std::size_t bytes = 0;
+    for (const auto& output : outputs_) {
+        bytes += output->file.size();
+    }
+    return bytes;
+}
+
+Status OutputCommit::commit() {
+    return commitGroup({this}).front();
+}
+
+std::vector<Status> OutputCommit::commitGroup(const std::vector<OutputCommit*>& group) {
+    std::vector<Status> done(group.size());
+    // One step for every output of every commit that has not failed; the first output that
+    // fails it fails its commit, and the rest of that commit is left out of the later steps.
+    const auto forEachOutput = [&](auto step) {
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            for (const auto& output : group[i]->outputs_) {
+                if (!done[i]) {
+                    break;
+                }
+                done[i] = step(*output);
+            }
+        }
+    };
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        done[i] = group[i]->finishWriting();
+    }
+    // The disk gets every file's data at once, and each sync, on its file's own thread, then
+    // waits for its own while the others wait for theirs.
+    forEachOutput([](Output& output) {
+        output.file.startWriteback();
+        return Status();
+    });
+    forEachOutput([](Output& output) {
+        output.writer.startSync();
+        return Status();
+    });
+    forEachOutput([](Output& output) { return output.writer.wait(); });
     // A file that cannot be replaced is found before any other is, so that no run leaves a
     // new file beside an old one for that reason.
-    for (const auto& output : outputs_) {
-        if (Status done = output->file.checkReplaceable(); !done) {
-            return done;
-        }
-    }
-    Status failure;
+    forEachOutput([](Output& output) { return output.file.checkReplaceable(); });
     std::vector<Output*> placed;
-    for (const auto& output : outputs_) {
-        if (Status done = output->file.putInPlace(); !done) {
-            failure = done;
-            break;
+    forEachOutput([&placed](Output& output) {
+        Status inPlace = output.file.putInPlace();
+        if (inPlace) {
+            placed.push_back(&output);
         }
-        placed.push_back(output.get());
-    }
+        return inPlace;
+    });
     std::vector<std::string> folders;
     for (Output* output : placed) {
         std::string folder = output->file.folder();
@@ -101,7 +137,7 @@ Status OutputCommit::commit() {
     for (Output* output : placed) {
         output->writer.startRelease();
     }
-    return failure;
+    return done;
 }
 
 Status writeWholeFile(const std::string& path, std::string_view bytes, FileSystem& fs) {

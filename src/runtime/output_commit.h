@@ -12,6 +12,16 @@
 // first rename (or destroying the commit unfinished) leaves every target as it was and no
 // temporary. A rename that fails leaves the files renamed before it in place, new and whole,
 // and the rest as they were. Nothing else that fails can leave a target half written.
+//
+// A group of commits (commitGroup) takes the same steps side by side, so that the disk is
+// waited for once per group rather than once per file: write-back started on every file of
+// the group, then every file synced at once; every target of the group asked; the files
+// renamed commit after commit, each commit's in its own order; each folder synced once for
+// the whole group; then the replaced files let go. A step that fails for a file fails only
+// the commit it belongs to, leaving that commit's files as a failure at that step of a lone
+// commit() would; every other commit of the group goes on. A process that dies during a group
+// leaves each target old or new and whole, and no temporary but the one hidden file a lone
+// commit may leave (see atomic_file.h).
 
 #include "runtime/atomic_file.h"
 #include "runtime/background_writer.h"
@@ -46,8 +56,21 @@ public:
     /// to be used again. Call before commit().
     Status replaceHead(const OutputBuffer* buffer, std::string_view head, std::size_t oldHeadSize);
 
+    /// Flushes every buffer and waits until each file holds all its bytes, then lets the
+    /// buffers' memory go: the first step of commit(), done ahead by a run that waits for a
+    /// group. No buffer is to be written after it.
+    Status finishWriting();
+
+    /// The files' bytes written so far, and how many files there are: what bounds a group.
+    std::size_t size() const;
+    std::size_t fileCount() const { return outputs_.size(); }
+
     /// Puts every output in place, in the order above.
     Status commit();
+
+    /// Puts the outputs of every commit of `group` in place as one group, in the order above;
+    /// gives each commit's own outcome (done where all its files are in place), in order.
+    static std::vector<Status> commitGroup(const std::vector<OutputCommit*>& group);
 
 private:
     struct Output;
