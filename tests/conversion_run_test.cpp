@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -205,8 +206,10 @@ public:
         SyncFolder,
         kSteps
     };
-    FaultyFileSystem(Step step, int failAt, bool refuseUnnamed)
-        : step_(step), failAt_(failAt), refuseUnnamed_(refuseUnnamed) {}
+    FaultyFileSystem(Step step, int failAt, bool refuseUnnamed, bool armed = true)
+        : step_(step), failAt_(failAt), refuseUnnamed_(refuseUnnamed), armed_(armed) {}
+    /// Calls are counted from now on only.
+    void arm() { armed_ = true; }
 
     int linkInfo(const std::string& path, FileInfo& info) override {
         return hit(LinkInfo) ? fail() : FileSystem::linkInfo(path, info);
@@ -264,7 +267,7 @@ public:
 
 private:
     // Both files are written on threads of their own: count their calls as one sequence.
-    bool hit(Step step) { return step == step_ && ++seen_ == failAt_; }
+    bool hit(Step step) { return armed_ && step == step_ && ++seen_ == failAt_; }
     static int fail() {
         errno = EIO;
         return -1;
@@ -272,6 +275,7 @@ private:
     Step step_;
     int failAt_;
     bool refuseUnnamed_;
+    std::atomic<bool> armed_;
     std::atomic<int> seen_{0};
 };
 
@@ -347,6 +351,149 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
     }
 }
 
+// Three sources of a batch, put in place as one group: the first has no outputs yet, the others
+// replace old ones, and the second's are in a folder of their own.
+struct GroupOfThree {
+    ScratchFolder folder;
+    ScratchFolder other;
+    std::vector<std::string> outputs; // each source's VASK input file
+    std::vector<std::string> newVask;
+    std::vector<std::string> newDate;
+
+    GroupOfThree() {
+        for (const std::size_t k : {0U, 1U, 2U}) {
+            const std::string source = this->source(k);
+            // Each its own station, so that a file put in place for another shows.
+            const std::string station = std::array{"first", "second", "third"}[k];
+            writeFile(source, "h1\r\nh2\r\n" + station + "\t201105241315\tx\tx\tx\t12\r\n");
+            outputs.push_back((k == 1 ? other : folder).path(std::array{"o0", "o1", "o2"}[k]));
+            ScratchFolder good;
+            EXPECT_TRUE(run(source, good.path("o"), true, true));
+            newVask.push_back(readFile(good.path("o")));
+            newDate.push_back(readFile(good.path("oDate.txt")));
+        }
+    }
+    std::string source(std::size_t k) const {
+        return folder.path(std::array{"in0.rdb", "in1.rdb", "in2.rdb"}[k]);
+    }
+    void writeOldOutputs() const {
+        std::filesystem::remove(outputs[0]);
+        std::filesystem::remove(outputs[0] + "Date.txt");
+        for (const std::size_t k : {1U, 2U}) {
+            writeFile(outputs[k], "old vask");
+            writeFile(outputs[k] + "Date.txt", "old date");
+        }
+    }
+    std::vector<PreparedConversion> prepare(FileSystem& fs) const {
+        std::vector<PreparedConversion> group;
+        for (const std::size_t k : {0U, 1U, 2U}) {
+            auto prepared = prepareConversion({.sourcePath = source(k),
+                                               .outputPath = outputs[k],
+                                               .writeVask = true,
+                                               .writeDate = true},
+                                              fs);
+            EXPECT_TRUE(prepared);
+            group.push_back(std::move(prepared.value()));
+        }
+        return group;
+    }
+    /// No temporary beside the targets, each of them old (or absent) or new and whole; and
+    /// with `done`, source k's both new.
+    void expectOldOrNew(const std::vector<bool>& done) const {
+        // The first source's outputs may not be there at all: as they were.
+        const bool first = std::filesystem::exists(outputs[0]);
+        const bool firstDate = std::filesystem::exists(outputs[0] + "Date.txt");
+        std::vector<std::string> names{"in0.rdb", "in1.rdb", "in2.rdb"};
+        for (const auto& [there, name] : {std::pair{first, "o0"}, {firstDate, "o0Date.txt"}}) {
+            if (there) {
+                names.push_back(name);
+            }
+        }
+        names.insert(names.end(), {"o2", "o2Date.txt"});
+        EXPECT_EQ(folder.names(), names);
+        EXPECT_EQ(other.names(), (std::vector<std::string>{"o1", "o1Date.txt"}));
+        const auto contents = [](const std::string& path) {
+            return std::filesystem::exists(path) ? readFile(path) : std::string();
+        };
+        for (std::size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE("source " + std::to_string(k));
+            const std::string vask = contents(outputs[k]);
+            const std::string date = contents(outputs[k] + "Date.txt");
+            const std::string oldVask = k == 0 ? "" : "old vask";
+            const std::string oldDate = k == 0 ? "" : "old date";
+            EXPECT_TRUE(vask == newVask[k] || vask == oldVask);
+            EXPECT_TRUE(date == newDate[k] || date == oldDate);
+            if (done[k]) {
+                EXPECT_EQ(vask, newVask[k]);
+                EXPECT_EQ(date, newDate[k]);
+            }
+        }
+    }
+};
+
+TEST(ConversionRunTest, AGroupsFailedFileCallFailsOnlyTheSourceWhoseFileItWas) {
+    using Fs = FaultyFileSystem;
+    for (const bool refuseUnnamed : {false, true}) {
+        GroupOfThree three;
+        for (int s = 0; s < Fs::kSteps; ++s) {
+            const auto step = static_cast<Fs::Step>(s);
+            int sourcesFailed = 0;
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE("unnamed refused " + std::to_string(refuseUnnamed) + " step " +
+                             std::to_string(step) + " call " + std::to_string(n));
+                three.writeOldOutputs();
+                Fs fs(step, n, refuseUnnamed, false);
+                auto group = three.prepare(fs);
+                fs.arm(); // only the group's own calls fail
+                const auto results = commitConversions(group);
+                group.clear();
+                ASSERT_EQ(results.size(), 3U);
+                std::vector<bool> done;
+                std::vector<std::size_t> failed;
+                for (std::size_t k = 0; k < 3; ++k) {
+                    done.push_back(static_cast<bool>(results[k]));
+                    if (!results[k]) {
+                        failed.push_back(k);
+                    }
+                }
+                sourcesFailed += static_cast<int>(failed.size());
+                if (!fs.fired()) {
+                    EXPECT_EQ(failed, std::vector<std::size_t>{});
+                    three.expectOldOrNew(done);
+                    break;
+                }
+                three.expectOldOrNew(done);
+                // One call is one file's: it fails that file's source and no other, and its
+                // report names that file.
+                ASSERT_LE(failed.size(), 1U);
+                for (const std::size_t k : failed) {
+                    EXPECT_EQ(results[k].error().number, 75);
+                    EXPECT_NE(results[k].error().description.find(three.outputs[k]),
+                              std::string::npos)
+                        << results[k].error().description;
+                    for (const std::size_t j : {0U, 1U, 2U}) {
+                        if (j != k) {
+                            EXPECT_EQ(results[k].error().description.find(three.outputs[j]),
+                                      std::string::npos);
+                        }
+                    }
+                }
+            }
+            // What a group cannot do without fails a source; a replaced file not held, or a
+            // folder not synced, fails none.
+            const bool needed = step == Fs::Sync || step == Fs::Replaceable || step == Fs::Rename ||
+                                step == Fs::Close || (step == Fs::LinkUnnamed && !refuseUnnamed);
+            const bool harmless = step == Fs::Hold || step == Fs::SyncFolder;
+            if (needed) {
+                EXPECT_GT(sourcesFailed, 0) << "step " << step;
+            }
+            if (harmless) {
+                EXPECT_EQ(sourcesFailed, 0) << "step " << step;
+            }
+        }
+    }
+}
+
 // Says no file may be written, as for a user without the right to; the folders may be.
 class ReadOnlyFileSystem final : public FileSystem {
 public:
@@ -407,6 +554,8 @@ ZUR_POSIX_ONLY(ConversionRunTest, ADanglingLinkGetsTheFileItNames, "symbolic lin
 ZUR_POSIX_ONLY(ConversionRunTest, AReplacedFileKeepsItsOwnerAndGroup, "owners and groups")
 ZUR_POSIX_ONLY(ConversionRunTest, WithoutUnnamedFilesATerminatedRunRemovesItsTemporaries,
                "fork, FIFOs and signals (Windows has a test of its own)")
+ZUR_POSIX_ONLY(ConversionRunTest, AProcessKilledMidwayThroughAGroupLeavesEachTargetOldOrNew,
+               "fork and SIGKILL")
 #else
 
 // Records the renames and folder syncs, in the order they happen.
@@ -630,6 +779,83 @@ TEST(ConversionRunTest, WithoutUnnamedFilesATerminatedRunRemovesItsTemporaries) 
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
         EXPECT_EQ(folder.names(), std::vector<std::string>{"in.fifo"});
+    }
+}
+
+// Dies at once (SIGKILL), once armed, at the nth call of one kind: as a power cut or the task
+// manager may stop a process anywhere. A rename is let happen first: dying between a hidden
+// link and its rename leaves that hidden file (the one exception atomic_file.h names).
+class KillingFileSystem final : public FileSystem {
+public:
+    enum Step { Sync, Replaceable, LinkUnnamed, Rename, SyncFolder, kSteps };
+    KillingFileSystem(Step step, int dieAt) : step_(step), dieAt_(dieAt) {}
+    void arm() { armed_ = true; }
+
+    int sync(FileHandle file) override {
+        dieAt(Sync);
+        return FileSystem::sync(file);
+    }
+    int checkReplaceable(const std::string& path) override {
+        dieAt(Replaceable);
+        return FileSystem::checkReplaceable(path);
+    }
+    int linkUnnamed(FileHandle file, const std::string& path) override {
+        dieAt(LinkUnnamed);
+        return FileSystem::linkUnnamed(file, path);
+    }
+    int rename(const std::string& from, const std::string& to) override {
+        const int result = FileSystem::rename(from, to);
+        dieAt(Rename);
+        return result;
+    }
+    int syncFolder(const std::string& folder) override {
+        dieAt(SyncFolder);
+        return FileSystem::syncFolder(folder);
+    }
+
+private:
+    void dieAt(Step step) {
+        if (armed_ && step == step_ && ++seen_ == dieAt_) {
+            ::kill(::getpid(), SIGKILL);
+        }
+    }
+    Step step_;
+    int dieAt_;
+    std::atomic<bool> armed_{false};
+    std::atomic<int> seen_{0};
+};
+
+TEST(ConversionRunTest, AProcessKilledMidwayThroughAGroupLeavesEachTargetOldOrNew) {
+    GroupOfThree three;
+    for (int s = 0; s < KillingFileSystem::kSteps; ++s) {
+        const auto step = static_cast<KillingFileSystem::Step>(s);
+        int killed = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("step " + std::to_string(step) + " call " + std::to_string(n));
+            three.writeOldOutputs();
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                KillingFileSystem fs(step, n);
+                auto group = three.prepare(fs);
+                fs.arm();
+                const auto results = commitConversions(group);
+                const bool all = std::all_of(results.begin(), results.end(),
+                                             [](const auto& result) { return bool(result); });
+                ::_exit(all ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (WIFEXITED(status)) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                three.expectOldOrNew({true, true, true});
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            ++killed;
+            three.expectOldOrNew({false, false, false});
+        }
+        EXPECT_GT(killed, 0) << "step " << step;
     }
 }
 
