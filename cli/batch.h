@@ -41,11 +41,12 @@ std::string batchRow(const std::string& source, const Result<ConversionResult>& 
                      bool withoutFlow);
 
 /// Runs the batch: rows to `out` in the given order as soon as each and those before it are
-/// done; a progress line on `progress` (a terminal) when given; a source's warning, after its
-/// name, on `warnings` when given. A source that is no regular file (a FIFO, a device) fails
-/// without being opened, since opening it could wait forever. If the batch is interrupted
-/// (SIGINT, SIGTERM, SIGHUP), stderr says how many sources were converted. Returns 0 when every
-/// source converted, 1 when any failed.
+/// done, a source being done once its outputs are in place (a group of sources at a time, see
+/// OutputCommit::commitGroup) or it failed; a progress line on `progress` (a terminal) when given;
+/// a source's warning, after its name, on `warnings` when given. A source that is no regular file
+/// (a FIFO, a device) fails without being opened, since opening it could wait forever. If the batch
+/// is interrupted (SIGINT, SIGTERM, SIGHUP), stderr says how many sources were converted. Returns 0
+/// when every source converted, 1 when any failed.
 int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
              std::FILE* warnings = nullptr);
 
