@@ -564,6 +564,54 @@ TEST(CliBatchTest, RowsComeInTheOrderGivenAndAFailureSpoilsNoOther) {
     }
 }
 
+TEST(CliBatchTest, ManySourcesPutInPlaceInGroupsAreEachWholeAndReportedInOrder) {
+    // Small sources are converted faster than they are put in place, so that groups of several
+    // form; every tenth replaces outputs of a run before, and one of those fails.
+    ScratchFolder folder;
+    std::vector<std::string> args{"--vask", "--date", "--batch", "-j2"};
+    std::vector<std::string> sources;
+    for (int i = 0; i < 40; ++i) {
+        std::string name = folder.path("s");
+        name += std::to_string(100 + i);
+        name += ".rdb";
+        std::filesystem::copy_file(examplePath("station.rdb"), name);
+        if (i % 10 == 3) {
+            writeFile(name + ".Out.txt", "earlier");
+            writeFile(name + ".Out.txtDate.txt", "earlier date");
+        }
+        sources.push_back(name);
+        args.push_back(name);
+    }
+    const std::size_t bad = 13;
+    writeFile(sources[bad], "h\nh\n01\t201105241315\t\t\t\t12,6\n");
+    const auto o = runCli(folder, args);
+    EXPECT_EQ(o.status, 1) << o.err;
+    std::string rows;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        rows += sources[i] + (i == bad ? "\t\t\t\t\t\t\t\t\tError 13: Type mismatch: line 3: "
+                                         "flow value '12,6' is not a number\n"
+                                       : "\t384\t4.52083333333333\t05/20/2011 08:30\t05/24/2011 "
+                                         "21:00\t0.1\t1.1\t41\t66.4\t\n");
+    }
+    EXPECT_EQ(o.out.substr(o.out.find('\n') + 1), rows);
+    const std::string vask = readFile(dataPath("example.vask.txt"));
+    const std::string date = readFile(dataPath("example.date.txt"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.root())) {
+        names.push_back(entry.path().filename().string());
+        const std::string& name = names.back();
+        const bool earlier = name.rfind("s113.rdb.", 0) == 0;
+        if (name.ends_with(".Out.txtDate.txt")) {
+            EXPECT_TRUE(readFile(entry.path().string()) == (earlier ? "earlier date" : date))
+                << name;
+        } else if (name.ends_with(".Out.txt")) {
+            EXPECT_TRUE(readFile(entry.path().string()) == (earlier ? "earlier" : vask)) << name;
+        }
+    }
+    // Each source and its two outputs, and no temporary.
+    EXPECT_EQ(names.size(), 40U * 3);
+}
+
 TEST(CliBatchTest, CompressedSourcesAreReadAndADamagedOneFailsAlone) {
     ScratchFolder folder;
     const std::string gz = testing::gzipMembers({readFile(examplePath("station.rdb"))});
