@@ -351,6 +351,43 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
     }
 }
 
+TEST(ConversionRunTest, AFailedSyncWithAPictureLeavesAllThreeOldWhicheverFileItWas) {
+    // The VASK and Date files are synced while the picture is drawn, the picture at the commit.
+    ScratchFolder folder;
+    writeFile(folder.path("in.rdb"), kSource);
+    const ConversionRequest request{.sourcePath = folder.path("in.rdb"),
+                                    .outputPath = folder.path("o"),
+                                    .writeVask = true,
+                                    .writeDate = true,
+                                    .picturePath = folder.path("p.png"),
+                                    .renderPicture = [](const HydrographLines&) {
+                                        return Result<std::string>(std::string("picture"));
+                                    }};
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("sync " + std::to_string(n));
+        for (const char* name : {"o", "oDate.txt", "p.png"}) {
+            writeFile(folder.path(name), std::string("old ") + name);
+        }
+        FaultyFileSystem fs(FaultyFileSystem::Sync, n, false);
+        const auto result = runConversion(request, fs);
+        if (!fs.fired()) {
+            ASSERT_TRUE(result);
+            EXPECT_EQ(readFile(folder.path("p.png")), "picture");
+            EXPECT_EQ(readFile(folder.path("o")).substr(0, 20), "# TIME SERIES RECORD");
+            EXPECT_EQ(n, 4); // one sync for each of the three files
+            break;
+        }
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().number, 75);
+        EXPECT_NE(result.error().description.find("cannot be written to the disk"),
+                  std::string::npos);
+        for (const char* name : {"o", "oDate.txt", "p.png"}) {
+            EXPECT_EQ(readFile(folder.path(name)), std::string("old ") + name);
+        }
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "o", "oDate.txt", "p.png"}));
+    }
+}
+
 // Three sources of a batch, put in place as one group: the first has no outputs yet, the others
 // replace old ones, and the second's are in a folder of their own.
 struct GroupOfThree {

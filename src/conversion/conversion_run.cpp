@@ -143,6 +143,8 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
         lines = summary->lines(result.flowColumn, result.hasSkip, result.skipStart, result.skipEnd);
     }
     if (picture != nullptr) {
+        // The other files are whole: the disk syncs them while the picture is drawn.
+        outputs.startSyncing(picture);
         auto bytes =
             request.renderPicture
                 ? request.renderPicture(*lines)

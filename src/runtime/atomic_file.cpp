@@ -150,6 +150,7 @@ Status AtomicFile::write(const char* data, std::size_t size) {
     // Start writing to the disk now, a few blocks at a time, so that the sync before the rename
     // has little left to wait for. Only a hint: the sync is what makes the file durable.
     written_ += total;
+    synced_ = false;
     constexpr std::size_t kWritebackStep = std::size_t{2} << 20;
     if (written_ - writebackStarted_ >= kWritebackStep) {
         startWriteback();
@@ -188,6 +189,9 @@ Status AtomicFile::appendFrom(const AtomicFile& other, std::size_t offset) {
 }
 
 Status AtomicFile::syncData() {
+    if (synced_) {
+        return {};
+    }
     if (fs_.sync(file_) != 0) {
         return fail("cannot be written to the disk");
     }

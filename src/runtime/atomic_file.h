@@ -39,7 +39,8 @@ public:
     /// Asks for the bytes written and not yet on their way to the disk to start on it (a hint,
     /// as write() gives every few megabytes), so that a sync waits for less.
     void startWriteback();
-    /// Syncs the data to the disk, as putInPlace() would; it then skips that.
+    /// Syncs the data to the disk, as putInPlace() would; it then skips that, as a second
+    /// syncData() does until more is written.
     Status syncData();
     /// Whether the file to replace could be replaced now (on Windows, a file another program
     /// holds open cannot be): asked of every output before the first is put in place.

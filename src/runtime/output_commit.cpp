@@ -60,6 +60,14 @@ Status OutputCommit::replaceHead(const OutputBuffer* buffer, std::string_view he
     return {};
 }
 
+void OutputCommit::startSyncing(const OutputBuffer* except) {
+    for (const auto& output : outputs_) {
+        if (&output->buffer != except && output->buffer.flush()) {
+            output->writer.startSync();
+        }
+    }
+}
+
 Status OutputCommit::finishWriting() {
     for (const auto& output : outputs_) {
         if (!output->buffer.flush()) {

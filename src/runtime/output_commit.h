@@ -56,6 +56,11 @@ public:
     /// to be used again. Call before commit().
     Status replaceHead(const OutputBuffer* buffer, std::string_view head, std::size_t oldHeadSize);
 
+    /// Hands every output but `except` its last bytes and starts syncing it now, so that the disk
+    /// takes them while `except` is still being made (a picture, drawn once the pass is done).
+    /// Those outputs are not to be written again; what fails shows at commit().
+    void startSyncing(const OutputBuffer* except);
+
     /// Flushes every buffer and waits until each file holds all its bytes, then lets the
     /// buffers' memory go: the first step of commit(), done ahead by a run that waits for a
     /// group. No buffer is to be written after it.
