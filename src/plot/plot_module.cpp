@@ -65,9 +65,26 @@ extern "C" ZUR_PLOT_ENTRY unsigned int zur_plot_version() {
     return ZUR_PLOT_VERSION;
 }
 
+// A small picture drawn and thrown away: what the first picture of a thread pays once (the
+// chart's classes, the glyphs of its texts, the encoder) is paid here, while the pass runs.
+void drawOnceSmall() {
+    zur::HydrographLines lines;
+    lines.lines.resize(1);
+    lines.lines[0].station = "0123456789";
+    lines.lines[0].segments = {{{0, 1.0}, {43200, 10.0}, {86400, 5.0}}};
+    lines.title = "0123456789 Flow";
+    lines.lastSeconds = 86400;
+    lines.minimum = {0, 1.0};
+    lines.maximum = {43200, 10.0};
+    lines.minimumText = "1.0";
+    lines.maximumText = "10.0";
+    (void)zur::renderHydrograph(lines, QSize(160, 120), zur::PictureFormat::Png, false);
+}
+
 extern "C" ZUR_PLOT_ENTRY void zur_plot_prepare() {
     try {
         ensureApplication();
+        drawOnceSmall();
     } catch (...) { // render says what went wrong, when it tries again
     }
 }
