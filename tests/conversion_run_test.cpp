@@ -1,5 +1,6 @@
 #include "conversion/conversion_run.h"
 #include "gzip_bytes.h"
+#include "run_fixture.h"
 #include "test_support.h"
 
 #include <algorithm>
@@ -25,19 +26,11 @@ namespace {
 
 using testing::dataPath;
 using testing::examplePath;
+using testing::kSource;
 using testing::readFile;
+using testing::run;
 using testing::ScratchFolder;
 using testing::writeFile;
-
-const std::string kSource = "# c\r\nh1\r\nh2\r\n"
-                            "0123\t201105241315\tx\tx\tx\t10\r\n"
-                            "0123\t201105241330\tx\tx\tx\t12\r\n";
-
-Result<ConversionResult> run(const std::string& source, const std::string& output, bool vask,
-                             bool date, FileSystem& fs = systemFileSystem()) {
-    return runConversion(
-        {.sourcePath = source, .outputPath = output, .writeVask = vask, .writeDate = date}, fs);
-}
 
 TEST(ConversionRunTest, ConvertsTheExampleToItsExpectedFiles) {
     ScratchFolder folder;

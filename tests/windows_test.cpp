@@ -3,6 +3,7 @@
 // a run that is killed.
 
 #include "conversion/conversion_run.h"
+#include "run_fixture.h"
 #include "test_support.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -21,19 +22,11 @@ namespace {
 using testing::ChildProcess;
 using testing::dataPath;
 using testing::examplePath;
+using testing::kSource;
 using testing::readFile;
+using testing::run;
 using testing::ScratchFolder;
 using testing::writeFile;
-
-const std::string kSource = "# c\r\nh1\r\nh2\r\n"
-                            "0123\t201105241315\tx\tx\tx\t10\r\n"
-                            "0123\t201105241330\tx\tx\tx\t12\r\n";
-
-Result<ConversionResult> run(const std::string& source, const std::string& output, bool vask = true,
-                             bool date = true) {
-    return runConversion(
-        {.sourcePath = source, .outputPath = output, .writeVask = vask, .writeDate = date});
-}
 
 std::filesystem::path pathOf(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -161,9 +154,8 @@ TEST(WindowsTest, TheSourceIsRefusedAsAnOutputHoweverItsPathIsSpelled) {
         SCOPED_TRACE(output);
         const auto result = run(folder.path("S2.RDB"), output, true, false);
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().description,
-                  "Path/File access error: '" + output +
-                      "' is the source file itself; nothing written");
+        EXPECT_EQ(result.error().description, "Path/File access error: '" + output +
+                                                  "' is the source file itself; nothing written");
     }
     EXPECT_EQ(readFile(folder.path("S2.RDB")), kSource);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"S2.RDB"});
