@@ -66,6 +66,18 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
     std::string pendingBlank; // the first of a run of blank lines: a record only if data follows
     std::int64_t pendingBlankLine = 0;
 
+    // A file without its definition line has its first reading where that line should be:
+    // as many fields as the line after it (or, with no line after it, the column names).
+    const auto readingInPlaceOfDefinition = [&headerLines](std::string_view next) {
+        return !isColumnDefinitionLine(headerLines[1]) && fieldCount(next) > 1 &&
+               fieldCount(headerLines[1]) == fieldCount(next);
+    };
+    const auto definitionMissing = [&definitionLineNumber] {
+        return subscriptOutOfRange(definitionLineNumber,
+                                   "the column-definition line (such as 5s 15s 20d 14n) is "
+                                   "missing: this line, after the column names, is a reading");
+    };
+
     std::string_view line;
     for (;;) {
         const LineReader::Status status = reader.next(line);
@@ -128,12 +140,8 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
         }
         if (!parser) {
             // Without its definition line the file's first reading would be taken for one.
-            if (!isColumnDefinitionLine(headerLines[1]) && fieldCount(line) > 1 &&
-                fieldCount(headerLines[1]) == fieldCount(line)) {
-                return subscriptOutOfRange(definitionLineNumber,
-                                           "the column-definition line (such as 5s 15s 20d 14n) "
-                                           "is missing: this line, after the column names, is "
-                                           "a reading");
+            if (readingInPlaceOfDefinition(line)) {
+                return definitionMissing();
             }
             auto layout = chooseLayout(headerLines[0], headerLines[1], line, options.flowColumn,
                                        reader.lineNumber());
@@ -213,6 +221,10 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
         return subscriptOutOfRange(reader.lineNumber() + 1,
                                    "no data records, only comment lines: " +
                                        quoteForMessage(lastCommentBeforeHeaders, 120));
+    }
+    if (result.recordCount == 0 && headerLinesSeen == 2 && !parser &&
+        readingInPlaceOfDefinition(headerLines[0])) {
+        return definitionMissing();
     }
     if (result.recordCount == 0) {
         return subscriptOutOfRange(reader.lineNumber() + 1,
