@@ -566,6 +566,20 @@ TEST(ConversionRunTest, ATargetThatMayNotBeWrittenIsRefusedBeforeAnythingIsWritt
                                                     folder.root().string() +
                                                     "', which may not be written; nothing written");
     }
+    // A picture alone is refused the same way, naming its folder rather than calling it
+    // read-only.
+    const auto picture = runConversion(
+        {.sourcePath = folder.path("in.rdb"),
+         .outputPath = {},
+         .picturePath = folder.path("p.png"),
+         .renderPicture =
+             [](const HydrographLines&) { return Result<std::string>(std::string("png")); }},
+        readOnlyFolder);
+    ASSERT_FALSE(picture);
+    EXPECT_EQ(picture.error().description, "Path/File access error: '" + folder.path("p.png") +
+                                               "' cannot be put in its folder '" +
+                                               folder.root().string() +
+                                               "', which may not be written; nothing written");
     EXPECT_EQ(readFile(folder.path("x.txt")), "kept");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "x.txt"}));
 }
