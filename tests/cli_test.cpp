@@ -395,7 +395,7 @@ TEST(CliTimesTest, ReadingsOutOfOrderConvertWithOneWarningLine) {
     const auto plain = runCli(folder, {"--date", folder.path("plain.rdb"), folder.path("p")});
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.err, "Warning: line 5: reading time not later than the reading before it (1 "
-                         "reading out of time order)\n");
+                         "readings out of time order)\n");
     EXPECT_NE(plain.out.find("Records: 4\n"), std::string::npos);
 
     writeFile(folder.path("zoned.rdb"), autumnSource(true));
@@ -409,7 +409,50 @@ TEST(CliTimesTest, ReadingsOutOfOrderConvertWithOneWarningLine) {
     EXPECT_EQ(batch.status, 0);
     EXPECT_EQ(batch.err, folder.path("plain.rdb") +
                              ": Warning: line 5: reading time not later than the reading before "
-                             "it (1 reading out of time order)\n");
+                             "it (1 readings out of time order)\n");
+}
+
+TEST(CliTimesTest, AFailedRunSaysNothingOfTimeOrder) {
+    ScratchFolder folder;
+    // Out of order at line 5, then a flow that is no number.
+    writeFile(folder.path("broken.rdb"), autumnSource(false) + "USGS\t01010000\t2012-11-04 "
+                                                               "01:30\t1x\r\n");
+    const auto single = runCli(folder, {"--date", folder.path("broken.rdb"), folder.path("b")});
+    EXPECT_EQ(single.status, 1);
+    EXPECT_EQ(single.err, "Error 13: Type mismatch: line 7: flow value '1x' is not a number\n");
+    EXPECT_EQ(single.out, "");
+
+    const auto batch = runCli(folder, {"--date", "--batch", folder.path("broken.rdb")});
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.err, "");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"broken.rdb"});
+}
+
+TEST(CliTimesTest, ABatchShowsEverySourceAsAskedCompressedOrNot) {
+    ScratchFolder folder;
+    writeFile(folder.path("zoned.rdb"), autumnSource(true));
+    // Compressed, under a name that does not say so.
+    writeFile(folder.path("packed.rdb"), testing::gzipMembers({autumnSource(true)}));
+    writeFile(folder.path("plain.rdb"), autumnSource(false));
+    const auto o = runCli(folder, {"--times", "utc", "--vask", "--batch", folder.path("zoned.rdb"),
+                                   folder.path("packed.rdb"), folder.path("plain.rdb")});
+    EXPECT_EQ(o.status, 1);
+    const std::string figures = "\t4\t0.0104166666666667\t11/04/2012 05:30\t11/04/2012 05:45\t1"
+                                "\t1\t10\t13\t\n";
+    EXPECT_NE(o.out.find(folder.path("zoned.rdb") + figures), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(folder.path("packed.rdb") + figures), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(folder.path("plain.rdb") +
+                         "\t\t\t\t\t\t\t\t\tError 9: Subscript out of range: line 3: --times utc "
+                         "needs a time-zone column (tz_cd), and this block has none\n"),
+              std::string::npos)
+        << o.out;
+    // Nothing said of time order: in UTC the repeated hour goes on, and the failed source is
+    // silent.
+    EXPECT_EQ(o.err, "");
+    const std::string vask = readFile(folder.path("zoned.rdb.Out.txt"));
+    EXPECT_NE(vask.find("U01010000.00060\t2012\t11\t04\t360\t12\r\n"), std::string::npos);
+    EXPECT_EQ(readFile(folder.path("packed.rdb.Out.txt")), vask);
+    EXPECT_FALSE(std::filesystem::exists(folder.path("plain.rdb.Out.txt")));
 }
 
 TEST(CliTimesTest, TimesInUtcOrOnAFileWithoutZones) {

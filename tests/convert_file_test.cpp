@@ -159,7 +159,7 @@ TEST_F(ConvertFileTest, ReadingsOutOfOrderAreToldAfterTheFigures) {
     EXPECT_EQ(view.figure(Figure::MaximumFlow), "12");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt, "Warning: line 5: reading time not later than the reading "
-                                     "before it (1 reading out of time order)");
+                                     "before it (1 readings out of time order)");
     EXPECT_EQ(ui.messages[0].title, "Convert File");
     EXPECT_EQ(ui.messages[0].style, MessageStyle::Information);
     EXPECT_TRUE(std::filesystem::exists(folder.path("p.txtDate.txt")));

@@ -145,13 +145,24 @@ class ShownTimesTest : public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(ShownTimesTest, ShowsEveryTimeTheSameWay) {
     const ShownCase& c = GetParam();
-    const auto result = convert(kZonedHead + zoned(c.readings), c.times);
+    HydrographSummary picture;
+    PassOptions options;
+    options.times = c.times;
+    options.hydrograph = &picture;
+    const auto result = convertBytes(kZonedHead + zoned(c.readings), options);
     ASSERT_TRUE(result) << result.error().description;
     const MemoryConversion& m = result.value();
     EXPECT_EQ(m.vask, std::string(kVaskHeader) + c.vaskRows);
     EXPECT_EQ(m.date, "# 01010000\r\n# \r\nDATE\tFLOW\r\n" + c.dateRows);
     EXPECT_EQ(m.pass.figures[Figure::SkipStart], c.skipStart);
     EXPECT_EQ(m.pass.figures[Figure::SkipEnd], c.skipEnd);
+    // The picture's time axis runs over the same shown times: from the first reading, which
+    // starts the skip, to the last, which ends it.
+    const HydrographLines lines =
+        picture.lines(m.pass.flowColumn, m.pass.hasSkip, m.pass.skipStart, m.pass.skipEnd);
+    EXPECT_EQ(lines.firstSeconds, m.pass.skipStart.seconds());
+    EXPECT_EQ(lines.lastSeconds, m.pass.skipEnd.seconds());
+    EXPECT_EQ(lines.skipStartText, c.skipStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -275,23 +286,65 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- a series per station --------------------------------------------------------------------
 
-TEST(SeriesTest, NothingIsTakenAcrossTwoStations) {
-    const auto two = convert(kZonedHead + zoned({{"2012-05-02 10:00", "EDT", "100", "A"},
-                                                 {"2012-05-02 10:15", "EDT", "101", "A"},
-                                                 {"2012-05-01 00:00", "EDT", "55", "B"},
-                                                 {"2012-05-02 10:15", "EDT", "56", "B"}}));
-    ASSERT_TRUE(two);
-    EXPECT_EQ(two.value().pass.figures, (FigureTexts{"1.42708333333333", "05/01/2012 00:00",
-                                                     "05/02/2012 10:15", "1", "1", "55", "101"}));
-    EXPECT_EQ(two.value().pass.outOfOrder, 0);
+struct SeriesCase {
+    const char* name;
+    std::string source;
+    FigureTexts figures;
+};
 
-    const auto interleaved = convert(kZonedHead + zoned({{"2012-05-02 10:00", "EDT", "100", "A"},
-                                                         {"2012-05-02 10:00", "EDT", "5", "B"},
-                                                         {"2012-05-02 10:15", "EDT", "101", "A"},
-                                                         {"2012-05-02 10:15", "EDT", "7", "B"}}));
-    ASSERT_TRUE(interleaved);
-    EXPECT_EQ(interleaved.value().pass.figures, (FigureTexts{"0", "", "", "", "0", "5", "101"}));
+class SeriesTest : public ::testing::TestWithParam<SeriesCase> {};
+
+TEST_P(SeriesTest, NothingIsTakenAcrossTwoStations) {
+    const auto result = convert(GetParam().source);
+    ASSERT_TRUE(result) << result.error().description;
+    EXPECT_EQ(result.value().pass.figures, GetParam().figures);
+    EXPECT_EQ(result.value().pass.outOfOrder, 0);
 }
+
+std::string olderLayout(const std::vector<std::pair<std::string, std::string>>& readings) {
+    std::string text = "# two rivers\r\nstation\ttime\ttz\tc\td\tflow\r\n"
+                       "5s\t15s\t4s\t4s\t4s\t8n\r\n";
+    int minute = 0;
+    for (const auto& [station, flow] : readings) {
+        text += station + "\t2011052413" + (minute < 10 ? "0" : "") + std::to_string(minute) +
+                "\tEST\tA\t1\t" + flow + "\r\n";
+        minute += 15;
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stations, SeriesTest,
+    ::testing::Values(
+        SeriesCase{
+            "TwoStations",
+            kZonedHead + zoned({{"2012-05-02 10:00", "EDT", "100", "A"},
+                                {"2012-05-02 10:15", "EDT", "101", "A"},
+                                {"2012-05-01 00:00", "EDT", "55", "B"},
+                                {"2012-05-02 10:15", "EDT", "56", "B"}}),
+            {"1.42708333333333", "05/01/2012 00:00", "05/02/2012 10:15", "1", "1", "55", "101"}},
+        SeriesCase{"InterleavedStations",
+                   kZonedHead + zoned({{"2012-05-02 10:00", "EDT", "100", "A"},
+                                       {"2012-05-02 10:00", "EDT", "5", "B"},
+                                       {"2012-05-02 10:15", "EDT", "101", "A"},
+                                       {"2012-05-02 10:15", "EDT", "7", "B"}}),
+                   {"0", "", "", "", "0", "5", "101"}},
+        // The jump from one river's last flow to the next one's first is no change in flow.
+        SeriesCase{
+            "TwoStationsOfTheOlderLayout",
+            olderLayout({{"01", "100"}, {"01", "101"}, {"02", "55"}, {"02", "56"}}),
+            {"0.0104166666666667", "05/24/2011 13:00", "05/24/2011 13:15", "1", "1", "55", "101"}},
+        // Station texts are compared as bytes: a blank makes another station.
+        SeriesCase{"StationsDifferByTheirBytes",
+                   olderLayout({{"01", "10"}, {"01 ", "30"}, {"01", "11"}}),
+                   {"0", "", "", "", "0", "10", "30"}},
+        // A new block of the same site goes on with its series: the station begins one.
+        SeriesCase{
+            "TheSameSiteInTwoBlocks",
+            kZonedHead + zoned({{"2012-05-02 10:00", "EDT", "10"}}) + kZonedHead +
+                zoned({{"2012-05-02 10:30", "EDT", "14"}}),
+            {"0.0208333333333333", "05/02/2012 10:00", "05/02/2012 10:30", "4", "4", "10", "14"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- several sites in one download -----------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "scripted_ui_services.h"
 #include "test_support.h"
+#include "ui/ui_texts.h"
 #include "window/frm_convert.h"
 #include "window/hydrograph_view.h"
 #include "window/qt_ui_services.h"
@@ -236,6 +237,9 @@ TEST(WindowTest, TheTimesDropDownOffersThreeWaysAndAppliesTheChosenOne) {
     }
     EXPECT_EQ(items, (QStringList{"Times as written", "Standard time", "UTC"}));
     EXPECT_EQ(times->toolTip(), "Times in the outputs and figures");
+    // Right of Max Flow, as wide as Exit below it.
+    EXPECT_EQ(times->geometry(),
+              QRect(window.twips(9600), window.twips(4800), window.twips(2052), window.twips(372)));
     EXPECT_EQ(window.shownTimes(), ShownTimes::AsGiven);
     times->setCurrentIndex(1);
     EXPECT_EQ(window.shownTimes(), ShownTimes::Standard);
@@ -618,6 +622,28 @@ TEST(QtUiServicesTest, ASavedNameWithoutAnExtensionGetsTheSelectedFiltersOne) {
                                   "hydrograph.png"),
                   folder.path(c.saved));
     }
+}
+
+TEST(QtUiServicesTest, TheOpenDialogShowsTheFourFilterEntriesAsWritten) {
+    testing::ScratchFolder folder;
+    QWidget parent;
+    QtUiServices ui(&parent);
+    QStringList shown;
+    answerNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        for (int i = 0; i < types->count(); ++i) {
+            shown << types->itemText(i);
+        }
+        dialog->reject();
+    });
+    EXPECT_FALSE(ui.openFileName(
+        OpenFileRequest{std::string(texts::kOpenTitle), std::string(texts::kInputFilter),
+                        std::string(texts::kOpenProposedName), folder.path("")}));
+    EXPECT_EQ(shown, (QStringList{"All Files (*.*)", "Text Files(*.txt)", "Data Files (*.dat)",
+                                  "RDB Data Files (*.rdb *.rdb.gz)"}));
 }
 
 TEST(QtUiServicesTest, TheFilterListKeepsItsTextsAndAllFilesMatchesEveryName) {

@@ -19,8 +19,7 @@ std::optional<std::string> timeOrderWarning(const ConversionResult& result) {
     }
     return "Warning: line " + std::to_string(result.firstOutOfOrderLine) +
            ": reading time not later than the reading before it (" +
-           std::to_string(result.outOfOrder) + (result.outOfOrder == 1 ? " reading" : " readings") +
-           " out of time order)";
+           std::to_string(result.outOfOrder) + " readings out of time order)";
 }
 
 namespace {

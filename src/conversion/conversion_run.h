@@ -50,7 +50,8 @@ struct ConversionResult {
 
 /// What a front says, once, of a run that converted with readings out of time order:
 /// "Warning: line L: reading time not later than the reading before it (N readings out of time
-/// order)"; nothing when every reading was in order.
+/// order)", worded so for one reading too, since scripts match the line; nothing when every
+/// reading was in order.
 std::optional<std::string> timeOrderWarning(const ConversionResult& result);
 
 /// Fails with error 75 when the picture at `picturePath` would be the same file as one of
