@@ -363,6 +363,39 @@ TEST(CliPictureTest, WritesAPngOfTheAskedSizeAndAnSvgBesideTheFilesWithoutADispl
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"h.SVG", "h.png", "o"}));
 }
 
+TEST(CliPictureTest, ThePictureNamesTheSitesAndTheFlowFromTheComments) {
+    ScratchFolder folder;
+    const std::string head = "agency_cd\tsite_no\tdatetime\ttz_cd\t11_00060\r\n"
+                             "5s\t15s\t20d\t6s\t14n\r\n";
+    writeFile(folder.path("two.rdb"), "#  USGS 01010000 FIRST RIVER AT A TOWN\r\n"
+                                      "#  11  00060  Discharge, cubic feet per second\r\n" +
+                                          head +
+                                          "USGS\t01010000\t2012-12-31 19:00\tEST\t5\r\n"
+                                          "USGS\t01010000\t2012-12-31 19:15\tEST\t6\r\n"
+                                          "#  USGS 02020000 SECOND CREEK\r\n" +
+                                          head + "USGS\t02020000\t2012-12-31 19:00\tEST\t7\r\n");
+    const auto named = runCliWithoutDisplay(
+        folder, {"--times", "utc", "--plot", folder.path("two.svg"), folder.path("two.rdb")});
+    EXPECT_EQ(named.status, 0) << named.err;
+    const std::string picture = readFile(folder.path("two.svg"));
+    // The dates of the title are those of the times shown: 2013 in UTC.
+    EXPECT_NE(picture.find(">FIRST RIVER AT A TOWN, SECOND CREEK - 11_00060, 1/1/2013 to "
+                           "1/1/2013</text>"),
+              std::string::npos);
+    EXPECT_NE(picture.find(">Discharge, cubic feet per second</text>"), std::string::npos);
+    EXPECT_NE(picture.find(">FIRST RIVER AT A TOWN</text>"), std::string::npos);
+    EXPECT_NE(picture.find(">SECOND CREEK</text>"), std::string::npos);
+
+    writeFile(folder.path("bare.rdb"), head + "USGS\t01010000\t2012-12-31 19:00\tEST\t5\r\n");
+    const auto bare =
+        runCliWithoutDisplay(folder, {"--plot", folder.path("bare.svg"), folder.path("bare.rdb")});
+    EXPECT_EQ(bare.status, 0) << bare.err;
+    const std::string plain = readFile(folder.path("bare.svg"));
+    EXPECT_NE(plain.find(">01010000 - 11_00060, 12/31/2012 to 12/31/2012</text>"),
+              std::string::npos);
+    EXPECT_NE(plain.find(">Flow</text>"), std::string::npos);
+}
+
 TEST(CliPictureTest, APictureThatCannotBeWrittenFailsAndWritesNothing) {
     ScratchFolder folder;
     const auto o = runCli(folder, {"--vask", "--date", "--plot", folder.path("none/h.png"),

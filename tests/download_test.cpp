@@ -240,12 +240,13 @@ struct OrderCase {
     std::string source;
     std::int64_t outOfOrder;
     std::int64_t firstLine;
+    bool skipMissing = false;
 };
 
 class TimeOrderTest : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(TimeOrderTest, CountsReadingsNotLaterThanTheOneBefore) {
-    const auto result = convert(GetParam().source);
+    const auto result = convert(GetParam().source, ShownTimes::AsGiven, "", GetParam().skipMissing);
     ASSERT_TRUE(result) << result.error().description;
     EXPECT_EQ(result.value().pass.outOfOrder, GetParam().outOfOrder);
     EXPECT_EQ(result.value().pass.firstOutOfOrderLine, GetParam().firstLine);
@@ -278,6 +279,14 @@ INSTANTIATE_TEST_SUITE_P(
                                       {"2012-05-02 10:15", "EDT", "3", "A"},
                                       {"2012-05-02 10:15", "EDT", "4", "B"}}),
                   0, 0},
+        // A reading left out is no reading before the next: only the kept ones are compared.
+        OrderCase{"AfterAReadingLeftOut",
+                  kZonedHead + zoned({{"2012-05-02 10:00", "EDT", "1"},
+                                      {"2012-05-02 10:30", "EDT", "Ice"},
+                                      {"2012-05-02 10:15", "EDT", "2"},
+                                      {"2012-05-02 10:15", "EDT", "Eqp"},
+                                      {"2012-05-02 10:15", "EDT", "3"}}),
+                  1, 8, true},
         OrderCase{"OlderLayout",
                   "s\tt\tz\tc\td\tf\r\n5s\t15s\t4s\t4s\t4s\t8n\r\n"
                   "0123\t201105241315\tEST\tA\t1\t5\r\n0123\t201105241300\tEDT\tA\t1\t6\r\n",
