@@ -201,6 +201,14 @@ INSTANTIATE_TEST_SUITE_P(
             "12/31/2012 23:45",
             "01/01/2013 00:00"},
         ShownCase{
+            "UtcOfAHalfHourZoneOnAcrossADay",
+            ShownTimes::Utc,
+            {{"2012-02-28 20:15", "NST", "1"}, {"2012-02-28 21:00", "NST", "2"}},
+            "U01010000.00060\t2012\t02\t28\t1425\t1\r\nU01010000.00060\t2012\t02\t29\t30\t2\r\n",
+            "2/28/2012 11:45:00 PM\t1\r\n2/29/2012 12:30:00 AM\t2\r\n",
+            "02/28/2012 23:45",
+            "02/29/2012 00:30"},
+        ShownCase{
             "UtcBackAcrossAYear",
             ShownTimes::Utc,
             {{"2013-01-01 09:00", "ChST", "1"}, {"2013-01-01 10:30", "ChST", "2"}},
@@ -458,12 +466,15 @@ TEST(BlockTest, ABlockThatLacksTheChosenColumnOrEndsInAColumnNameLineFails) {
     EXPECT_EQ(missing.error().description, "Subscript out of range: line 8: no column named "
                                            "'07_00065' on the column-name line");
 
-    const auto last =
-        convert(site("01010000", {"10"}) + "agency_cd\tsite_no\tdatetime\ttz_cd\t01_00060\r\n");
-    ASSERT_FALSE(last);
-    EXPECT_EQ(last.error().number, 9);
-    EXPECT_EQ(last.error().description, "Subscript out of range: line 6: a column-name line "
-                                        "ends the file, with no readings after it");
+    // The last line but for comment lines and blank padding; either way it names the line.
+    for (const char* after : {"", "# end\r\n", "\r\n  \r\n", "\r\n# end\r\n\r\n"}) {
+        const auto last = convert(site("01010000", {"10"}) +
+                                  "agency_cd\tsite_no\tdatetime\ttz_cd\t01_00060\r\n" + after);
+        ASSERT_FALSE(last) << after;
+        EXPECT_EQ(last.error().number, 9);
+        EXPECT_EQ(last.error().description, "Subscript out of range: line 6: a column-name line "
+                                            "ends the file, with no readings after it");
+    }
 }
 
 TEST(BlockTest, TheOlderLayoutHasNoBlocks) {

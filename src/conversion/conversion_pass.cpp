@@ -208,7 +208,10 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
         }
     }
 
-    if (headerLinesSeen == 1 && blocks > 1) {
+    // Blank lines at the end are padding, so a blank "definition line" there leaves the
+    // column-name line the last line too.
+    if (blocks > 1 && !parser &&
+        (headerLinesSeen == 1 || (headerLinesSeen == 2 && isBlankLine(headerLines[1])))) {
         return subscriptOutOfRange(columnNameLine,
                                    "a column-name line ends the file, with no readings after it");
     }
