@@ -24,6 +24,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -362,6 +364,12 @@ TEST(HydrographPanelTest, TheWindowNeverShrinksBelowItsControlsNorGrowsPastTheSc
     everyControlFits();
     window.resize(50, 50);
     EXPECT_EQ(window.size(), window.minimumSize());
+    // On a screen with room for them, the controls need no scrolling to be reached.
+    auto* const page = window.findChild<QScrollArea*>();
+    ASSERT_NE(page, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible());
 
     ui.dialog.answers = {DialogAnswer::choose(copyOfExample(folder))};
     window.specifyInputClicked();
@@ -378,6 +386,7 @@ TEST(HydrographPanelTest, TheWindowNeverShrinksBelowItsControlsNorGrowsPastTheSc
     QApplication::processEvents();
     EXPECT_EQ(window.height(), window.twips(6216) + window.twips(1500));
     EXPECT_EQ(window.hydrograph()->height(), window.twips(1500));
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible());
 }
 
 TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {

@@ -23,9 +23,11 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
 
@@ -92,13 +94,13 @@ bool captionsFit(const QFont& font, double dpi) {
     return true;
 }
 
-// One control of the table, named and at its place.
-QWidget* makeControl(ConvertWindow* window, const ControlSpec& spec) {
+// One control of the table, named and at its place on `parent`.
+QWidget* makeControl(QWidget* parent, const ConvertWindow& window, const ControlSpec& spec) {
     const QString caption = QString::fromUtf8(spec.caption);
     QWidget* control = nullptr;
     switch (spec.kind) {
     case ControlSpec::Label: {
-        auto* label = new QLabel(caption, window);
+        auto* label = new QLabel(caption, parent);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         control = label;
@@ -106,23 +108,23 @@ QWidget* makeControl(ConvertWindow* window, const ControlSpec& spec) {
     }
     case ControlSpec::TextBox:
     case ControlSpec::LockedTextBox: {
-        auto* box = new QLineEdit(window);
+        auto* box = new QLineEdit(parent);
         box->setReadOnly(spec.kind == ControlSpec::LockedTextBox); // still selectable, focusable
         setBoxText(box, spec.caption);
         control = box;
         break;
     }
     case ControlSpec::CheckBox:
-        control = new QCheckBox(caption, window);
+        control = new QCheckBox(caption, parent);
         break;
     case ControlSpec::DropDown: {
-        auto* list = new QComboBox(window);
+        auto* list = new QComboBox(parent);
         list->addItems(caption.split('|'));
         control = list;
         break;
     }
     case ControlSpec::Button: {
-        auto* button = new PressButton(caption, window);
+        auto* button = new PressButton(caption, parent);
         button->setAutoDefault(false);
         button->setDefault(false);
         control = button;
@@ -131,8 +133,8 @@ QWidget* makeControl(ConvertWindow* window, const ControlSpec& spec) {
     }
     control->setObjectName(spec.name);
     control->setToolTip(QString::fromUtf8(spec.tip));
-    control->setGeometry(window->twips(spec.left), window->twips(spec.top),
-                         window->twips(spec.width), window->twips(spec.height));
+    control->setGeometry(window.twips(spec.left), window.twips(spec.top), window.twips(spec.width),
+                         window.twips(spec.height));
     return control;
 }
 
@@ -170,13 +172,24 @@ void ConvertWindow::build() {
     setObjectName("frmConvert");
     setWindowTitle("Convert Zurwick files");
     setWindowIcon(QIcon(QPixmap(zurconvert_icon)));
-    // No layout: resizing or maximising moves and stretches nothing.
     setGeometry(twips(kClientLeft), twips(kClientTop), twips(kClientWidth), twips(kClientHeight));
-    // Smaller would hide Convert and Exit, and the window has no other way to reach them.
-    setMinimumSize(twips(kClientWidth), twips(kClientHeight));
+    // The controls lie on a page of their own with no layout, so that resizing or maximising
+    // moves and stretches none of them. The page fills the window and scrolls only where the
+    // screen is too small to show the whole of it.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab walks the controls alone
+    scroll->setWidgetResizable(true);
+    content_ = new QWidget;
+    content_->installEventFilter(this);
+    scroll->setWidget(content_);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(scroll);
+    fitMinimumHeight(twips(kClientHeight));
 
     for (const ControlSpec& spec : kControls) {
-        QWidget* const control = makeControl(this, spec);
+        QWidget* const control = makeControl(content_, *this, spec);
         if (spec.figure) {
             figureBoxes_[figureIndex(*spec.figure)] = static_cast<QLineEdit*>(control);
         }
@@ -198,7 +211,7 @@ void ConvertWindow::build() {
     }
     inputBox_->setFocus();
 
-    hydrograph_ = new HydrographView(ui_, this);
+    hydrograph_ = new HydrographView(ui_, content_);
     hydrograph_->hide();
     setAcceptDrops(true);
 
@@ -244,33 +257,56 @@ void ConvertWindow::showHydrograph(const HydrographLines& lines) {
         // The window grows downward by the panel; the controls above keep their places. On a
         // screen too short for the whole panel it grows only as far as the screen allows, and
         // the panel takes what is left, down to its minimum.
-        setMinimumHeight(twips(kClientHeight) + twips(kHydrographMinimumHeight));
-        int wanted = twips(kClientHeight) + twips(kHydrographHeight);
-        if (const QScreen* const shownOn = screen(); shownOn != nullptr) {
-            const int frame = frameGeometry().height() - geometry().height();
-            wanted = std::min(wanted, shownOn->availableGeometry().height() - frame);
-        }
+        fitMinimumHeight(twips(kClientHeight) + twips(kHydrographMinimumHeight));
+        const int wanted =
+            std::min(twips(kClientHeight) + twips(kHydrographHeight), screenRoom().height());
         resize(width(), std::max({height(), wanted, minimumHeight()}));
         hydrograph_->show();
     }
-    hydrograph_->setGeometry(0, twips(kClientHeight), width(), height() - twips(kClientHeight));
+    placeHydrograph();
 }
 
 void ConvertWindow::clearHydrograph() {
     if (!hydrograph_->isHidden()) {
         hydrograph_->hide();
-        setMinimumHeight(twips(kClientHeight));
+        fitMinimumHeight(twips(kClientHeight));
         resize(width(), twips(kClientHeight));
     }
 }
 
-void ConvertWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (hydrograph_ != nullptr && !hydrograph_->isHidden()) {
-        hydrograph_->setGeometry(
-            0, twips(kClientHeight), width(),
-            std::max(height() - twips(kClientHeight), twips(kHydrographMinimumHeight)));
+QSize ConvertWindow::screenRoom() const {
+    const QScreen* const shownOn = screen();
+    if (shownOn == nullptr) {
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     }
+    const QSize frame = frameGeometry().size() - geometry().size();
+    return shownOn->availableGeometry().size() - frame;
+}
+
+void ConvertWindow::fitMinimumHeight(int pageHeight) {
+    // The page never gets smaller than what keeps every control (and a readable picture) in
+    // view; the window does so only on a screen too small for the page, which then scrolls.
+    content_->setMinimumSize(twips(kClientWidth), pageHeight);
+    setMinimumSize(content_->minimumSize().boundedTo(screenRoom()));
+}
+
+void ConvertWindow::placeHydrograph() {
+    if (hydrograph_ != nullptr && !hydrograph_->isHidden()) {
+        hydrograph_->setGeometry(0, twips(kClientHeight), content_->width(),
+                                 content_->height() - twips(kClientHeight));
+    }
+}
+
+void ConvertWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fitMinimumHeight(content_->minimumHeight()); // its frame and screen are known by now
+}
+
+bool ConvertWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_ && event->type() == QEvent::Resize) {
+        placeHydrograph();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ConvertWindow::dragEnterEvent(QDragEnterEvent* event) {

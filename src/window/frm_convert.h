@@ -59,16 +59,22 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void build();
+    /// The size the window may take on its screen, less its frame.
+    QSize screenRoom() const;
+    void fitMinimumHeight(int pageHeight);
+    void placeHydrograph();
     std::unique_ptr<UiServices> ownUi_;
     UiServices& ui_;
     Selection selection_;
     double dpi_ = 96;
+    QWidget* content_ = nullptr; // the page that holds every control and the picture
 
     QLineEdit* inputBox_ = nullptr;
     QLineEdit* outputBox_ = nullptr;
