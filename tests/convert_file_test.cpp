@@ -1,6 +1,7 @@
 // Convert from the window: figures in their boxes, files written, errors shown and survived.
 // The handlers with scripted answers, no Qt.
 
+#include "gzip_bytes.h"
 #include "scripted_ui_services.h"
 #include "test_support.h"
 #include "ui/convert_file.h"
@@ -163,6 +164,28 @@ TEST_F(ConvertFileTest, ReadingsOutOfOrderAreToldAfterTheFigures) {
     EXPECT_EQ(ui.messages[0].title, "Convert File");
     EXPECT_EQ(ui.messages[0].style, MessageStyle::Information);
     EXPECT_TRUE(std::filesystem::exists(folder.path("p.txtDate.txt")));
+}
+
+TEST_F(ConvertFileTest, ACompressedDownloadConvertsAsItsTextAndADamagedOneIsShown) {
+    const std::string gz = testing::gzipMembers({readFile(examplePath("station.rdb"))});
+    writeFile(folder.path("station.rdb.gz"), gz);
+    selection = Selection{folder.path("station.rdb.gz"), folder.path("z.txt")};
+    view.vaskChecked = true;
+    convert();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(view.figure(Figure::LongestSkip), "4.52083333333333");
+    EXPECT_EQ(readFile(folder.path("z.txt")), readFile(dataPath("example.vask.txt")));
+    EXPECT_EQ(readFile(folder.path("z.txtDate.txt")), readFile(dataPath("example.date.txt")));
+
+    writeFile(folder.path("cut.rdb.gz"), gz.substr(0, gz.size() / 2));
+    selection = Selection{folder.path("cut.rdb.gz"), folder.path("c.txt")};
+    convert();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt, "Error 13: Type mismatch: '" + folder.path("cut.rdb.gz") +
+                                         "' is damaged: its gzip stream is cut short");
+    EXPECT_EQ(view.figure(Figure::LongestSkip), "");
+    EXPECT_FALSE(std::filesystem::exists(folder.path("c.txt")));
+    EXPECT_FALSE(std::filesystem::exists(folder.path("c.txtDate.txt")));
 }
 
 TEST_F(ConvertFileTest, TheTimesChosenApplyToTheOutputsAndFigures) {
