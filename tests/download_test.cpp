@@ -477,6 +477,36 @@ TEST(BlockTest, ABlockThatLacksTheChosenColumnOrEndsInAColumnNameLineFails) {
     }
 }
 
+TEST(BlockTest, ALaterBlockIsReadByTheRulesOfTheNamedLayoutOnly) {
+    const std::string second = "agency_cd\tsite_no\tdatetime\ttz_cd\t01_00060\t01_00060_cd\r\n";
+    struct Case {
+        const char* definitions;
+        const char* time;
+        int number;
+        const char* description;
+    };
+    for (const Case& c : {
+             Case{"5s\t15s\t20d\t6s\t14n\t10s", "02.05.2012 10:00", 13,
+                  "Type mismatch: line 8: reading time '02.05.2012 10:00' is not of the form "
+                  "YYYY-MM-DD hh:mm"},
+             Case{"5s\t15s\t15s\t6s\t14n\t10s", "2012-05-02 10:00", 9,
+                  "Subscript out of range: line 8: this block's column-definition line has no "
+                  "date column (such as 20d) with a text column before it and a number column "
+                  "after it"},
+         }) {
+        const auto result = convert(site("01010000", {"10"}) + second + c.definitions + "\r\n" +
+                                    "USGS\t201205021000\t" + c.time + "\tEST\t7\tA\r\n");
+        ASSERT_FALSE(result) << c.definitions;
+        EXPECT_EQ(result.error().number, c.number);
+        EXPECT_EQ(result.error().description, c.description);
+    }
+    // Before any reading, a block passed over leaves the file's layout open.
+    const std::string head = "station\ttime\ttz\tc\td\tflow\r\n5s\t15s\t4s\t4s\t4s\t8n\r\n";
+    const auto older = convert(head + head + "0123\t201105241315\tEST\tA\t1\t5\r\n");
+    ASSERT_TRUE(older) << older.error().description;
+    EXPECT_EQ(older.value().pass.recordCount, 1);
+}
+
 TEST(BlockTest, TheOlderLayoutHasNoBlocks) {
     const std::string head = "station\ttime\ttz\tc\td\tflow\r\n5s\t15s\t4s\t4s\t4s\t8n\r\n";
     const auto result = convert(head + "0123\t201105241315\tEST\tA\t1\t5\r\n" + head);

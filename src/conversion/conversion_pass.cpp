@@ -57,6 +57,7 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
     // a new block: in the named layout, and before a block's first reading.
     std::string blockKey;
     bool blocksPossible = true;
+    bool namedChosen = false; // by a block with readings: later ones must be named too
     std::int64_t definitionLineNumber = 0;
     std::string lastCommentBeforeHeaders; // the archive's reply when nothing matched says why here
     // Comment lines since the last block's first reading, for the picture to name the next one.
@@ -148,6 +149,10 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
             if (!layout) {
                 return layout.error();
             }
+            if (namedChosen && layout.value().time != SourceLayout::Time::Named) {
+                return notANamedBlock(headerLines[1], line, reader.lineNumber());
+            }
+            namedChosen = layout.value().time == SourceLayout::Time::Named;
             if (options.times != ShownTimes::AsGiven && !layout.value().hasZones()) {
                 return subscriptOutOfRange(reader.lineNumber(),
                                            "--times " + std::string(shownTimesWord(options.times)) +

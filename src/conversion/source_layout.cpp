@@ -195,4 +195,20 @@ Result<SourceLayout> chooseLayout(std::string_view names, std::string_view defin
     return layout;
 }
 
+RunError notANamedBlock(std::string_view definitions, std::string_view firstData,
+                        std::int64_t firstDataLine) {
+    const auto types = splitFields(definitions);
+    const auto fields = splitFields(firstData);
+    for (std::size_t c = 0; c < types.size() && c < fields.size(); ++c) {
+        if (typeOf(types[c]) == ColumnType::Date && !hasNamedTimeShape(fields[c])) {
+            // Worded as for any later reading whose time has another form.
+            return typeMismatch(firstDataLine, "reading time " + quoteForMessage(fields[c]) +
+                                                   " is not of the form YYYY-MM-DD hh:mm");
+        }
+    }
+    return subscriptOutOfRange(firstDataLine,
+                               "this block's column-definition line has no date column (such as "
+                               "20d) with a text column before it and a number column after it");
+}
+
 } // namespace zur

@@ -59,4 +59,9 @@ Result<SourceLayout> chooseLayout(std::string_view names, std::string_view defin
                                   std::string_view firstData, std::string_view flowColumn,
                                   std::int64_t firstDataLine);
 
+/// Why a later block of a file in the named layout cannot be read by its rules, as
+/// chooseLayout found: the older layout has no blocks, so the block is no block of the file.
+RunError notANamedBlock(std::string_view definitions, std::string_view firstData,
+                        std::int64_t firstDataLine);
+
 } // namespace zur
