@@ -600,7 +600,7 @@ TEST(BlockNamesTest, TheCommentsNameTheSiteAndDescribeTheFlow) {
     }
 }
 
-TEST(BlockNamesTest, ThePictureOfTwoSitesNamesBoth) {
+TEST(BlockNamesTest, ThePictureOfSeveralSitesNamesEachSiteAndFlowColumn) {
     const std::string first = "#  USGS 01010000 FIRST RIVER AT A TOWN\r\n"
                               "#   77  00060  Discharge, cubic feet per second\r\n"
                               "agency_cd\tsite_no\tdatetime\ttz_cd\t77_00060\r\n"
@@ -611,15 +611,23 @@ TEST(BlockNamesTest, ThePictureOfTwoSitesNamesBoth) {
                                "agency_cd\tsite_no\tdatetime\ttz_cd\t78_00060\r\n"
                                "5s\t15s\t20d\t6s\t14n\r\n"
                                "USGS\t02020000\t2012-05-02 10:00\tEDT\t7\r\n";
+    // A third block with the first one's column: each column is named once, in file order.
+    const std::string third = "agency_cd\tsite_no\tdatetime\ttz_cd\t77_00060\r\n"
+                              "5s\t15s\t20d\t6s\t14n\r\n"
+                              "USGS\t03030000\t2012-05-02 10:00\tEDT\t8\r\n";
     HydrographSummary summary;
     PassOptions options;
     options.hydrograph = &summary;
-    ASSERT_TRUE(convertBytes(first + second, options));
-    const HydrographLines lines = summary.lines("77_00060", false, {}, {});
-    ASSERT_EQ(lines.lines.size(), 2u);
+    const auto converted = convertBytes(first + second + third, options);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted.value().pass.flowColumn, "77_00060, 78_00060");
+    const HydrographLines lines = summary.lines(converted.value().pass.flowColumn, false, {}, {});
+    ASSERT_EQ(lines.lines.size(), 3u);
     EXPECT_EQ(lines.lines[0].name, "FIRST RIVER AT A TOWN");
     EXPECT_EQ(lines.lines[1].name, "SECOND CREEK");
-    EXPECT_EQ(lines.title.rfind("FIRST RIVER AT A TOWN, SECOND CREEK - 77_00060, ", 0), 0u)
+    EXPECT_EQ(lines.title.rfind(
+                  "FIRST RIVER AT A TOWN, SECOND CREEK, 03030000 - 77_00060, 78_00060, ", 0),
+              0u)
         << lines.title;
     EXPECT_EQ(lines.flowTitle, "Discharge, cubic feet per second");
 

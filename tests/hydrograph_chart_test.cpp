@@ -213,6 +213,47 @@ TEST(HydrographChartTest, EachStationAfterTheEighthIsAThinGreyLineCountedInTheLe
     EXPECT_EQ(greySeries, 4 * 2); // four stations, each broken once by the gap
 }
 
+// A download's comment lines may be UTF-8 or Latin-1, as a source may: either way a site's
+// name reads as its letters, never as replacement marks.
+TEST(HydrographChartTest, SiteNamesInUtf8OrLatin1ReadAsTheirLetters) {
+    const char* const accented = "R\xc3\x8dO SE\xc3\x91OR AT PE\xc3\x91"
+                                 "A"; // as UTF-8
+    const struct {
+        const char* what;
+        std::string name;
+        const char* shown; // UTF-8
+    } cases[] = {
+        {"UTF-8", accented, accented},
+        {"Latin-1",
+         "R\xcdO SE\xd1OR AT PE\xd1"
+         "A",
+         accented},
+        {"ASCII", "RIO SENOR AT PENA", "RIO SENOR AT PENA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HydrographSummary summary;
+        summary.nameStation("08000100", c.name);
+        for (const char* station : {"08000100", "08000200"}) { // two, so the legend names them
+            for (int i = 0; i < 8; ++i) {
+                const std::int64_t t = k20May2011 + i * 900;
+                summary.add(station, DateTime{t / 86400, static_cast<std::int32_t>(t % 86400)},
+                            10.0 + i);
+            }
+        }
+        const HydrographLines lines = summary.lines("", false, DateTime{}, DateTime{});
+        LaidOutChart chart(lines, false);
+        const QString expected = QString::fromUtf8(c.shown);
+        EXPECT_TRUE(chart.chart->title().startsWith(expected + ","))
+            << chart.chart->title().toStdString();
+        bool inLegend = false;
+        for (QLegendMarker* marker : chart.chart->legend()->markers()) {
+            inLegend = inLegend || marker->label() == expected;
+        }
+        EXPECT_TRUE(inLegend);
+    }
+}
+
 // A real picture in each axis mode, read back: its size, and more than a blank page.
 TEST(HydrographChartTest, APictureInEachAxisModeIsWholeAndOfItsSize) {
     const HydrographLines lines = threeWeeks();

@@ -35,6 +35,15 @@ void nameBlock(HydrographSummary& picture, const std::vector<std::string>& comme
     }
 }
 
+// Blocks may take their flow from columns of other names (another series): the picture's
+// title names each once, in the order the file gives them.
+void nameFlowColumn(std::string& names, const std::string& column) {
+    if (column.empty() || (", " + names + ", ").find(", " + column + ", ") != std::string::npos) {
+        return;
+    }
+    names += (names.empty() ? "" : ", ") + column;
+}
+
 Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outputs,
                                     const PassOptions& options) {
     std::optional<FlowRecordParser> parser; // once the layout is known
@@ -159,9 +168,7 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
                                                " needs a time-zone column (tz_cd), and this "
                                                "block has none");
             }
-            if (result.flowColumn.empty()) {
-                result.flowColumn = layout.value().flowColumn;
-            }
+            nameFlowColumn(result.flowColumn, layout.value().flowColumn);
             blocksPossible = layout.value().time == SourceLayout::Time::Named;
             if (options.hydrograph != nullptr) {
                 nameBlock(*options.hydrograph, comments, layout.value(), line);

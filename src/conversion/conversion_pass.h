@@ -34,7 +34,7 @@ struct PassOptions {
 struct PassResult {
     std::int64_t recordCount = 0; // the readings kept
     std::int64_t withoutFlow = 0; // the readings left out for want of a flow
-    std::string flowColumn;       // the flow column's name, where the file names it
+    std::string flowColumn;       // the flow columns' names, each once, where the file names them
     bool hasSkip = false;         // the longest skip's readings, for the picture
     DateTime skipStart;
     DateTime skipEnd;

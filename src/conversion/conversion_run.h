@@ -41,7 +41,7 @@ struct ConversionRequest {
 struct ConversionResult {
     std::int64_t recordCount = 0; // the readings kept
     std::int64_t withoutFlow = 0; // the readings left out for want of a flow
-    std::string flowColumn;       // the flow column's name, where the file names it
+    std::string flowColumn;       // the flow columns' names, each once, where the file names them
     FigureTexts figures;
     std::optional<HydrographLines> hydrograph; // when wanted
     std::int64_t outOfOrder = 0; // readings not later than the one before them in their series

@@ -16,6 +16,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QScatterSeries>
+#include <QStringDecoder>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,15 @@ namespace zur {
 
 namespace {
 
+// The texts come from the source's bytes, which may be UTF-8 or Latin-1 (both are accepted
+// sources): a text that is no valid UTF-8 is read as Latin-1, which every byte is.
 QString text(const std::string& bytes) {
-    return QString::fromUtf8(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (utf8.hasError()) {
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+    return decoded;
 }
 
 const QColor kStationColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),
