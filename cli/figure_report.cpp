@@ -21,6 +21,8 @@ std::string failureReport(const RunError& error) {
     std::string text = error.message();
     if (error.cause == ErrorCause::ReadingWithoutFlow) {
         text += "; --skip-missing leaves such readings out";
+    } else if (error.cause == ErrorCause::TimesNeedZones) {
+        text += "; --times as-given shows them as written";
     }
     return text;
 }

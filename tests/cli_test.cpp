@@ -475,8 +475,9 @@ TEST(CliTimesTest, ABatchShowsEverySourceAsAskedCompressedOrNot) {
     EXPECT_NE(o.out.find(folder.path("zoned.rdb") + figures), std::string::npos) << o.out;
     EXPECT_NE(o.out.find(folder.path("packed.rdb") + figures), std::string::npos) << o.out;
     EXPECT_NE(o.out.find(folder.path("plain.rdb") +
-                         "\t\t\t\t\t\t\t\t\tError 9: Subscript out of range: line 3: --times utc "
-                         "needs a time-zone column (tz_cd), and this block has none\n"),
+                         "\t\t\t\t\t\t\t\t\tError 9: Subscript out of range: line 3: showing times "
+                         "in UTC needs a time-zone column (tz_cd), and this block has none; "
+                         "--times as-given shows them as written\n"),
               std::string::npos)
         << o.out;
     // Nothing said of time order: in UTC the repeated hour goes on, and the failed source is
@@ -504,7 +505,9 @@ TEST(CliTimesTest, TimesInUtcOrOnAFileWithoutZones) {
         folder, {"--times", "standard", "--date", examplePath("station.rdb"), folder.path("o")});
     EXPECT_EQ(older.status, 1);
     EXPECT_NE(older.err.find("Error 9: "), std::string::npos) << older.err;
-    EXPECT_NE(older.err.find("--times standard needs a time-zone column"), std::string::npos);
+    EXPECT_EQ(older.err, "Error 9: Subscript out of range: line 10: showing times in standard "
+                         "time needs a time-zone column (tz_cd), and this block has none; "
+                         "--times as-given shows them as written\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path("oDate.txt")));
 }
 #ifdef ZUR_OLD_PLOT_MODULE

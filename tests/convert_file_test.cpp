@@ -203,6 +203,18 @@ TEST_F(ConvertFileTest, TheTimesChosenApplyToTheOutputsAndFigures) {
     selection = Selection{folder.path("zoned.rdb"), folder.path("u.txt")};
     convert();
     EXPECT_EQ(view.figure(Figure::SkipStart), "11/04/2012 05:30");
+
+    // Without zones the error names the window's own way back, not the console program's.
+    writeFile(folder.path("plain.rdb"), autumn(false));
+    selection = Selection{folder.path("plain.rdb"), folder.path("p.txt")};
+    convert();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt,
+              "Error 9: Subscript out of range: line 3: showing times in UTC needs a time-zone "
+              "column (tz_cd), and this block has none; choose Times as written to show them "
+              "as written");
+    EXPECT_EQ(view.figure(Figure::SkipStart), "");
+    EXPECT_FALSE(std::filesystem::exists(folder.path("p.txtDate.txt")));
 }
 
 } // namespace

@@ -224,19 +224,20 @@ TEST(ShownTimesTest, ABlockWithoutZonesCannotShowThemOtherwise) {
     const std::string second = "agency_cd\tsite_no\tdatetime\t01_00060\r\n5s\t15s\t20d\t14n\r\n";
     const std::pair<std::string, const char*> cases[] = {
         {kUnzonedHead + unzoned({{"2012-07-01 00:30", "", "1"}}),
-         "Subscript out of range: line 3: --times standard needs a time-zone column (tz_cd), "
-         "and this block has none"},
-        {classic, "Subscript out of range: line 3: --times standard needs a time-zone column "
-                  "(tz_cd), and this block has none"},
+         "Subscript out of range: line 3: showing times in standard time needs a time-zone "
+         "column (tz_cd), and this block has none"},
+        {classic, "Subscript out of range: line 3: showing times in standard time needs a "
+                  "time-zone column (tz_cd), and this block has none"},
         {kZonedHead + zoned({{"2012-07-01 00:30", "EDT", "1"}}) + second +
              "USGS\t02020000\t2012-07-01 00:30\t5\r\n",
-         "Subscript out of range: line 7: --times standard needs a time-zone column (tz_cd), "
-         "and this block has none"}};
+         "Subscript out of range: line 7: showing times in standard time needs a time-zone "
+         "column (tz_cd), and this block has none"}};
     for (const auto& [source, description] : cases) {
         const auto result = convert(source, ShownTimes::Standard);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().number, 9);
         EXPECT_EQ(result.error().description, description);
+        EXPECT_EQ(result.error().cause, ErrorCause::TimesNeedZones);
         EXPECT_TRUE(convert(source, ShownTimes::AsGiven));
     }
 }

@@ -163,10 +163,14 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
             }
             namedChosen = layout.value().time == SourceLayout::Time::Named;
             if (options.times != ShownTimes::AsGiven && !layout.value().hasZones()) {
-                return subscriptOutOfRange(reader.lineNumber(),
-                                           "--times " + std::string(shownTimesWord(options.times)) +
-                                               " needs a time-zone column (tz_cd), and this "
-                                               "block has none");
+                // Worded for every front: each names its own way back to the times as written.
+                RunError failure = subscriptOutOfRange(
+                    reader.lineNumber(),
+                    std::string("showing times in ") +
+                        (options.times == ShownTimes::Utc ? "UTC" : "standard time") +
+                        " needs a time-zone column (tz_cd), and this block has none");
+                failure.cause = ErrorCause::TimesNeedZones;
+                return failure;
             }
             nameFlowColumn(result.flowColumn, layout.value().flowColumn);
             blocksPossible = layout.value().time == SourceLayout::Time::Named;

@@ -23,6 +23,7 @@ enum ErrorNumber : int {
 enum class ErrorCause {
     Other,
     ReadingWithoutFlow, // converting again with such readings left out would get further
+    TimesNeedZones,     // times shown otherwise than as written need a zone column
 };
 
 struct RunError {

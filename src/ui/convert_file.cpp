@@ -53,7 +53,10 @@ void convertFile(const Selection& selection, WindowView& view, UiServices& ui) {
     }
     if (!result) {
         view.clearFigures();
-        tell(ui, texts::kRunFailed, {result.error().message()});
+        const bool timesNeedZones = result.error().cause == ErrorCause::TimesNeedZones;
+        tell(
+            ui, texts::kRunFailed,
+            {result.error().message() + std::string(timesNeedZones ? texts::kTimesAsWritten : "")});
         return;
     }
     showFigures(view, result.value().figures);

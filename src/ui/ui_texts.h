@@ -52,6 +52,9 @@ inline constexpr UiText kConvertWithoutMissing{
     "{}\r\n\r\nConvert again, leaving out the readings that have no flow value?", "Error",
     MessageStyle::YesNo};
 inline constexpr UiText kRunFailed{"{}", "Error", MessageStyle::Critical};
+/// Follows the error of a file without zones shown in standard time or UTC.
+inline constexpr std::string_view kTimesAsWritten = "; choose Times as written to show them as "
+                                                    "written";
 inline constexpr UiText kOutOfOrder{"{}", "Convert File", MessageStyle::Information};
 inline constexpr UiText kLeftOut{"{} {} without a flow value {} left out.", "Convert File",
                                  MessageStyle::Information};
