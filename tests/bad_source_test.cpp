@@ -102,6 +102,21 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr, 9,
                   "line 2: the column-definition line (such as 5s 15s 20d 14n) is missing"},
         BadSource{"BinaryJunk", junk(), nullptr, 9, "not a data line"},
+        // Packed in a format that is not read: the file says what it is, whatever its name.
+        BadSource{"ZipArchive", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + junk(), nullptr, 13,
+                  "line 1: the file is a zip archive, not a ZUR file: unpack it first"},
+        BadSource{"Bzip2File", "BZh91AY&SY" + junk(), nullptr, 13,
+                  "line 1: the file is a bzip2 file"},
+        BadSource{"XzFile",
+                  std::string("\xFD"
+                              "7zXZ\0\0\x04",
+                              8) +
+                      junk(),
+                  nullptr, 13, "line 1: the file is an xz file"},
+        BadSource{"SevenZipArchive", std::string("7z\xBC\xAF\x27\x1C\0\x04", 8) + junk(), nullptr,
+                  13, "line 1: the file is a 7z archive"},
+        BadSource{"ZstdFile", std::string("\x28\xB5\x2F\xFD\x24\x05", 6) + junk(), nullptr, 13,
+                  "line 1: the file is a zstd file"},
         BadSource{"LineLongerThanAMebibyte",
                   kHead + kRow + std::string((1 << 20) + 1, 'x') + "\r\n", nullptr, 9,
                   "line 5: not a data line: longer than 1 MiB"},

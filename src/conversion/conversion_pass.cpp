@@ -104,6 +104,12 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
             return typeMismatch(1, "the file is UTF-16 text; save it as plain text (UTF-8 or "
                                    "Latin-1)");
         }
+        if (reader.lineNumber() == 1) {
+            if (const std::string_view packed = packedFormatOf(line); !packed.empty()) {
+                return typeMismatch(1, "the file is " + std::string(packed) +
+                                           ", not a ZUR file: unpack it first");
+            }
+        }
         if (isCommentLine(line)) {
             if (headerLinesSeen == 0 && !isBlankLine(line.substr(1))) {
                 lastCommentBeforeHeaders.assign(line);

@@ -2,6 +2,7 @@
 // What a source line is, judged by its bytes alone.
 
 #include <string_view>
+#include <utility>
 
 namespace zur {
 
@@ -35,6 +36,28 @@ inline bool isUtf16Line(std::string_view line) {
         (i % 2 == 0 ? evenNul : oddNul) = (i % 2 == 0 ? evenNul : oddNul) && line[i] == '\0';
     }
     return evenNul || oddNul;
+}
+
+/// What a file's first line shows it to be, when it is packed in a format that is not read (a
+/// download saved zipped, say): "a zip archive" and the like; empty otherwise. Gzip is read.
+inline std::string_view packedFormatOf(std::string_view firstLine) {
+    using namespace std::string_view_literals;
+    static constexpr std::pair<std::string_view, std::string_view> kFormats[] = {
+        {"PK\x03\x04"sv, "a zip archive"},
+        {"PK\x05\x06"sv, "a zip archive"},
+        {"7z\xBC\xAF\x27\x1C"sv, "a 7z archive"},
+        {"\xFD"
+         "7zXZ\0"sv,
+         "an xz file"},
+        {"\x28\xB5\x2F\xFD"sv, "a zstd file"},
+        {"BZh"sv, "a bzip2 file"},
+    };
+    for (const auto& [magic, name] : kFormats) {
+        if (firstLine.starts_with(magic)) {
+            return name;
+        }
+    }
+    return {};
 }
 
 /// A web page (a saved error page of the archive, say): markup from its first character on.
