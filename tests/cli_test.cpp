@@ -556,6 +556,7 @@ TEST_P(CliPictureClashTest, IsRefusedNamingBothAndWritesNothing) {
     writeFile(folder.path("same.png"), "old output");
     writeFile(folder.path("o.pngDate.txt"), "old date file");
     std::filesystem::create_symlink("o.pngDate.txt", folder.path("date-link.png"));
+    std::filesystem::create_symlink("new.txt", folder.path("dangling.png"));
     const auto namesBefore = folder.names();
     std::vector<std::string> args;
     std::string picture;
@@ -593,8 +594,38 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureClash{"TheDateFileThroughALink",
                                    {"--date", "--plot", "P=date-link.png", "S", "O=o.png"},
                                    "the Date file",
-                                   "o.pngDate.txt"}),
+                                   "o.pngDate.txt"},
+                      // Writing through a link to a file not there yet would create that file.
+                      PictureClash{"ANewVaskFileThroughADanglingLink",
+                                   {"--vask", "--plot", "P=dangling.png", "S", "O=new.txt"},
+                                   "the VASK input file",
+                                   "new.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A Date file that is the VASK input file under another name (a link, there or dangling) would
+// replace it: refused before anything is written.
+TEST(CliOutputClashTest, ADateFileThatIsTheVaskFileIsRefused) {
+    for (const bool vaskThere : {true, false}) {
+        SCOPED_TRACE(vaskThere ? "the VASK input file there" : "a dangling link");
+        ScratchFolder folder;
+        if (vaskThere) {
+            writeFile(folder.path("o.txt"), "old output");
+        }
+        std::filesystem::create_symlink("o.txt", folder.path("o.txtDate.txt"));
+        const auto namesBefore = folder.names();
+        const auto o =
+            runCli(folder, {"--vask", "--date", examplePath("station.rdb"), folder.path("o.txt")});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "Error 75: Path/File access error: '" + folder.path("o.txtDate.txt") +
+                             "' is the same file as the VASK input file '" + folder.path("o.txt") +
+                             "'; nothing written\n");
+        EXPECT_EQ(folder.names(), namesBefore);
+        if (vaskThere) {
+            EXPECT_EQ(readFile(folder.path("o.txt")), "old output");
+        }
+    }
+}
 
 #endif
 

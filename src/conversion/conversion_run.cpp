@@ -24,31 +24,41 @@ std::optional<std::string> timeOrderWarning(const ConversionResult& result) {
 
 namespace {
 
+// The file that writing to `path` reaches: every link followed, also one to a file not there
+// yet (writing through it creates that file), and "." and ".." resolved.
+std::filesystem::path reachedFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path reached = fs::absolute(path, error);
+    for (int links = 0; links < 40 && fs::is_symlink(reached, error); ++links) {
+        const fs::path target = fs::read_symlink(reached, error);
+        if (error) {
+            break;
+        }
+        reached = target.is_absolute() ? target : reached.parent_path() / target;
+    }
+    const fs::path canonical = fs::weakly_canonical(reached, error);
+    return error ? reached.lexically_normal() : canonical;
+}
+
 // Two spellings of one file: alike once links and "." and ".." are resolved, or one existing
 // file under two names (a hard link).
 bool sameFile(const std::string& a, const std::string& b) {
-    if (a == b) {
+    if (a == b || reachedFile(a) == reachedFile(b)) {
         return true;
     }
     std::error_code error;
-    const auto canonicalA = std::filesystem::weakly_canonical(a, error);
-    if (!error) {
-        const auto canonicalB = std::filesystem::weakly_canonical(b, error);
-        if (!error && canonicalA == canonicalB) {
-            return true;
-        }
-    }
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 } // namespace
 
-Status pictureClash(const std::string& picturePath,
-                    std::initializer_list<std::pair<const char*, std::string>> others) {
-    for (const auto& [what, path] : others) {
-        if (!path.empty() && sameFile(picturePath, path)) {
-            return fileRefused(picturePath,
-                               std::string("is the same file as ") + what + " '" + path + "'");
+Status sameFileRefused(const std::string& path,
+                       std::initializer_list<std::pair<const char*, std::string>> others) {
+    for (const auto& [what, other] : others) {
+        if (!other.empty() && sameFile(path, other)) {
+            return fileRefused(path,
+                               std::string("is the same file as ") + what + " '" + other + "'");
         }
     }
     return {};
@@ -68,8 +78,16 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
             return fileRefused(path, "is the source file itself");
         }
     }
+    // The Date file is written after the VASK input file and would replace it.
+    if (request.writeVask && request.writeDate) {
+        if (const Status apart =
+                sameFileRefused(datePath, {{"the VASK input file", request.outputPath}});
+            !apart) {
+            return apart.error();
+        }
+    }
     if (!request.picturePath.empty()) {
-        const Status apart = pictureClash(
+        const Status apart = sameFileRefused(
             request.picturePath,
             {{"the VASK input file", request.writeVask ? request.outputPath : std::string()},
              {"the Date file", request.writeDate ? datePath : std::string()}});

@@ -54,11 +54,12 @@ struct ConversionResult {
 /// reading was in order.
 std::optional<std::string> timeOrderWarning(const ConversionResult& result);
 
-/// Fails with error 75 when the picture at `picturePath` would be the same file as one of
-/// `others` (each a description such as "the VASK input file" and its path), spelt alike or not:
-/// a picture never takes the place of an output or of the source.
-Status pictureClash(const std::string& picturePath,
-                    std::initializer_list<std::pair<const char*, std::string>> others);
+/// Fails with error 75 when the file at `path` (a picture, the Date file) would be the same file
+/// as one of `others` (each a description such as "the VASK input file" and its path), spelt
+/// alike or not, through links too: no file written takes the place of another output or of the
+/// source.
+Status sameFileRefused(const std::string& path,
+                       std::initializer_list<std::pair<const char*, std::string>> others);
 
 /// Nothing reaches an output's path unless the whole source parsed and the picture (if asked)
 /// was made: each file is written unnamed and given its name at the end, the VASK input file

@@ -98,9 +98,9 @@ void HydrographView::keepFiles(const std::string& source, const std::string& out
 
 bool HydrographView::savePicture(const std::string& path) {
     const Status apart =
-        pictureClash(path, {{"the source", source_},
-                            {"the VASK input file", output_},
-                            {"the Date file", output_.empty() ? "" : datePathFor(output_)}});
+        sameFileRefused(path, {{"the source", source_},
+                               {"the VASK input file", output_},
+                               {"the Date file", output_.empty() ? "" : datePathFor(output_)}});
     if (!apart) {
         tell(ui_, texts::kPictureFailed, {apart.error().message()});
         return false;
