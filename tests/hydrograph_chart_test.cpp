@@ -84,33 +84,66 @@ std::vector<std::string> labelsOf(const QCategoryAxis* axis) {
     return labels;
 }
 
-// The time axis shows the ticks of its own span: at most a dozen, labelled as the pure
-// function labels them, each at its value.
-void expectTimeTicksOfTheSpan(const QCategoryAxis* axis) {
+// The time axis's labels as the picture shows them: Qt hides one that would begin left of the
+// axis and lets one run out of the picture at the right, so naming a tick is not enough.
+std::vector<std::string> visibleTimeLabels(const LaidOutChart& c) {
+    std::vector<std::string> visible;
+    const QRectF picture = c.chart->sceneBoundingRect();
+    for (const std::string& label : labelsOf(c.axis(Qt::Horizontal))) {
+        for (QGraphicsItem* item : c.scene.items()) {
+            const auto* shown = dynamic_cast<QGraphicsTextItem*>(item);
+            if (shown != nullptr && shown->isVisible() &&
+                shown->toPlainText().toStdString() == label &&
+                picture.contains(shown->sceneBoundingRect())) {
+                visible.push_back(label);
+                break;
+            }
+        }
+    }
+    return visible;
+}
+
+// The time axis shows the ticks of its own span, or of the span left once ticks at its edges
+// whose labels would not fit are left out: at most a dozen, labelled as the pure function
+// labels them, each at its value, and every label whole in the picture.
+void expectTimeTicksOfTheSpan(const LaidOutChart& c) {
+    QCategoryAxis* axis = c.axis(Qt::Horizontal);
     const std::vector<std::string> shown = labelsOf(axis);
     ASSERT_GE(shown.size(), 2u);
-    bool matched = false;
-    for (int most = 2; most <= 12 && !matched; ++most) {
-        const std::vector<AxisTick> ticks = timeTicks(axis->min(), axis->max(), most);
-        std::vector<std::string> labels;
-        for (const AxisTick& tick : ticks) {
-            labels.push_back(tick.label);
+    std::set<double> froms{axis->min()};
+    std::set<double> tos{axis->max()};
+    for (int most = 2; most <= 12; ++most) {
+        for (const AxisTick& tick : timeTicks(axis->min(), axis->max(), most)) {
+            froms.insert(tick.value + 1);
+            tos.insert(tick.value - 1);
         }
-        matched = labels == shown;
-        for (std::size_t i = 0; matched && i < ticks.size(); ++i) {
-            EXPECT_EQ(const_cast<QCategoryAxis*>(axis)->endValue(QString::fromStdString(labels[i])),
-                      ticks[i].value);
+    }
+    bool matched = false;
+    for (auto from = froms.begin(); from != froms.end() && !matched; ++from) {
+        for (auto to = tos.begin(); to != tos.end() && !matched; ++to) {
+            for (int most = 2; most <= 12 && !matched && *from <= *to; ++most) {
+                const std::vector<AxisTick> ticks = timeTicks(*from, *to, most);
+                std::vector<std::string> labels;
+                for (const AxisTick& tick : ticks) {
+                    labels.push_back(tick.label);
+                }
+                matched = labels == shown;
+                for (std::size_t i = 0; matched && i < ticks.size(); ++i) {
+                    EXPECT_EQ(axis->endValue(QString::fromStdString(labels[i])), ticks[i].value);
+                }
+            }
         }
     }
     EXPECT_TRUE(matched) << shown.front() << " ... " << shown.back();
     EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), shown.size());
+    EXPECT_EQ(visibleTimeLabels(c), shown);
 }
 
 TEST(HydrographChartTest, TheTimeAxisFallsOnRoundTimesAfterEveryZoom) {
     LaidOutChart c(threeWeeks(), false);
     QCategoryAxis* time = c.axis(Qt::Horizontal);
     ASSERT_NE(time, nullptr);
-    expectTimeTicksOfTheSpan(time);
+    expectTimeTicksOfTheSpan(c);
     const std::vector<std::string> whole = labelsOf(time);
     EXPECT_EQ(whole.front(), "May 21, 2011");
 
@@ -121,13 +154,32 @@ TEST(HydrographChartTest, TheTimeAxisFallsOnRoundTimesAfterEveryZoom) {
                                plot.height()));
         c.settle();
         SCOPED_TRACE(part);
-        expectTimeTicksOfTheSpan(time);
+        expectTimeTicksOfTheSpan(c);
     }
     EXPECT_LT(time->max() - time->min(), 3 * 3600);
     EXPECT_NE(labelsOf(time).front().find(':'), std::string::npos) << labelsOf(time).front();
     c.chart->zoomReset();
     c.settle();
     EXPECT_EQ(labelsOf(time), whole);
+}
+
+TEST(HydrographChartTest, TheFirstTimeLabelShownCarriesTheDateAndYearInASmallPicture) {
+    // Two hours from 23:00: the first round tick lies on the axis's left edge, where its long
+    // label would begin outside the picture.
+    constexpr std::int64_t k2Feb2012At23 = 40941LL * 86400 + 23 * 3600;
+    HydrographSummary summary;
+    for (int i = 0; i <= 8; ++i) {
+        const std::int64_t t = k2Feb2012At23 + i * 900;
+        summary.add("01010000", DateTime{t / 86400, static_cast<std::int32_t>(t % 86400)},
+                    40.0 + i);
+    }
+    const DateTime none{};
+    const LaidOutChart c(summary.lines("", false, none, none), false, QSizeF(600, 300));
+    const std::vector<std::string> all = labelsOf(c.axis(Qt::Horizontal));
+    const std::vector<std::string> visible = visibleTimeLabels(c);
+    ASSERT_FALSE(visible.empty());
+    EXPECT_EQ(visible, all) << "a label Qt hides or cuts is no tick of the axis";
+    EXPECT_NE(visible.front().find("2012"), std::string::npos) << visible.front();
 }
 
 TEST(HydrographChartTest, TheFlowAxisStartsAtZeroOrAboveOnRoundTicksAndIsLabelledWhenLogarithmic) {

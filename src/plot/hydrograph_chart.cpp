@@ -57,12 +57,45 @@ qreal flowPlace(double flow, bool logarithmic) {
 }
 
 // The most ticks that keep their labels apart, each category ending at its tick.
-std::vector<AxisTick> fittingTimeTicks(double first, double last, qreal pixels, const QFont& font) {
+// Qt hides a time label that would begin left of the axis's room and lets one run out of the
+// picture at the right. A tick that near an edge is left out and the ticks are worked out again
+// for the span without it, so that the first label shown still carries its date and year.
+std::vector<AxisTick> ticksInsideEdges(double first, double last, int most, qreal perSecond,
+                                       qreal leftRoom, qreal rightRoom,
+                                       const QFontMetricsF& metrics) {
+    const auto halfWidth = [&metrics](const AxisTick& tick) {
+        return metrics.horizontalAdvance(text(tick.label)) / 2;
+    };
+    std::vector<AxisTick> ticks = timeTicks(first, last, most);
+    double from = first;
+    double to = last;
+    for (int round = 0; round < 8 && !ticks.empty(); ++round) {
+        const bool frontOut =
+            (ticks.front().value - first) * perSecond + leftRoom < halfWidth(ticks.front());
+        const bool backOut =
+            (last - ticks.back().value) * perSecond + rightRoom < halfWidth(ticks.back());
+        if (!frontOut && !backOut) {
+            break;
+        }
+        from = frontOut ? ticks.front().value + 1 : from;
+        to = backOut ? ticks.back().value - 1 : to;
+        std::vector<AxisTick> inside = timeTicks(from, to, most);
+        if (inside.empty()) {
+            break; // a label Qt may hide is better than an axis without a tick
+        }
+        ticks = std::move(inside);
+    }
+    return ticks;
+}
+
+// `leftRoom` and `rightRoom`: the pixels beside the plot area that a label may reach into.
+std::vector<AxisTick> fittingTimeTicks(double first, double last, qreal pixels, qreal leftRoom,
+                                       qreal rightRoom, const QFont& font) {
     const QFontMetricsF metrics(font);
     const qreal perSecond = pixels / std::max(last - first, 1.0);
     std::vector<AxisTick> ticks;
     for (int most = kMostTimeTicks; most >= 2; --most) {
-        ticks = timeTicks(first, last, most);
+        ticks = ticksInsideEdges(first, last, most, perSecond, leftRoom, rightRoom, metrics);
         bool apart = true;
         for (std::size_t i = 1; i < ticks.size() && apart; ++i) {
             const qreal needed = (metrics.horizontalAdvance(text(ticks[i - 1].label)) +
@@ -132,8 +165,23 @@ public:
     void update() {
         const QRectF plot = chart_->plotArea();
         const qreal width = plot.width() > 0 ? plot.width() : kAssumedPlotWidth;
-        const std::vector<AxisTick> ticks =
-            fittingTimeTicks(timeAxis->min(), timeAxis->max(), width, timeAxis->labelsFont());
+        // Beside the plot, a label may reach as far as the chart's layout and margins leave
+        // room (a pixel kept for rounding); before the first layout there is no such room.
+        qreal layoutLeft = 0;
+        qreal layoutRight = 0;
+        qreal unused = 0;
+        if (chart_->layout() != nullptr) {
+            chart_->layout()->getContentsMargins(&layoutLeft, &unused, &layoutRight, &unused);
+        }
+        const QRectF inside = chart_->rect()
+                                  .adjusted(layoutLeft, 0, -layoutRight, 0)
+                                  .marginsRemoved(chart_->margins().toMarginsF());
+        const qreal leftRoom =
+            plot.width() > 0 ? std::max(plot.left() - inside.left() - 1, 0.0) : 0;
+        const qreal rightRoom =
+            plot.width() > 0 ? std::max(inside.right() - plot.right() - 1, 0.0) : 0;
+        const std::vector<AxisTick> ticks = fittingTimeTicks(
+            timeAxis->min(), timeAxis->max(), width, leftRoom, rightRoom, timeAxis->labelsFont());
         if (!sameTicks(ticks, timeTicks_)) {
             timeTicks_ = ticks;
             showTicks(timeAxis, ticks, false);
