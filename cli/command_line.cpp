@@ -155,7 +155,9 @@ constexpr std::string_view kAbout =
 constexpr std::string_view kAfterOptions =
     "Both the older layout (station, YYYYMMDDhhmm reading time, flow in field 6) and\n"
     "the layout with named columns (a date column YYYY-MM-DD hh:mm) are read; the\n"
-    "file itself says which.\n"
+    "file itself says which. A download of several sites, each with its own\n"
+    "column-name line, is read block by block; a gzip-compressed source (such as\n"
+    "site.rdb.gz) is inflated as it is read, whatever its name.\n"
     "\n"
     "The picture is put in place with the files: if it cannot be drawn or written,\n"
     "none of them is. No display is needed for it.\n"

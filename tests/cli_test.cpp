@@ -506,7 +506,7 @@ TEST(CliTimesTest, TimesInUtcOrOnAFileWithoutZones) {
     EXPECT_EQ(older.status, 1);
     EXPECT_NE(older.err.find("Error 9: "), std::string::npos) << older.err;
     EXPECT_EQ(older.err, "Error 9: Subscript out of range: line 10: showing times in standard "
-                         "time needs a time-zone column (tz_cd), and this block has none; "
+                         "time needs a time-zone column (tz_cd), and the older layout has none; "
                          "--times as-given shows them as written\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path("oDate.txt")));
 }

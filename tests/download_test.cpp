@@ -227,7 +227,7 @@ TEST(ShownTimesTest, ABlockWithoutZonesCannotShowThemOtherwise) {
          "Subscript out of range: line 3: showing times in standard time needs a time-zone "
          "column (tz_cd), and this block has none"},
         {classic, "Subscript out of range: line 3: showing times in standard time needs a "
-                  "time-zone column (tz_cd), and this block has none"},
+                  "time-zone column (tz_cd), and the older layout has none"},
         {kZonedHead + zoned({{"2012-07-01 00:30", "EDT", "1"}}) + second +
              "USGS\t02020000\t2012-07-01 00:30\t5\r\n",
          "Subscript out of range: line 7: showing times in standard time needs a time-zone "

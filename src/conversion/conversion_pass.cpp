@@ -174,7 +174,8 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
                     reader.lineNumber(),
                     std::string("showing times in ") +
                         (options.times == ShownTimes::Utc ? "UTC" : "standard time") +
-                        " needs a time-zone column (tz_cd), and this block has none");
+                        " needs a time-zone column (tz_cd), and " +
+                        (namedChosen ? "this block has none" : "the older layout has none"));
                 failure.cause = ErrorCause::TimesNeedZones;
                 return failure;
             }
