@@ -154,16 +154,19 @@ TEST_P(OddButGoodSourceTest, Converts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OddButGoodSourceTest,
-    ::testing::Values(GoodSource{"ByteOrderMark", "\xEF\xBB\xBF" + kHead + kRow, 1,
-                                 "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
-                      GoodSource{
-                          "NulAndHighBytesAreOrdinary",
-                          kHead + std::string("0\0\xE9\xFF", 4) + "\t201105241315\t\t\t\t1\r\n", 1,
-                          "U" + std::string("0\0\xE9\xFF", 4) + ".00060\t2011\t05\t24\t795\t1\r\n"},
-                      GoodSource{"NoEndToTheLastLine", kHead + kRow + "0101\t201105241330\t\t\t\t2",
-                                 2, "U0101.00060"},
-                      GoodSource{"SecondsAppended", kHead + "0101\t20110524131559\t\t\t\t2\r\n", 1,
-                                 "U0101.00060\t2011\t05\t24\t795\t2\r\n"}),
+    ::testing::Values(
+        GoodSource{"ByteOrderMark", "\xEF\xBB\xBF" + kHead + kRow, 1,
+                   "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
+        GoodSource{"NulAndHighBytesAreOrdinary",
+                   kHead + std::string("0\0\xE9\xFF", 4) + "\t201105241315\t\t\t\t1\r\n", 1,
+                   "U" + std::string("0\0\xE9\xFF", 4) + ".00060\t2011\t05\t24\t795\t1\r\n"},
+        GoodSource{"NoEndToTheLastLine", kHead + kRow + "0101\t201105241330\t\t\t\t2", 2,
+                   "U0101.00060"},
+        GoodSource{"FirstLineBeginsAsBzip2Does",
+                   "BZh9_station\ttime\ttz\tc\ts\tflow\r\n5s\t15s\t6s\t4s\t10n\t12n\r\n" + kRow, 1,
+                   "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
+        GoodSource{"SecondsAppended", kHead + "0101\t20110524131559\t\t\t\t2\r\n", 1,
+                   "U0101.00060\t2011\t05\t24\t795\t2\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -482,21 +482,27 @@ TEST(BlockTest, ALaterBlockIsReadByTheRulesOfTheNamedLayoutOnly) {
     const std::string second = "agency_cd\tsite_no\tdatetime\ttz_cd\t01_00060\t01_00060_cd\r\n";
     struct Case {
         const char* definitions;
-        const char* time;
+        const char* reading;
         int number;
         const char* description;
     };
     for (const Case& c : {
-             Case{"5s\t15s\t20d\t6s\t14n\t10s", "02.05.2012 10:00", 13,
+             Case{"5s\t15s\t20d\t6s\t14n\t10s", "USGS\t201205021000\t02.05.2012 10:00\tEST\t7\tA",
+                  13,
                   "Type mismatch: line 8: reading time '02.05.2012 10:00' is not of the form "
                   "YYYY-MM-DD hh:mm"},
-             Case{"5s\t15s\t15s\t6s\t14n\t10s", "2012-05-02 10:00", 9,
+             Case{"5s\t15s\t15s\t6s\t14n\t10s", "USGS\t201205021000\t2012-05-02 10:00\tEST\t7\tA",
+                  9,
                   "Subscript out of range: line 8: this block's column-definition line has no "
                   "date column (such as 20d) with a text column before it and a number column "
                   "after it"},
+             // Cut short before its time: the reading is at fault, not the definition line.
+             Case{"5s\t15s\t20d\t6s\t14n\t10s", "USGS\t02020000", 9,
+                  "Subscript out of range: line 8: not a data line: 2 fields where the block's "
+                  "column-definition line has 6"},
          }) {
         const auto result = convert(site("01010000", {"10"}) + second + c.definitions + "\r\n" +
-                                    "USGS\t201205021000\t" + c.time + "\tEST\t7\tA\r\n");
+                                    c.reading + "\r\n");
         ASSERT_FALSE(result) << c.definitions;
         EXPECT_EQ(result.error().number, c.number);
         EXPECT_EQ(result.error().description, c.description);

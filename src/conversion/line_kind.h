@@ -50,12 +50,19 @@ inline std::string_view packedFormatOf(std::string_view firstLine) {
          "7zXZ\0"sv,
          "an xz file"},
         {"\x28\xB5\x2F\xFD"sv, "a zstd file"},
-        {"BZh"sv, "a bzip2 file"},
     };
     for (const auto& [magic, name] : kFormats) {
         if (firstLine.starts_with(magic)) {
             return name;
         }
+    }
+    // A text line may well begin "BZh": bzip2 follows it with a block size of 1 to 9 and the
+    // six bytes that begin a block (or end an empty stream).
+    if (firstLine.size() >= 10 && firstLine.starts_with("BZh"sv) && firstLine[3] >= '1' &&
+        firstLine[3] <= '9' &&
+        (firstLine.substr(4, 6) == "1AY&SY"sv ||
+         firstLine.substr(4, 6) == "\x17\x72\x45\x38\x50\x90"sv)) {
+        return "a bzip2 file";
     }
     return {};
 }

@@ -206,6 +206,16 @@ RunError notANamedBlock(std::string_view definitions, std::string_view firstData
                                                    " is not of the form YYYY-MM-DD hh:mm");
         }
     }
+    for (std::size_t c = fields.size(); c < types.size(); ++c) {
+        if (typeOf(types[c]) == ColumnType::Date) {
+            // A reading cut short before its time: the definition line is not at fault.
+            return subscriptOutOfRange(firstDataLine,
+                                       "not a data line: " + std::to_string(fields.size()) +
+                                           (fields.size() == 1 ? " field" : " fields") +
+                                           " where the block's column-definition line has " +
+                                           std::to_string(types.size()));
+        }
+    }
     return subscriptOutOfRange(firstDataLine,
                                "this block's column-definition line has no date column (such as "
                                "20d) with a text column before it and a number column after it");
