@@ -65,8 +65,9 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
     // The first field of the block's column-name line, while a line that repeats it can begin
     // a new block: in the named layout, and before a block's first reading.
     std::string blockKey;
-    bool blocksPossible = true;
-    bool namedChosen = false; // by a block with readings: later ones must be named too
+    // Chosen by a block with readings: later blocks must be named too, and only a file of the
+    // named layout has them.
+    bool namedChosen = false;
     std::int64_t definitionLineNumber = 0;
     std::string lastCommentBeforeHeaders; // the archive's reply when nothing matched says why here
     // Comment lines since the last block's first reading, for the picture to name the next one.
@@ -142,7 +143,7 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
             }
             continue;
         }
-        if ((blocksPossible || !parser) && !blockKey.empty() &&
+        if ((namedChosen || !parser) && !blockKey.empty() &&
             sameBytes(line.substr(0, line.find('\t')), blockKey)) {
             if (pendingBlankLine != 0) {
                 return subscriptOutOfRange(pendingBlankLine, "empty line among the readings");
@@ -180,7 +181,6 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
                 return failure;
             }
             nameFlowColumn(result.flowColumn, layout.value().flowColumn);
-            blocksPossible = layout.value().time == SourceLayout::Time::Named;
             if (options.hydrograph != nullptr) {
                 nameBlock(*options.hydrograph, comments, layout.value(), line);
                 comments.clear();

@@ -2,6 +2,7 @@
 
 #include "conversion/conversion_pass.h"
 #include "conversion/output_files.h"
+#include "runtime/atomic_file.h"
 #include "runtime/byte_source.h"
 #include "runtime/line_reader.h"
 #include "runtime/output_commit.h"
@@ -24,21 +25,14 @@ std::optional<std::string> timeOrderWarning(const ConversionResult& result) {
 
 namespace {
 
-// The file that writing to `path` reaches: every link followed, also one to a file not there
-// yet (writing through it creates that file), and "." and ".." resolved.
+// The file that writing to `path` reaches, asked of the disk as the source is: every link
+// followed, also one to a file not there yet (writing through it creates that file), and "."
+// and ".." resolved.
 std::filesystem::path reachedFile(const std::string& path) {
-    namespace fs = std::filesystem;
+    const std::filesystem::path reached = reachedPath(systemFileSystem(), path).value_or(path);
     std::error_code error;
-    fs::path reached = fs::absolute(path, error);
-    for (int links = 0; links < 40 && fs::is_symlink(reached, error); ++links) {
-        const fs::path target = fs::read_symlink(reached, error);
-        if (error) {
-            break;
-        }
-        reached = target.is_absolute() ? target : reached.parent_path() / target;
-    }
-    const fs::path canonical = fs::weakly_canonical(reached, error);
-    return error ? reached.lexically_normal() : canonical;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(reached, error);
+    return error ? std::filesystem::absolute(reached, error).lexically_normal() : canonical;
 }
 
 // Two spellings of one file: alike once links and "." and ".." are resolved, or one existing

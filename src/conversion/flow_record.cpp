@@ -16,11 +16,9 @@ std::string_view between(const char* from, const char* to) {
     return std::string_view(from, static_cast<std::size_t>(to - from));
 }
 
-RunError tooFewFields(std::int64_t lineNumber, int count, int needed) {
-    return subscriptOutOfRange(lineNumber, "not a data line: " + std::to_string(count) +
-                                               (count == 1 ? " field" : " fields") +
-                                               " where at least " + std::to_string(needed) +
-                                               " are needed");
+RunError fewerThanNeeded(std::int64_t lineNumber, int count, int needed) {
+    return zur::tooFewFields(lineNumber, static_cast<std::size_t>(count),
+                             "at least " + std::to_string(needed) + " are needed");
 }
 
 // A flow with no digit at all is a reading the gauge could not take: the archive writes a
@@ -271,7 +269,7 @@ Status FlowRecordParser::parseClassic(std::string_view line, std::int64_t lineNu
     const char* tabs[kFieldsNeeded];
     const int found = findTabs(line.data(), line.data() + line.size(), tabs, kFieldsNeeded);
     if (found < kFieldsNeeded - 1) {
-        return tooFewFields(lineNumber, found + 1, kFieldsNeeded);
+        return fewerThanNeeded(lineNumber, found + 1, kFieldsNeeded);
     }
     const char* const end =
         found == kFieldsNeeded ? tabs[kFieldsNeeded - 1] : line.data() + line.size();
@@ -291,7 +289,7 @@ Status FlowRecordParser::parseGeneral(std::string_view line, std::int64_t lineNu
     const char* const lineEnd = line.data() + line.size();
     const int found = findTabs(line.data(), lineEnd, tabs_.data(), wanted);
     if (found < wanted - 1) {
-        return tooFewFields(lineNumber, found + 1, wanted);
+        return fewerThanNeeded(lineNumber, found + 1, wanted);
     }
     const auto field = [&](int i) {
         return between(i == 0 ? line.data() : tabs_[i - 1] + 1, i < found ? tabs_[i] : lineEnd);

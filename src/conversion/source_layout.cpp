@@ -195,6 +195,12 @@ Result<SourceLayout> chooseLayout(std::string_view names, std::string_view defin
     return layout;
 }
 
+RunError tooFewFields(std::int64_t line, std::size_t fields, std::string_view wanted) {
+    return subscriptOutOfRange(line, "not a data line: " + std::to_string(fields) +
+                                         (fields == 1 ? " field" : " fields") + " where " +
+                                         std::string(wanted));
+}
+
 RunError notANamedBlock(std::string_view definitions, std::string_view firstData,
                         std::int64_t firstDataLine) {
     const auto types = splitFields(definitions);
@@ -209,11 +215,9 @@ RunError notANamedBlock(std::string_view definitions, std::string_view firstData
     for (std::size_t c = fields.size(); c < types.size(); ++c) {
         if (typeOf(types[c]) == ColumnType::Date) {
             // A reading cut short before its time: the definition line is not at fault.
-            return subscriptOutOfRange(firstDataLine,
-                                       "not a data line: " + std::to_string(fields.size()) +
-                                           (fields.size() == 1 ? " field" : " fields") +
-                                           " where the block's column-definition line has " +
-                                           std::to_string(types.size()));
+            return tooFewFields(firstDataLine, fields.size(),
+                                "the block's column-definition line has " +
+                                    std::to_string(types.size()));
         }
     }
     return subscriptOutOfRange(firstDataLine,

@@ -59,6 +59,10 @@ Result<SourceLayout> chooseLayout(std::string_view names, std::string_view defin
                                   std::string_view firstData, std::string_view flowColumn,
                                   std::int64_t firstDataLine);
 
+/// Error 9 for a line of too few fields: "not a data line: 2 fields where " and `wanted`, such as
+/// "at least 6 are needed".
+RunError tooFewFields(std::int64_t line, std::size_t fields, std::string_view wanted);
+
 /// Why a later block of a file in the named layout cannot be read by its rules, as
 /// chooseLayout found: the older layout has no blocks, so the block is no block of the file.
 RunError notANamedBlock(std::string_view definitions, std::string_view firstData,

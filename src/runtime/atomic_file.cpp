@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace zur {
 
@@ -24,6 +25,26 @@ std::string tempNameFor(const std::string& target) {
 }
 
 } // namespace
+
+std::optional<std::string> reachedPath(FileSystem& fs, const std::string& path) {
+    std::string reached = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        FileInfo info;
+        if (fs.linkInfo(reached, info) != 0) {
+            return errno == ENOENT ? std::optional(reached) : std::nullopt;
+        }
+        if (info.kind != FileKind::Link) {
+            return reached;
+        }
+        std::string text;
+        if (fs.readLink(reached, text) < 0) {
+            return std::nullopt;
+        }
+        reached = joinLinkText(reached, text);
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
 
 AtomicFile::AtomicFile(FileSystem& fs, std::string targetPath)
     : fs_(fs), displayPath_(std::move(targetPath)), writePath_(displayPath_) {}
@@ -52,24 +73,12 @@ Status AtomicFile::refuse(std::string_view why) {
 }
 
 Status AtomicFile::resolveTarget() {
-    // Follow links as a shell redirect would, a dangling one included: the file it names is the
-    // one written.
-    for (int depth = 0; depth < 40; ++depth) {
-        FileInfo info;
-        if (fs_.linkInfo(writePath_, info) != 0) {
-            return errno == ENOENT ? Status() : fail("cannot be examined");
-        }
-        if (info.kind != FileKind::Link) {
-            return {};
-        }
-        std::string text;
-        if (fs_.readLink(writePath_, text) < 0) {
-            return fail("cannot be examined");
-        }
-        writePath_ = joinLinkText(writePath_, text);
+    std::optional<std::string> reached = reachedPath(fs_, writePath_);
+    if (!reached) {
+        return fail("cannot be examined");
     }
-    errno = ELOOP;
-    return fail("cannot be examined");
+    writePath_ = std::move(*reached);
+    return {};
 }
 
 Status AtomicFile::open() {

@@ -23,6 +23,11 @@
 
 namespace zur {
 
+/// The path that writing to `path` creates or replaces: every link followed as a shell
+/// redirect would, one to a file not there yet included (relative link texts from the link's
+/// own folder). Nothing, with errno set, when a link cannot be read or there are too many.
+std::optional<std::string> reachedPath(FileSystem& fs, const std::string& path);
+
 class AtomicFile final : public ByteSink {
 public:
     AtomicFile(FileSystem& fs, std::string targetPath);
