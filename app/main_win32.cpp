@@ -1,0 +1,80 @@
+// zurconvert.exe: the window program on Windows.
+
+#include "runtime/platform.h"
+#include "runtime/win32_text.h"
+#include "ui/input_file_chooser.h"
+#include "window_win32/convert_window.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: zurconvert [--help] [--version] [FILE]\n"
+    "\n"
+    "Opens the window that converts a ZUR stream-flow file into a VASK input file and/or a\n"
+    "Date file, shows seven figures about the record and draws it as a hydrograph.\n"
+    "A FILE given (as Explorer's Open with gives it) is chosen as the source.\n"
+    "\n"
+    "1. Specify Input File chooses the source (or drop a file on the window); 2. Specify\n"
+    "Output File names the output beside it; 3. Convert File writes the ticked files.\n"
+    "Drag across the hydrograph to zoom, double-click to see all of it, tick Log flow axis\n"
+    "for a logarithmic flow axis, and use its context menu to save it as PNG or SVG.\n"
+    "\n"
+    "Options:\n"
+    "  --help       show this text\n"
+    "  --version    show the version\n"
+    "\n"
+    "zurconvert-cli runs the same conversion from a console.\n";
+
+// A program of the window system has no console of its own: the text goes where its output was
+// sent, else to the console it was started from, else into a message box.
+int say(const char* text) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE) {
+        if (AttachConsole(ATTACH_PARENT_PROCESS) &&
+            std::freopen("CONOUT$", "w", stdout) != nullptr) {
+            return zur::writeToStream(stdout, text) ? 0 : 1;
+        }
+        MessageBoxW(nullptr, zur::wideText(text).c_str(), L"zurconvert",
+                    MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    return zur::writeToStream(stdout, text) ? 0 : 1;
+}
+
+// A file named on the command line as a full path, as the file dialog gives it.
+std::string fullPath(const std::string& path) {
+    const std::wstring wide = zur::wideText(path);
+    std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr) + 1, L'\0');
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) {
+        return path;
+    }
+    full.resize(length);
+    return zur::utf8Text(full);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments = zur::commandLineArguments(argc, argv);
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            return say(kHelp);
+        }
+        if (argument == "--version") {
+            return say("zurconvert " ZURCONVERT_VERSION "\n");
+        }
+    }
+    zur::ConvertWindow window;
+    window.show(SW_SHOWDEFAULT);
+    if (const auto file = zur::givenFile(arguments)) {
+        window.openFile(fullPath(*file));
+    }
+    return zur::runMessageLoop(window);
+}
