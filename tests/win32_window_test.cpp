@@ -11,6 +11,7 @@
 #include "window_win32/win32_ui_services.h"
 
 #include <commctrl.h>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -260,6 +261,34 @@ TEST(Win32WindowFlowTest, TheCloseBoxEndsTheProgramToo) {
     EXPECT_EQ(window.handle(), nullptr);
     MSG quit{};
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// Not a check: the window after a conversion, held on the screen while scripts/test-windows takes
+// its picture. It runs only when asked, with ZUR_SCREENSHOT set: in the folder it is started in
+// it writes "ready" once the window is drawn, and ends when "taken" appears there.
+TEST(Win32WindowScreenshot, TheWindowAfterAConversion) {
+    if (std::getenv("ZUR_SCREENSHOT") == nullptr) {
+        GTEST_SKIP() << "taken by scripts/test-windows";
+    }
+    ScratchFolder folder;
+    const std::filesystem::path source = folder.root() / "station.rdb";
+    std::filesystem::copy_file(pathOf(examplePath("station.rdb")), source);
+    ScriptedUiServices ui;
+    ui.dialog.answers = {DialogAnswer::choose(utf8Of(source))};
+    ui.inputAnswers = {"station.rdb.Out.txt"};
+    ConvertWindow window(ui);
+    window.show();
+    click(window, "cmdSpecifyInput");
+    click(window, "cmdSpecifyOutput");
+    click(window, "cmdConvertFile");
+    ASSERT_TRUE(ui.messages.empty());
+    pumpMessages();
+    std::ofstream("ready") << "drawn\n";
+    for (int waited = 0; waited < 600 && !std::filesystem::exists("taken"); ++waited) {
+        pumpMessages();
+        Sleep(100);
+    }
+    EXPECT_TRUE(std::filesystem::exists("taken"));
 }
 
 // Files dropped as Explorer drops them: a DROPFILES block of wide names.
