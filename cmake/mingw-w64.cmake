@@ -1,7 +1,8 @@
 # Cross-builds the engine, the console program and their suites for 64-bit Windows with Debian's
 # mingw-w64 compiler (posix threads, for std::thread), and runs the suites under wine:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
-# The window and the picture module need Qt, which has no mingw build here: they are left out.
+# The Qt window and the picture module need Qt, which has no mingw build here: they are left
+# out, and the window is the one of Windows' own controls (src/window_win32).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(ZUR_MINGW_PREFIX x86_64-w64-mingw32)
@@ -26,4 +27,4 @@ if(ZUR_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ZUR_WINE})
 endif()
 
-set(ZUR_BUILD_WINDOW OFF CACHE BOOL "The window needs Qt, which this cross-build has not" FORCE)
+set(ZUR_BUILD_WINDOW OFF CACHE BOOL "The Qt window needs Qt, which this cross-build has not" FORCE)
