@@ -324,7 +324,7 @@ std::vector<std::pair<double, double>> skipCorners(const std::string& svg) {
         const double y = std::stod((*r)[2]);
         const double w = std::stod((*r)[3]);
         const double h = std::stod((*r)[4]);
-        if (h <= 12) {
+        if (h <= 10) {
             continue; // the legend's square for the skip
         }
         corners.insert(corners.end(), {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}});

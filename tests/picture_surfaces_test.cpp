@@ -3,6 +3,7 @@
 // them), in each axis mode.
 
 #include "plot/hydrograph_drawing.h"
+#include "plot/png_file.h"
 #include "plot_qt/png_picture.h"
 #include "plot_qt/qpainter_surface.h"
 
@@ -67,22 +68,56 @@ TEST(PictureSurfacesTest, APngInEachAxisModeIsOfItsSizeWithItsShadingAndLine) {
                 lineColour += near(image.pixelColor(x, y), 0x1f, 0x77, 0xb4) ? 1 : 0;
             }
         }
-        EXPECT_GT(lineColour, 300); // the station's line itself
+        EXPECT_GT(lineColour, 100); // the station's line itself, a pixel wide
+    }
+}
+
+// The PNG writer's files read back by Qt's reader, pixel for pixel: fewer rows than it has
+// threads, one column, and a picture of many rows and colours.
+TEST(PictureSurfacesTest, ThePngWritersFilesReadBackPixelForPixel) {
+    for (const auto& [width, height] : {std::pair{1, 1}, {3, 2}, {1, 7}, {500, 333}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const std::size_t stride = static_cast<std::size_t>(width) + 3; // rows with a tail
+        std::vector<std::uint32_t> pixels(stride * static_cast<std::size_t>(height));
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = 0xff000000u | static_cast<std::uint32_t>(i * 2654435761u % 0xffffffu);
+        }
+        const std::string png = pngFile(width, height, pixels, stride);
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                                       static_cast<int>(png.size()), "PNG"));
+        ASSERT_EQ(image.size(), QSize(width, height));
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                wrong += image.pixel(x, y) !=
+                                 pixels[static_cast<std::size_t>(y) * stride +
+                                        static_cast<std::size_t>(x)]
+                             ? 1
+                             : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
 TEST(PictureSurfacesTest, TextIsMeasuredAsQtDrawsIt) {
     QImage image(100, 100, QImage::Format_RGB32);
     QPainter painter(&image);
-    QPainterSurface surface(painter);
     QFont font;
     font.setPixelSize(12);
+    QPainterSurface surface(painter, font);
     const QFontMetricsF metrics(font);
     EXPECT_DOUBLE_EQ(surface.textWidth("May 21, 2011", Font{12, false}),
                      metrics.horizontalAdvance("May 21, 2011"));
     EXPECT_DOUBLE_EQ(surface.lineHeight(Font{12, false}), metrics.height());
     EXPECT_DOUBLE_EQ(surface.textWidth("R\xc3\x8dO", Font{12, false}),
                      metrics.horizontalAdvance(QString::fromUtf8("R\xc3\x8dO")));
+    // Sizes in proportion to the base font's: the window's 11-pixel font draws 12 as 11.
+    QFont small;
+    small.setPixelSize(11);
+    QPainterSurface scaled(painter, small);
+    EXPECT_DOUBLE_EQ(scaled.lineHeight(Font{12, false}), QFontMetricsF(small).height());
 }
 
 } // namespace

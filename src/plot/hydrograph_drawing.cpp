@@ -35,7 +35,7 @@ constexpr double kTickLength = 4;       // pixels a tick reaches out of the plot
 constexpr double kLabelGap = 14;        // pixels at least between neighbouring time labels
 constexpr double kFlowTickSpacing = 32; // pixels at least between flow ticks
 constexpr double kLabelFromMark = 7;    // pixels between a marked value and its label
-constexpr double kSwatch = 12;          // a legend entry's colour square
+constexpr double kSwatch = 10;          // a legend entry's colour square
 constexpr double kLegendSpacing = 18;   // between legend entries
 constexpr int kMostTimeTicks = 12;
 constexpr std::size_t kLegendName = 34; // bytes of a site's name in a legend entry
@@ -234,8 +234,29 @@ void drawLine(const PlotLine& line, const Mapping& map, const Stroke& stroke, Su
         const auto from = begin == segment.begin() ? begin : std::prev(begin);
         const auto to = end == segment.end() ? end : std::next(end);
         points.clear();
-        for (auto p = from; p < to; ++p) {
-            points.push_back({map.x(static_cast<double>(p->seconds)), map.y(p->flow)});
+        // Where several points fall in one column of pixels, only their smallest and largest
+        // flow are drawn, in their order: what a column shows is the same, and a long record
+        // is drawn in a few thousand strokes, not one per bucket's point.
+        for (auto p = from; p < to;) {
+            const double column = std::floor(map.x(static_cast<double>(p->seconds)));
+            auto next = p + 1;
+            auto low = p;
+            auto high = p;
+            while (next < to && std::floor(map.x(static_cast<double>(next->seconds))) == column) {
+                low = next->flow < low->flow ? next : low;
+                high = next->flow > high->flow ? next : high;
+                ++next;
+            }
+            if (next - p <= 2) {
+                for (auto q = p; q < next; ++q) {
+                    points.push_back({map.x(static_cast<double>(q->seconds)), map.y(q->flow)});
+                }
+            } else {
+                for (const auto q : {std::min(low, high), std::max(low, high)}) {
+                    points.push_back({map.x(static_cast<double>(q->seconds)), map.y(q->flow)});
+                }
+            }
+            p = next;
         }
         surface.polyline(points, stroke);
     }
@@ -359,7 +380,7 @@ PictureLayout drawHydrograph(const HydrographLines& lines, const PictureView& vi
         for (std::size_t i = 0; i < lines.lines.size(); ++i) {
             if (isGrey(lines, i) == inGrey) {
                 drawLine(lines.lines[i], map,
-                         inGrey ? Stroke{kGrey, 0.8} : Stroke{kStationColours[i], 1.2}, surface,
+                         inGrey ? Stroke{kGrey, 0.8} : Stroke{kStationColours[i], 1}, surface,
                          points);
             }
         }

@@ -1,8 +1,10 @@
 #include "plot_qt/qpainter_surface.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <vector>
 
 namespace zur {
@@ -19,7 +21,8 @@ QString qtText(std::string_view text) {
 
 } // namespace
 
-QPainterSurface::QPainterSurface(QPainter& painter) : painter_(painter) {
+QPainterSurface::QPainterSurface(QPainter& painter, const QFont& base)
+    : painter_(painter), base_(base), scale_(QFontInfo(base).pixelSize() / 12.0) {
     painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::TextAntialiasing);
 }
@@ -33,7 +36,7 @@ const QFont& QPainterSurface::qtFont(const Font& font) {
     Cached& slot = fonts_[used_ < fonts_.size() ? used_++ : fonts_.size() - 1];
     slot.font = font;
     slot.qt = base_;
-    slot.qt.setPixelSize(std::max(1, static_cast<int>(font.pixels + 0.5)));
+    slot.qt.setPixelSize(std::max(1, static_cast<int>(font.pixels * scale_ + 0.5)));
     slot.qt.setBold(font.bold);
     slot.height = QFontMetricsF(slot.qt).height();
     return slot.qt;
@@ -60,7 +63,9 @@ void QPainterSurface::usePen(const Stroke& stroke) {
     }
     QPen pen(qtColour(stroke.colour));
     pen.setWidthF(stroke.width);
-    pen.setJoinStyle(Qt::RoundJoin);
+    // A line a pixel wide or less at a pixel a unit takes Qt's fast stroker for thin lines: an
+    // antialiased line of any other width is stroked as a filled outline, many times slower.
+    pen.setCosmetic(stroke.width <= 1 && painter_.deviceTransform().isIdentity());
     painter_.setPen(pen);
 }
 
@@ -74,12 +79,20 @@ void QPainterSurface::polyline(std::span<const Point> points, const Stroke& stro
         return;
     }
     usePen(stroke);
+    // In short runs that share their ends: Qt strokes a polyline as one path, whose cost grows
+    // far faster than its length (a year's line took seconds), and a thin line's joins between
+    // runs cannot be told from the joins inside them.
+    constexpr std::size_t kRun = 16;
     QPolygonF polygon;
-    polygon.reserve(static_cast<qsizetype>(points.size()));
-    for (const Point& p : points) {
-        polygon.append(QPointF(p.x, p.y));
+    polygon.reserve(static_cast<qsizetype>(kRun));
+    for (std::size_t start = 0; start + 1 < points.size(); start += kRun - 1) {
+        polygon.clear();
+        const std::size_t end = std::min(points.size(), start + kRun);
+        for (std::size_t i = start; i < end; ++i) {
+            polygon.append(QPointF(points[i].x, points[i].y));
+        }
+        painter_.drawPolyline(polygon);
     }
-    painter_.drawPolyline(polygon);
 }
 
 void QPainterSurface::rectangle(const Rect& rect, Colour fill, const Stroke& border) {

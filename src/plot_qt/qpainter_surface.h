@@ -11,8 +11,10 @@ namespace zur {
 
 class QPainterSurface final : public Surface {
 public:
-    /// Draws with `painter`, which stays the caller's, in the application's font family.
-    explicit QPainterSurface(QPainter& painter);
+    /// Draws with `painter`, which stays the caller's, in `base`'s family; the drawing's 12-pixel
+    /// text is drawn at `base`'s size and every other size in proportion, so that the picture's
+    /// texts match the window's.
+    explicit QPainterSurface(QPainter& painter, const QFont& base = QFont());
 
     double textWidth(std::string_view text, const Font& font) override;
     double lineHeight(const Font& font) override;
@@ -31,6 +33,7 @@ private:
 
     QPainter& painter_;
     QFont base_;
+    double scale_ = 1;
     // The last fonts asked for: a picture uses two or three, asked for many times.
     struct Cached {
         Font font;

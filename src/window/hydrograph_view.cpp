@@ -57,7 +57,7 @@ void HydrographView::redraw() {
     picture_.fill(Qt::white);
     {
         QPainter painter(&picture_);
-        QPainterSurface surface(painter);
+        QPainterSurface surface(painter, font());
         layout_ = drawHydrograph(
             lines_, PictureView{std::max(width(), 1), std::max(height(), 1), logarithmic_, zoom_},
             surface);
