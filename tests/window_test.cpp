@@ -348,6 +348,33 @@ TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource)
     EXPECT_TRUE(window.hydrograph()->isHidden());
 }
 
+// On the real widgets: choosing other times in the drop-down takes the figures and the picture
+// of the run before; the files written stay, and so do the paths and Convert.
+TEST(HydrographPanelTest, AnotherTimesChoiceTakesTheFiguresAndThePicture) {
+    testing::ScratchFolder folder;
+    ScriptedUiServices ui;
+    ConvertWindow window(ui);
+    window.show();
+    window.select(Selection{copyOfExample(folder), folder.path("out.txt")});
+    window.convertClicked();
+    ASSERT_EQ(window.findChild<QLineEdit*>("tbMaxFlow")->text(), "66.4");
+    ASSERT_FALSE(window.hydrograph()->isHidden());
+    auto* times = window.findChild<QComboBox*>("cbTimes");
+    QTest::keyClick(times, Qt::Key_Down); // as the person changes it from the keyboard
+    ASSERT_EQ(window.shownTimes(), ShownTimes::Standard);
+    for (const char* figure : {"tbSkip", "tbStart", "tbEnd", "tbSmallQChange", "tbLargestQChange",
+                               "tbMinFlow", "tbMaxFlow"}) {
+        EXPECT_EQ(window.findChild<QLineEdit*>(figure)->text(), "") << figure;
+    }
+    EXPECT_TRUE(window.hydrograph()->isHidden());
+    EXPECT_EQ(window.height(), window.twips(6216));
+    EXPECT_TRUE(window.findChild<QPushButton*>("cmdConvertFile")->isEnabled());
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
+              folder.path("station.rdb"));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.txtDate.txt", "station.rdb"}));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST(HydrographPanelTest, TheWindowNeverShrinksBelowItsControlsNorGrowsPastTheScreen) {
     testing::ScratchFolder folder;
     ScriptedUiServices ui;
