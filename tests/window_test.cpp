@@ -520,7 +520,9 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt, "Please drop one file.");
     drop({QUrl::fromLocalFile(QString::fromStdString(folder.root().string()))});
-    EXPECT_EQ(ui.messages.size(), 2u);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].prompt, "Error 75: Path/File access error: '" +
+                                         folder.root().string() + "': is a folder, not a file");
     drop({QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb")))});
     EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
@@ -539,8 +541,14 @@ TEST(WindowTest, AFileGivenAtStartIsChosenAndAMissingOneIsSaidSo) {
     EXPECT_EQ(ui.messages[0].prompt,
               "Error: Station-List File: \r\nmissing.rdb\r\nDoes Not Exist.");
     EXPECT_EQ(window.selection(), Selection{});
+    // A folder is there, and is said to be one.
+    window.openFile(folder.root().string());
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].prompt, "Error 75: Path/File access error: '" +
+                                         folder.root().string() + "': is a folder, not a file");
+    EXPECT_EQ(ui.messages[1].title, "Error!");
     window.openFile(folder.path("given.rdb"));
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
               folder.path("given.rdb"));
     EXPECT_EQ(window.selection().source, folder.path("given.rdb"));
