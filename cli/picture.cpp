@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include "conversion/picture_format.h"
+#include "module_path.h"
 #include "plot/hydrograph_bytes.h"
 #include "plot/hydrograph_drawing.h"
 #include "plot/plot_module.h"
@@ -20,11 +21,13 @@ struct PlotModule {
 };
 
 // Beside the program in a build, or where the package puts it.
+std::vector<std::string> modulePaths() {
+    return pictureModulePaths(programFolder(), ZUR_PLOT_MODULE_NAME, ZUR_PLOT_MODULE_FROM_BINDIR);
+}
+
 PlotModule findModule(std::string& problem) {
-    const std::string folder = programFolder() + pathSeparator();
     std::string refused; // a module of another version is the thing to say, found or not later
-    for (const std::string& candidate :
-         {folder + ZUR_PLOT_MODULE_NAME, folder + ZUR_PLOT_MODULE_FROM_BINDIR}) {
+    for (const std::string& candidate : modulePaths()) {
         void* module = loadModule(candidate, problem);
         if (module == nullptr) {
             continue;
@@ -65,8 +68,8 @@ Result<std::string> drawPng(const HydrographLines& lines, const std::string& pat
                             int height) {
     if (module.render == nullptr) {
         return fileAccessError(path, "cannot be drawn: pictures need the picture module " +
-                                         std::string(ZUR_PLOT_MODULE_NAME) +
-                                         " beside the program: " + moduleProblem);
+                                         std::string(ZUR_PLOT_MODULE_NAME) + ", looked for in " +
+                                         foldersOf(modulePaths()) + ": " + moduleProblem);
     }
     const std::string bytes = linesToBytes(lines);
     char error[256] = {};
