@@ -173,8 +173,7 @@ Result<PassResult> convertEveryLine(LineReader& reader, const PassOutputs& outpu
                 // Worded for every front: each names its own way back to the times as written.
                 RunError failure = subscriptOutOfRange(
                     reader.lineNumber(),
-                    std::string("showing times in ") +
-                        (options.times == ShownTimes::Utc ? "UTC" : "standard time") +
+                    "showing times in " + shownTimesDescription(options.times) +
                         " needs a time-zone column (tz_cd), and " +
                         (namedChosen ? "this block has none" : "the older layout has none"));
                 failure.cause = ErrorCause::TimesNeedZones;
