@@ -646,11 +646,12 @@ TEST(QtUiServicesTest, ASavedNameWithoutAnExtensionGetsTheSelectedFiltersOne) {
     }
 }
 
-TEST(QtUiServicesTest, TheOpenDialogShowsTheFourFilterEntriesAsWritten) {
+TEST(QtUiServicesTest, TheOpenDialogShowsTheSixFilterEntriesAsWritten) {
     testing::ScratchFolder folder;
     QWidget parent;
     QtUiServices ui(&parent);
     QStringList shown;
+    QStringList filters;
     answerNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
@@ -659,13 +660,20 @@ TEST(QtUiServicesTest, TheOpenDialogShowsTheFourFilterEntriesAsWritten) {
         for (int i = 0; i < types->count(); ++i) {
             shown << types->itemText(i);
         }
+        filters = dialog->nameFilters();
         dialog->reject();
     });
     EXPECT_FALSE(ui.openFileName(
         OpenFileRequest{std::string(texts::kOpenTitle), std::string(texts::kInputFilter),
                         std::string(texts::kOpenProposedName), folder.path("")}));
     EXPECT_EQ(shown, (QStringList{"All Files (*.*)", "Text Files(*.txt)", "Data Files (*.dat)",
-                                  "RDB Data Files (*.rdb *.rdb.gz)"}));
+                                  "RDB Data Files (*.rdb *.rdb.gz)", "CSV Files (*.csv)",
+                                  "GeoJSON Files (*.json, *.geojson)"}));
+    // Each new form's entry also lists its gzip names.
+    ASSERT_EQ(filters.size(), 6);
+    EXPECT_EQ(filters[4], "CSV Files (*.csv) (*.csv *.csv.gz)");
+    EXPECT_EQ(filters[5],
+              "GeoJSON Files (*.json, *.geojson) (*.json *.geojson *.json.gz *.geojson.gz)");
 }
 
 TEST(QtUiServicesTest, TheFilterListKeepsItsTextsAndAllFilesMatchesEveryName) {
