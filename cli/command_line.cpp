@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "conversion/output_files.h"
 #include "picture.h"
 
 #include <array>
@@ -366,7 +367,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             return badUsage("--plot draws one record, not a batch");
         }
         if (!files) {
-            return badUsage("The VASK file and/or Date file option(s) must be selected");
+            return badUsage(std::string(kNoOutputChosen));
         }
         if (paths.empty()) {
             return badUsage("expected at least one SOURCE");
@@ -384,7 +385,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return badUsage("--plot-size needs --plot");
     }
     if (!files && request.picturePath.empty()) {
-        return badUsage("The VASK file and/or Date file option(s) must be selected");
+        return badUsage(std::string(kNoOutputChosen));
     }
     const std::size_t wanted = files ? 2 : 1;
     if (paths.size() < wanted) {
