@@ -226,6 +226,7 @@ void ConvertWindow::build() {
     onClick("cmdSpecifyOutput", &ConvertWindow::specifyOutputClicked);
     onClick("cmdConvertFile", &ConvertWindow::convertClicked);
     onClick("cmdExit", &ConvertWindow::exitClicked);
+    connect(timesList_, &QComboBox::currentIndexChanged, this, [this] { timesChosen(*this); });
 }
 
 void ConvertWindow::openFile(const std::string& path) {
