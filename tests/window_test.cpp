@@ -3,10 +3,10 @@
 #include "scripted_ui_services.h"
 #include "test_support.h"
 #include "ui/ui_texts.h"
+#include "ui/window_controls.h"
 #include "window/frm_convert.h"
 #include "window/hydrograph_view.h"
 #include "window/qt_ui_services.h"
-#include "window/window_controls.h"
 
 #include <QApplication>
 #include <QCategoryAxis>
@@ -90,9 +90,9 @@ TEST(WindowTest, EveryControlHasItsNameKindTextPlaceAndSize) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->inherits(qtClassOf(c.kind)));
         // The drop-down shows its first choice.
-        EXPECT_EQ(textOf(w), c.kind == ControlSpec::DropDown
-                                 ? QString::fromUtf8(shownTimesChoices()[0].label.data())
-                                 : QString::fromUtf8(c.caption));
+        const std::string_view shown =
+            c.kind == ControlSpec::DropDown ? shownTimesChoices()[0].label : c.caption;
+        EXPECT_EQ(textOf(w), QString::fromUtf8(shown.data(), qsizetype(shown.size())));
         EXPECT_EQ(w->geometry(), QRect(window.twips(c.left), window.twips(c.top),
                                        window.twips(c.width), window.twips(c.height)));
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {
