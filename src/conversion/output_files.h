@@ -31,7 +31,8 @@ inline constexpr std::string_view kNoOutputChosen =
     "The VASK file and/or Date file option(s) must be selected";
 
 /// "U<station>.<parameter>", year, month, day, minute of the day, flow text; TAB between.
-/// The record must be a parsed one: its minute of the day lies in 0..1439.
+/// The record must be a parsed one: its minute of the day lies in 0..1439. False once the
+/// output has failed (its written() says why), as for DateRowWriter::append.
 bool appendVaskRow(OutputBuffer& out, const FlowRecord& record);
 
 /// Writes Date rows: the default date-time text, TAB, the flow text. Keeps the text of the
