@@ -8,11 +8,33 @@
 #include "plot/svg_surface.h"
 #include "runtime/platform.h"
 
+#if defined(ZUR_GDIPLUS_PICTURES)
+#include "plot_gdiplus/gdiplus_picture.h"
+#endif
+
 #include <string>
 
 namespace zur {
 
 namespace {
+
+#if defined(ZUR_GDIPLUS_PICTURES)
+
+// Windows draws a PNG picture itself, through GDI+: nothing to find or ready beforehand.
+struct {
+    void (*prepare)() = nullptr;
+} module;
+
+Result<std::string> drawPng(const HydrographLines& lines, const std::string& path, int width,
+                            int height) {
+    std::string png = gdiplusPngPicture(lines, PictureView{width, height, false, {}});
+    if (png.empty()) {
+        return fileAccessError(path, "cannot be drawn: GDI+ could not draw the picture");
+    }
+    return png;
+}
+
+#else
 
 struct PlotModule {
     zur_plot_render_fn render = nullptr;
@@ -74,9 +96,8 @@ Result<std::string> drawPng(const HydrographLines& lines, const std::string& pat
     const std::string bytes = linesToBytes(lines);
     char error[256] = {};
     std::size_t size = 0;
-    unsigned char* png =
-        module.render(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), width,
-                      height, &size, error, sizeof error);
+    unsigned char* png = module.render(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       bytes.size(), width, height, &size, error, sizeof error);
     if (png == nullptr) {
         return fileAccessError(path, std::string("cannot be drawn: ") + error);
     }
@@ -84,6 +105,8 @@ Result<std::string> drawPng(const HydrographLines& lines, const std::string& pat
     module.free(png);
     return out;
 }
+
+#endif
 
 } // namespace
 
@@ -124,9 +147,11 @@ void PictureDrawer::run() {
             return; // nothing to ready: an SVG picture, or a run that failed before its pass
         }
     }
+#if !defined(ZUR_GDIPLUS_PICTURES)
     if (module.render == nullptr) {
         module = findModule(moduleProblem);
     }
+#endif
     if (module.prepare != nullptr) {
         module.prepare();
     }

@@ -2,12 +2,14 @@
 // against the table at two DPIs, Tab, a whole conversion by clicks, dropped files, and the real
 // message box, input box and file dialog answered from a timer.
 
+#include "conversion/shown_times.h"
 #include "runtime/win32_text.h"
 #include "scripted_ui_services.h"
 #include "test_support.h"
 #include "ui/ui_texts.h"
 #include "ui/window_controls.h"
 #include "window_win32/convert_window.h"
+#include "window_win32/hydrograph_panel.h"
 #include "window_win32/win32_ui_services.h"
 
 #include <commctrl.h>
@@ -147,7 +149,11 @@ TEST_P(Win32WindowTest, EveryControlIsTheTablesKindCaptionAndPlace) {
                              reinterpret_cast<LPARAM>(item));
                 items += (i == 0 ? "" : "|") + utf8Text(item);
             }
-            EXPECT_EQ(items, spec.caption);
+            std::string choices;
+            for (const ShownTimesChoice& choice : shownTimesChoices()) {
+                choices += (choices.empty() ? "" : "|") + std::string(choice.label);
+            }
+            EXPECT_EQ(items, choices);
             EXPECT_EQ(SendMessageW(control, CB_GETCURSEL, 0, 0), 0);
         } else {
             EXPECT_EQ(textOf(control), spec.caption);
@@ -261,6 +267,87 @@ TEST(Win32WindowFlowTest, TheCloseBoxEndsTheProgramToo) {
     EXPECT_EQ(window.handle(), nullptr);
     MSG quit{};
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+std::pair<int, int> pngSize(const std::string& bytes) {
+    const auto at = [&](std::size_t i) {
+        return (static_cast<unsigned char>(bytes[i]) << 24) |
+               (static_cast<unsigned char>(bytes[i + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[i + 2]) << 8) |
+               static_cast<unsigned char>(bytes[i + 3]);
+    };
+    return bytes.size() > 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0
+               ? std::pair{at(16), at(20)}
+               : std::pair{0, 0};
+}
+
+LPARAM at(double x, double y) {
+    return MAKELPARAM(static_cast<int>(x), static_cast<int>(y));
+}
+
+TEST(Win32HydrographTest, ThePanelGrowsTheWindowZoomsTurnsLogarithmicAndSaves) {
+    ScratchFolder folder;
+    const std::filesystem::path source = folder.root() / "station.rdb";
+    std::filesystem::copy_file(pathOf(examplePath("station.rdb")), source);
+    ScriptedUiServices ui;
+    ui.dialog.answers = {DialogAnswer::choose(utf8Of(source))};
+    ui.inputAnswers = {"station.rdb.Out.txt"};
+    ConvertWindow window(ui);
+    window.show();
+    HydrographPanel& panel = window.hydrograph();
+    EXPECT_FALSE(IsWindowVisible(panel.handle()));
+    click(window, "cmdSpecifyInput");
+    click(window, "cmdSpecifyOutput");
+    click(window, "cmdConvertFile");
+    ASSERT_TRUE(IsWindowVisible(panel.handle()));
+    RECT client{};
+    GetClientRect(window.handle(), &client);
+    EXPECT_EQ(client.bottom, window.twips(6216) + window.twips(4500));
+    EXPECT_EQ(placeOf(panel.handle()).top, window.twips(6216));
+    for (const ControlSpec& spec : kControls) {
+        EXPECT_EQ(placeOf(window.control(spec.name)).top, window.twips(spec.top)) << spec.name;
+    }
+
+    // Dragged across half the plot: that span of time is shown.
+    const Rect plot = panel.pictureLayout().plot;
+    const double top = panel.pictureArea().top + plot.top + 10;
+    const int from = static_cast<int>(plot.left) + 10;
+    const int to = static_cast<int>(plot.left + plot.width / 2);
+    const double first = panel.pictureLayout().timeAt(from);
+    const double last = panel.pictureLayout().timeAt(to);
+    SendMessageW(panel.handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(from, top));
+    SendMessageW(panel.handle(), WM_MOUSEMOVE, MK_LBUTTON, at(to, top));
+    SendMessageW(panel.handle(), WM_LBUTTONUP, 0, at(to, top));
+    ASSERT_TRUE(panel.zoom());
+    EXPECT_NEAR(panel.zoom()->first, first, 1);
+    EXPECT_NEAR(panel.zoom()->last, last, 1);
+    SendMessageW(panel.handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at(from, top));
+    EXPECT_FALSE(panel.zoom());
+
+    ASSERT_TRUE(IsWindowEnabled(panel.logarithmicBox())); // every flow is above 0
+    SendMessageW(panel.logarithmicBox(), BM_CLICK, 0, 0);
+    EXPECT_TRUE(panel.logarithmic());
+    EXPECT_TRUE(panel.pictureLayout().logarithmic);
+
+    // Saved as PNG at the picture's size, and as SVG.
+    ui.saveAnswers = {folder.path("h.png")};
+    panel.savePictureAs();
+    ASSERT_EQ(ui.saves.size(), 1u);
+    EXPECT_EQ(ui.saves[0].prompt, "Save Picture As"); // a save dialog's title
+    const RECT area = panel.pictureArea();
+    EXPECT_EQ(pngSize(readFile(folder.path("h.png"))),
+              (std::pair<int, int>{area.right - area.left, area.bottom - area.top}));
+    EXPECT_TRUE(panel.savePicture(folder.path("h.svg")));
+    EXPECT_EQ(readFile(folder.path("h.svg")).rfind("<?xml", 0), 0u);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Another source: the panel and the room it took go.
+    std::filesystem::copy_file(source, folder.root() / "other.rdb");
+    ui.dialog.answers = {DialogAnswer::choose(folder.path("other.rdb"))};
+    click(window, "cmdSpecifyInput");
+    EXPECT_FALSE(IsWindowVisible(panel.handle()));
+    GetClientRect(window.handle(), &client);
+    EXPECT_EQ(client.bottom, window.twips(6216));
 }
 
 // Not a check: the window after a conversion, held on the screen while scripts/test-windows takes

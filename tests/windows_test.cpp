@@ -224,21 +224,39 @@ TEST(WindowsTest, ARunKilledMidwayLeavesNoFile) {
     EXPECT_EQ(readFile(folder.path("o.txt")), "old vask");
 }
 
-TEST(WindowsTest, APictureWithoutTheModuleFailsClearlyAndWritesNothing) {
+// The width and height a PNG file's header gives; none for a file that is no PNG.
+std::pair<int, int> pngSize(const std::string& bytes) {
+    const auto at = [&](std::size_t i) {
+        return (static_cast<unsigned char>(bytes[i]) << 24) |
+               (static_cast<unsigned char>(bytes[i + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[i + 2]) << 8) |
+               static_cast<unsigned char>(bytes[i + 3]);
+    };
+    return bytes.size() > 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0
+               ? std::pair{at(16), at(20)}
+               : std::pair{0, 0};
+}
+
+TEST(WindowsTest, APictureIsDrawnByTheProgramItselfAsPngOrSvg) {
     ScratchFolder folder;
-    writeFile(folder.path("in.rdb"), kSource);
-    ChildProcess cli({ZUR_CLI_PATH, "--vask", "--plot", folder.path("h.png"), folder.path("in.rdb"),
-                      folder.path("o.txt")},
+    ChildProcess png({ZUR_CLI_PATH, "--vask", "--plot", folder.path("h.png"), "--plot-size",
+                      "640x300", testing::examplePath("station.rdb"), folder.path("o.txt")},
                      folder.path(".out"), folder.path(".err"));
-    EXPECT_EQ(cli.wait(), 1);
-    const std::string err = readFile(folder.path(".err"));
-    EXPECT_EQ(err.rfind("Error 75: Path/File access error: '" + folder.path("h.png") +
-                            "': cannot be drawn: pictures need the picture module "
-                            "zurconvert-plot.dll beside the program: ",
-                        0),
-              0u)
-        << err;
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{".err", ".out", "in.rdb"}));
+    ASSERT_EQ(png.wait(), 0) << readFile(folder.path(".err"));
+    EXPECT_EQ(pngSize(readFile(folder.path("h.png"))), (std::pair{640, 300}));
+    EXPECT_EQ(readFile(folder.path(".err")), "");
+
+    ChildProcess svg({ZUR_CLI_PATH, "--plot=" + folder.path("h.SVG"),
+                      testing::examplePath("station.rdb")},
+                     folder.path(".out"), folder.path(".err"));
+    ASSERT_EQ(svg.wait(), 0) << readFile(folder.path(".err"));
+    const std::string picture = readFile(folder.path("h.SVG"));
+    EXPECT_EQ(picture.rfind("<?xml", 0), 0u);
+    for (const char* text : {"<svg", "Flow", "01010000", "66.4", "</svg>"}) {
+        EXPECT_NE(picture.find(text), std::string::npos) << text;
+    }
+    EXPECT_EQ(folder.names(),
+              (std::vector<std::string>{".err", ".out", "h.SVG", "h.png", "o.txt"}));
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "window_win32/convert_window.h"
 
+#include "conversion/shown_times.h"
 #include "runtime/win32_text.h"
 #include "ui/convert_file.h"
 #include "ui/input_file_chooser.h"
 #include "ui/output_file_naming.h"
 #include "ui/window_controls.h"
+#include "window_win32/hydrograph_panel.h"
 #include "window_win32/win32_ui_services.h"
 
 #include <algorithm>
@@ -21,6 +23,9 @@ constexpr int kClientWidth = 11832;
 constexpr int kClientHeight = 6216;
 constexpr int kClientLeft = 48;
 constexpr int kClientTop = 480;
+constexpr int kHydrographHeight = 4500; // 300 pixels at 96 dpi
+// Below this a picture's axes and legend no longer fit; 100 pixels at 96 dpi.
+constexpr int kHydrographMinimumHeight = 1500;
 constexpr int kFirstControlId = 100; // clear of IDOK and IDCANCEL, which Enter and Esc send
 constexpr int kIconResource = 1;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -167,6 +172,7 @@ ConvertWindow::ConvertWindow(UiServices& ui) : ui_(&ui) {
 
 ConvertWindow::~ConvertWindow() {
     quitWhenClosed_ = false; // the window goes with its owner, the program need not end
+    panel_.reset();
     if (window_ != nullptr) {
         DestroyWindow(window_);
     }
@@ -213,15 +219,10 @@ void ConvertWindow::build() {
             instance, nullptr);
         SetWindowTextW(made, caption.c_str());
         if (list) {
-            std::string_view items = spec.caption;
-            for (;;) {
-                const std::size_t bar = items.find('|');
+            // The one drop-down: its items are the times choices, in their table's order.
+            for (const ShownTimesChoice& choice : shownTimesChoices()) {
                 SendMessageW(made, CB_ADDSTRING, 0,
-                             reinterpret_cast<LPARAM>(wideText(items.substr(0, bar)).c_str()));
-                if (bar == std::string_view::npos) {
-                    break;
-                }
-                items.remove_prefix(bar + 1);
+                             reinterpret_cast<LPARAM>(wideText(choice.label).c_str()));
             }
             SendMessageW(made, CB_SETCURSEL, 0, 0);
         }
@@ -254,6 +255,7 @@ void ConvertWindow::build() {
                      placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
+    panel_ = std::make_unique<HydrographPanel>(window_, *ui_);
     SendMessageW(control("cbDateFile"), BM_SETCHECK, BST_CHECKED, 0);
     EnableWindow(control("cmdConvertFile"), FALSE);
     focus_ = control("tbInputFile");
@@ -365,7 +367,17 @@ LRESULT ConvertWindow::handle(UINT message, WPARAM w, LPARAM l) {
         const auto* suggested = reinterpret_cast<const RECT*>(l);
         SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
-        resizeClient(twips(kClientWidth), twips(kClientHeight));
+        resizeClient(twips(kClientWidth),
+                     twips(kClientHeight) + (panelShown() ? twips(kHydrographHeight) : 0));
+        placePanel();
+        return 0;
+    }
+    case WM_SIZE:
+        placePanel();
+        return 0;
+    case WM_GETMINMAXINFO: {
+        const POINT smallest = minimumSize();
+        reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = smallest;
         return 0;
     }
     case WM_CLOSE:
@@ -474,8 +486,10 @@ bool ConvertWindow::dateFileChecked() const {
 }
 
 ShownTimes ConvertWindow::shownTimes() const {
+    const auto choices = shownTimesChoices();
     const LRESULT chosen = SendMessageW(control("cbTimes"), CB_GETCURSEL, 0, 0);
-    return static_cast<ShownTimes>(std::max<LRESULT>(0, chosen));
+    return chosen >= 0 && static_cast<std::size_t>(chosen) < choices.size() ? choices[chosen].times
+                                                                            : ShownTimes::AsGiven;
 }
 
 void ConvertWindow::showFigure(Figure shown, const std::string& text) {
@@ -509,9 +523,63 @@ void ConvertWindow::showFigure(Figure shown, const std::string& text) {
     SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void ConvertWindow::showHydrograph(const HydrographLines&) {}
+bool ConvertWindow::panelShown() const {
+    return panel_ != nullptr && IsWindowVisible(panel_->handle());
+}
 
-void ConvertWindow::clearHydrograph() {}
+POINT ConvertWindow::minimumSize() const {
+    // The frame as the window has it now, as resizeClient() counts it.
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(window_, &outer);
+    GetClientRect(window_, &client);
+    return POINT{twips(kClientWidth) + (outer.right - outer.left) - client.right,
+                 twips(kClientHeight) + (panelShown() ? twips(kHydrographMinimumHeight) : 0) +
+                     (outer.bottom - outer.top) - client.bottom};
+}
+
+void ConvertWindow::placePanel() {
+    if (!panelShown()) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int top = twips(kClientHeight);
+    panel_->place(0, top, client.right, std::max<LONG>(0, client.bottom - top), dpi_, font_);
+}
+
+void ConvertWindow::showHydrograph(const HydrographLines& lines) {
+    panel_->showLines(lines);
+    panel_->keepFiles(selection_.source, selection_.output);
+    if (!panelShown()) {
+        // The window grows downward by the panel; the controls above keep their places. On a
+        // screen too short for the whole panel it grows only as far as the screen allows.
+        RECT client{};
+        GetClientRect(window_, &client);
+        RECT outer{};
+        GetWindowRect(window_, &outer);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+        const LONG frame = (outer.bottom - outer.top) - client.bottom;
+        const LONG room = monitor.rcWork.bottom - outer.top - frame;
+        const LONG wanted = std::min<LONG>(twips(kClientHeight) + twips(kHydrographHeight), room);
+        const LONG height = std::max<LONG>(
+            {client.bottom, wanted, twips(kClientHeight) + twips(kHydrographMinimumHeight)});
+        ShowWindow(panel_->handle(), SW_SHOWNA);
+        resizeClient(client.right, height);
+    }
+    placePanel();
+}
+
+void ConvertWindow::clearHydrograph() {
+    if (panelShown()) {
+        ShowWindow(panel_->handle(), SW_HIDE);
+        RECT client{};
+        GetClientRect(window_, &client);
+        resizeClient(client.right, twips(kClientHeight));
+    }
+}
 
 int runMessageLoop(ConvertWindow& window) {
     MSG message{};

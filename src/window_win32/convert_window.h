@@ -24,6 +24,10 @@ public:
     ConvertWindow& operator=(const ConvertWindow&) = delete;
 
     HWND handle() const { return window_; }
+    /// The hydrograph panel, shown below the controls after a conversion.
+    class HydrographPanel& hydrograph() const {
+        return *panel_;
+    }
     /// The control of the table by its name; nullptr for none.
     HWND control(std::string_view name) const;
     const Selection& selection() const { return selection_; }
@@ -66,6 +70,11 @@ private:
     void command(int id, HWND from);
     void dropped(WPARAM drop);
     void setText(HWND control, const std::string& text);
+    bool panelShown() const;
+    void placePanel();
+    /// The window's smallest size, frame included: every control in view, and a readable
+    /// picture when the panel is shown.
+    POINT minimumSize() const;
 
     std::unique_ptr<UiServices> ownUi_;
     UiServices* ui_ = nullptr;
@@ -75,7 +84,8 @@ private:
     HFONT font_ = nullptr;
     unsigned dpi_ = 96;
     std::vector<HWND> controls_; // in the table's order
-    HWND focus_ = nullptr;       // where the focus goes back to when the window is activated
+    std::unique_ptr<class HydrographPanel> panel_;
+    HWND focus_ = nullptr; // where the focus goes back to when the window is activated
     bool quitWhenClosed_ = true;
 };
 
