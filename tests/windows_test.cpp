@@ -246,9 +246,9 @@ TEST(WindowsTest, APictureIsDrawnByTheProgramItselfAsPngOrSvg) {
     EXPECT_EQ(pngSize(readFile(folder.path("h.png"))), (std::pair{640, 300}));
     EXPECT_EQ(readFile(folder.path(".err")), "");
 
-    ChildProcess svg({ZUR_CLI_PATH, "--plot=" + folder.path("h.SVG"),
-                      testing::examplePath("station.rdb")},
-                     folder.path(".out"), folder.path(".err"));
+    ChildProcess svg(
+        {ZUR_CLI_PATH, "--plot=" + folder.path("h.SVG"), testing::examplePath("station.rdb")},
+        folder.path(".out"), folder.path(".err"));
     ASSERT_EQ(svg.wait(), 0) << readFile(folder.path(".err"));
     const std::string picture = readFile(folder.path("h.SVG"));
     EXPECT_EQ(picture.rfind("<?xml", 0), 0u);
