@@ -4,10 +4,9 @@
 
 namespace zur {
 
-bool isExistingFile(const std::string& path) {
+bool isExistingFile(FileSystem& fs, const std::string& path) {
     FileInfo info;
-    return !path.empty() && systemFileSystem().info(path, info) == 0 &&
-           info.kind != FileKind::Folder;
+    return !path.empty() && fs.info(path, info) == 0 && info.kind != FileKind::Folder;
 }
 
 } // namespace zur

@@ -30,7 +30,7 @@ std::optional<std::string> chooseSource(const Selection& selection, UiServices& 
             return std::nullopt;
         }
         // The chosen path itself is tested, rather than the bare name in the current folder.
-        if (isExistingFile(*chosen)) {
+        if (isExistingFile(ui.files(), *chosen)) {
             return chosen;
         }
         tell(ui, texts::kNoSuchSource, {fileNameOf(*chosen)});
@@ -39,7 +39,8 @@ std::optional<std::string> chooseSource(const Selection& selection, UiServices& 
 
 std::optional<std::string> droppedSource(const std::vector<std::string>& localFiles,
                                          bool onlyLocalFiles, UiServices& ui) {
-    if (!onlyLocalFiles || localFiles.size() != 1 || !isExistingFile(localFiles.front())) {
+    if (!onlyLocalFiles || localFiles.size() != 1 ||
+        !isExistingFile(ui.files(), localFiles.front())) {
         tell(ui, texts::kDropOneFile);
         return std::nullopt;
     }
@@ -60,7 +61,7 @@ std::optional<std::string> givenFile(const std::vector<std::string>& arguments) 
 
 Selection openGivenFile(const Selection& selection, WindowView& view, UiServices& ui,
                         const std::string& path) {
-    if (!isExistingFile(path)) {
+    if (!isExistingFile(ui.files(), path)) {
         tell(ui, texts::kNoSuchSource, {fileNameOf(path)});
         return selection;
     }

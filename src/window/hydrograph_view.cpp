@@ -98,9 +98,10 @@ void HydrographView::keepFiles(const std::string& source, const std::string& out
 
 bool HydrographView::savePicture(const std::string& path) {
     const Status apart =
-        sameFileRefused(path, {{"the source", source_},
-                               {"the VASK input file", output_},
-                               {"the Date file", output_.empty() ? "" : datePathFor(output_)}});
+        sameFileRefused(ui_.files(), path,
+                        {{"the source", source_},
+                         {"the VASK input file", output_},
+                         {"the Date file", output_.empty() ? "" : datePathFor(output_)}});
     if (!apart) {
         tell(ui_, texts::kPictureFailed, {apart.error().message()});
         return false;
@@ -116,8 +117,9 @@ bool HydrographView::savePicture(const std::string& path) {
     const Status written =
         bytes.isEmpty()
             ? Status(fileAccessError(path, "cannot be drawn"))
-            : writeWholeFile(path, std::string_view(bytes.constData(),
-                                                    static_cast<std::size_t>(bytes.size())));
+            : writeWholeFile(
+                  path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                  ui_.files());
     if (!written) {
         tell(ui_, texts::kPictureFailed, {written.error().message()});
         return false;
