@@ -832,7 +832,8 @@ TEST(ConversionRunTest, WithoutUnnamedFilesATerminatedRunRemovesItsTemporaries) 
         if (child == 0) {
             ::close(pipe[1]);
             NoUnnamedPipedFileSystem fs(pipe[0]);
-            (void)run(folder.path("in.rdb"), folder.path("o.txt"), true, true, fs);
+            static_cast<void>(
+                run(folder.path("in.rdb"), folder.path("o.txt"), true, true, fs)); // killed in it
             ::_exit(0);
         }
         ::close(pipe[0]);

@@ -80,6 +80,24 @@ TEST_F(ConvertFileTest, WithBothBoxesClearOnlyTheMessageShows) {
     EXPECT_TRUE(folder.names().empty());
 }
 
+// The figures and the picture were in the times of the choice before: they go, the files stay.
+TEST_F(ConvertFileTest, AnotherTimesChoiceClearsTheFiguresAndThePictureButNotTheFiles) {
+    chooseExample();
+    convert();
+    ASSERT_EQ(view.figure(Figure::SkipStart), "05/20/2011 08:30");
+    ASSERT_TRUE(view.hydrograph);
+    view.times = ShownTimes::Utc;
+    timesChosen(view);
+    for (const FigureSpec& figure : kFigures) {
+        EXPECT_EQ(view.figure(figure.id), "") << figure.label;
+    }
+    EXPECT_FALSE(view.hydrograph);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(selection.output, folder.path("station.rdb.Out.txt"));
+    EXPECT_EQ(readFile(folder.path("station.rdb.Out.txtDate.txt")),
+              readFile(dataPath("example.date.txt")));
+}
+
 TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
     chooseExample();
     convert();
@@ -103,15 +121,14 @@ TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
 }
 
 #if !defined(_WIN32)
-// `zurconvert f.rdb` where f.rdb is a FIFO: Convert says why and the window goes on, at once.
-TEST_F(ConvertFileTest, AFifoGivenAsTheSourceIsRefusedWithoutWaiting) {
+// A source that became a FIFO after it was chosen: Convert says why and the window goes on, at
+// once.
+TEST_F(ConvertFileTest, AFifoAsTheSourceIsRefusedWithoutWaiting) {
     chooseExample();
     convert();
     const std::string fifo = folder.path("f.rdb");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    selection = openGivenFile(selection, view, ui, fifo);
-    ASSERT_EQ(selection.source, fifo);
-    selection.output = folder.path("o.txt");
+    selection = {fifo, folder.path("o.txt")};
     ::alarm(30); // a run that waits for a writer dies rather than hang the suite
     convert();
     ::alarm(0);

@@ -39,8 +39,13 @@ std::optional<std::string> chooseSource(const Selection& selection, UiServices& 
 
 std::optional<std::string> droppedSource(const std::vector<std::string>& localFiles,
                                          bool onlyLocalFiles, UiServices& ui) {
-    if (!onlyLocalFiles || localFiles.size() != 1 ||
-        !isExistingFile(ui.files(), localFiles.front())) {
+    if (onlyLocalFiles && localFiles.size() == 1) {
+        if (const auto why = notAFile(ui.files(), localFiles.front())) {
+            tell(ui, texts::kNotAFile, {*why});
+            return std::nullopt;
+        }
+    }
+    if (!onlyLocalFiles || localFiles.size() != 1 || !isExistingFile(ui.files(), localFiles.front())) {
         tell(ui, texts::kDropOneFile);
         return std::nullopt;
     }
@@ -61,6 +66,11 @@ std::optional<std::string> givenFile(const std::vector<std::string>& arguments) 
 
 Selection openGivenFile(const Selection& selection, WindowView& view, UiServices& ui,
                         const std::string& path) {
+    // A folder is there: saying it does not exist would send the person looking for it.
+    if (const auto why = notAFile(ui.files(), path)) {
+        tell(ui, texts::kNotAFile, {*why});
+        return selection;
+    }
     if (!isExistingFile(ui.files(), path)) {
         tell(ui, texts::kNoSuchSource, {fileNameOf(path)});
         return selection;
