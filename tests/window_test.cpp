@@ -3,10 +3,10 @@
 #include "scripted_ui_services.h"
 #include "test_support.h"
 #include "ui/ui_texts.h"
+#include "ui/window_controls.h"
 #include "window/frm_convert.h"
 #include "window/hydrograph_view.h"
 #include "window/qt_ui_services.h"
-#include "window/window_controls.h"
 
 #include <QApplication>
 #include <QCategoryAxis>
@@ -90,7 +90,9 @@ TEST(WindowTest, EveryControlHasItsNameKindTextPlaceAndSize) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->inherits(qtClassOf(c.kind)));
         // A drop-down shows its first item.
-        EXPECT_EQ(textOf(w), QString::fromUtf8(c.caption).section('|', 0, 0));
+        EXPECT_EQ(
+            textOf(w),
+            QString::fromUtf8(c.caption.data(), qsizetype(c.caption.size())).section('|', 0, 0));
         EXPECT_EQ(w->geometry(), QRect(window.twips(c.left), window.twips(c.top),
                                        window.twips(c.width), window.twips(c.height)));
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {

@@ -137,9 +137,6 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
         reader, written,
         PassOptions{request.flowColumn, request.skipMissing, summary.get(), request.times});
     if (!converted) {
-        if (Status done = outputs.writeFailure(); !done) {
-            return done.error();
-        }
         return converted.error();
     }
     const PassResult& result = converted.value();
@@ -157,8 +154,8 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
         if (!bytes) {
             return bytes.error();
         }
-        if (!picture->append(bytes.value())) {
-            return outputs.writeFailure().error();
+        if (Status written = picture->append(bytes.value()); !written) {
+            return written.error();
         }
     }
     if (Status written = outputs.finishWriting(); !written) {
