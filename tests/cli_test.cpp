@@ -564,6 +564,19 @@ TEST(CliTimesTest, TimesInUtcOrOnAFileWithoutZones) {
     EXPECT_NE(readFile(folder.path("uDate.txt")).find("11/4/2012 6:00:00 AM\t12\r\n"),
               std::string::npos);
 
+    // At a fixed zone, named in any case: 01:00 EST is 00:00 CST.
+    const auto central =
+        runCli(folder, {"--times", "Cst", "--vask", folder.path("zoned.rdb"), folder.path("c")});
+    EXPECT_EQ(central.status, 0) << central.err;
+    EXPECT_NE(central.out.find("Skip Start: 11/03/2012 23:30\n"), std::string::npos) << central.out;
+    EXPECT_NE(readFile(folder.path("c")).find("U01010000.00060\t2012\t11\t04\t0\t12\r\n"),
+              std::string::npos);
+    const auto unknown =
+        runCli(folder, {"--times", "CET", "--vask", folder.path("zoned.rdb"), folder.path("x")});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--times takes"), std::string::npos) << unknown.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.path("x")));
+
     const auto older = runCli(
         folder, {"--times", "standard", "--date", examplePath("station.rdb"), folder.path("o")});
     EXPECT_EQ(older.status, 1);
