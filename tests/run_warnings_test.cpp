@@ -38,7 +38,8 @@ TEST_P(RunWarningTest, SaysEachOnceAfterTheFigures) {
     const auto result = runConversion({.sourcePath = folder.path("in.rdb"),
                                        .outputPath = folder.path("o.txt"),
                                        .writeVask = true,
-                                       .writeDate = GetParam().writeDate});
+                                       .writeDate = GetParam().writeDate},
+                                      systemFileSystem());
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_EQ(runWarnings(result.value()), GetParam().warnings);
 }
@@ -89,7 +90,8 @@ TEST(DateFileTest, OfSeveralStationsKeepsItsOneStationForm) {
               kNamed + named("01646500", "00:15") + "\r\n" + named("01638500", "00:15") + "\r\n");
     const auto result = runConversion({.sourcePath = folder.path("in.rdb"),
                                        .outputPath = folder.path("o.txt"),
-                                       .writeDate = true});
+                                       .writeDate = true},
+                                      systemFileSystem());
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_EQ(readFile(folder.path("o.txtDate.txt")),
               "# 01638500\r\n# \r\nDATE\tFLOW\r\n5/1/2012 12:15:00 AM\t12\r\n"
