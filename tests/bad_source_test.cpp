@@ -7,6 +7,13 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#if !defined(_WIN32)
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 namespace zur {
 namespace {
 
@@ -40,11 +47,31 @@ TEST_P(BadSourceTest, GetsItsErrorAndNoFileChanges) {
     const BadSource& c = GetParam();
     ScratchFolder folder;
     std::string source = folder.path("in.rdb");
+    const std::string name = c.name;
+#if defined(_WIN32)
+    if (name == "Fifo" || name == "Socket") {
+        GTEST_SKIP() << "no FIFOs or sockets in folders here";
+    }
+#else
+    // Opening a FIFO without a writer, or reading it, would wait for ever: die instead.
+    ::alarm(30);
+    int socket = -1;
+    if (name == "Fifo") {
+        ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+    } else if (name == "Socket") {
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(source.size(), sizeof address.sun_path);
+        source.copy(address.sun_path, source.size());
+        ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+#endif
     if (c.path != nullptr) {
         source = c.path;
-    } else if (std::string(c.name) == "Folder") {
+    } else if (name == "Folder") {
         std::filesystem::create_directory(source);
-    } else if (std::string(c.name) != "Missing") {
+    } else if (name != "Missing" && name != "Fifo" && name != "Socket") {
         writeFile(source, c.bytes);
     }
     writeFile(folder.path("o.txt"), "old vask");
@@ -54,7 +81,8 @@ TEST_P(BadSourceTest, GetsItsErrorAndNoFileChanges) {
     const auto result = runConversion({.sourcePath = source,
                                        .outputPath = folder.path("o.txt"),
                                        .writeVask = true,
-                                       .writeDate = true});
+                                       .writeDate = true},
+                                      systemFileSystem());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().number, c.number) << result.error().description;
     std::string where = c.where;
@@ -66,6 +94,12 @@ TEST_P(BadSourceTest, GetsItsErrorAndNoFileChanges) {
     EXPECT_EQ(folder.names(), names);
     EXPECT_EQ(readFile(folder.path("o.txt")), "old vask");
     EXPECT_EQ(readFile(folder.path("o.txtDate.txt")), "old date");
+#if !defined(_WIN32)
+    ::alarm(0);
+    if (socket >= 0) {
+        ::close(socket);
+    }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,7 +135,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"NoColumnDefinitionLineAndOneReading", "station\ttime\ttz\tc\ts\tflow\r\n" + kRow,
                   nullptr, 9,
                   "line 2: the column-definition line (such as 5s 15s 20d 14n) is missing"},
-        BadSource{"BinaryJunk", junk(), nullptr, 9, "not a data line"},
+        BadSource{"BinaryJunk", junk(), nullptr, 13,
+                  "line 1: the file is a binary file, not a ZUR file"},
+        BadSource{"ControlBytesWithoutALineEnd", std::string(300, '\x01') + "agency_cd\tsite_no",
+                  nullptr, 13, "line 1: the file is a binary file, not a ZUR file"},
+        // A GeoJSON page may be one long line of anything: never a binary file.
+        BadSource{"BraceFirstIsNoBinaryFile", " \r\n{" + std::string(300, '\0'), nullptr, 9,
+                  "the file ends before its first record"},
+        BadSource{"CutShortInsideItsLastReading",
+                  "agency_cd\tsite_no\tdatetime\ttz_cd\t1_00060\t1_00060_cd\r\n"
+                  "5s\t15s\t20d\t6s\t14n\t10s\r\n"
+                  "USGS\t01646500\t2012-05-01 00:15\tEDT\t12\tA\r\n"
+                  "USGS\t01646500\t2012-05-01 00:30\tEDT\t1",
+                  nullptr, 9,
+                  "line 4: the file ends inside a reading: 5 fields where the column-definition "
+                  "line has 6 (was the download cut short?)"},
+        // Passed over only before the first header line.
+        BadSource{"BlankLineAfterTheHeaderLines", "\r\n" + kHead + "\r\n" + kRow, nullptr, 9,
+                  "line 5: empty line among the readings"},
         // Packed in a format that is not read: the file says what it is, whatever its name.
         BadSource{"ZipArchive", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + junk(), nullptr, 13,
                   "line 1: the file is a zip archive, not a ZUR file: unpack it first"},
@@ -127,7 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"NoSuchDay", kHead + "0101\t201102291315\tEST\tA\t1.0\t1\r\n", nullptr, 13,
                   "line 4: reading time '201102291315' is not a valid date"},
         BadSource{"Folder", "", nullptr, 75, "@"}, BadSource{"Missing", "", nullptr, 53, "@"},
-        BadSource{"NeverEnds", "", "/dev/zero", 9, "line 1: not a data line: longer than 1 MiB"}),
+        // Refused before they are opened: a device that never ends, a FIFO without a writer.
+        BadSource{"Device", "", "/dev/zero", 75,
+                  "'/dev/zero': is not a regular file (a FIFO or a device)"},
+        BadSource{"Fifo", "", nullptr, 75, "is not a regular file (a FIFO or a device)"},
+        BadSource{"Socket", "", nullptr, 75, "is not a regular file (a FIFO or a device)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct GoodSource {
@@ -144,7 +199,8 @@ TEST_P(OddButGoodSourceTest, Converts) {
     writeFile(folder.path("in.rdb"), GetParam().bytes);
     const auto result = runConversion({.sourcePath = folder.path("in.rdb"),
                                        .outputPath = folder.path("o.txt"),
-                                       .writeVask = true});
+                                       .writeVask = true},
+                                      systemFileSystem());
     ASSERT_TRUE(result) << result.error().description;
     EXPECT_EQ(result.value().recordCount, GetParam().records);
     const std::string vask = readFile(folder.path("o.txt"));
@@ -157,14 +213,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoodSource{"ByteOrderMark", "\xEF\xBB\xBF" + kHead + kRow, 1,
                    "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
+        // After the first bytes, which tell a binary file by a NUL.
         GoodSource{"NulAndHighBytesAreOrdinary",
-                   kHead + std::string("0\0\xE9\xFF", 4) + "\t201105241315\t\t\t\t1\r\n", 1,
-                   "U" + std::string("0\0\xE9\xFF", 4) + ".00060\t2011\t05\t24\t795\t1\r\n"},
+                   "#" + std::string(4096, ' ') + "\r\n" + kHead + std::string("0\0\xE9\xFF", 4) +
+                       "\t201105241315\t\t\t\t1\r\n",
+                   1, "U" + std::string("0\0\xE9\xFF", 4) + ".00060\t2011\t05\t24\t795\t1\r\n"},
         GoodSource{"NoEndToTheLastLine", kHead + kRow + "0101\t201105241330\t\t\t\t2", 2,
                    "U0101.00060"},
         GoodSource{"FirstLineBeginsAsBzip2Does",
                    "BZh9_station\ttime\ttz\tc\ts\tflow\r\n5s\t15s\t6s\t4s\t10n\t12n\r\n" + kRow, 1,
                    "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
+        GoodSource{"ControlBytesOnLinesOfText", "#\x01\x02\x03\x04\x05\x06\x07\r\n" + kHead + kRow,
+                   1, "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
+        GoodSource{"BlankLinesBeforeTheHeaderLines",
+                   "\r\n \t\r\n" + kHead.substr(0, 12) + "\r\n" + kHead.substr(12) + kRow, 1,
+                   "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
+        GoodSource{"BlankLinesBeforeTheNamedHeaderLines",
+                   "\n# a\n\n\nagency_cd\tsite_no\tdatetime\t1_00060\n5s\t15s\t20d\t14n\n"
+                   "USGS\t01646500\t2012-05-01 00:15\t12\n",
+                   1, "U01646500.00060\t2012\t05\t01\t15\t12\r\n"},
         GoodSource{"SecondsAppended", kHead + "0101\t20110524131559\t\t\t\t2\r\n", 1,
                    "U0101.00060\t2011\t05\t24\t795\t2\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -10,6 +10,11 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zur {
 namespace {
 
@@ -115,6 +120,27 @@ TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
     EXPECT_EQ(readFile(folder.path("station.rdb.Out.txtDate.txt")), dateFile);
 }
 
+#if !defined(_WIN32)
+// A source that became a FIFO after it was chosen: Convert says why and the window goes on, at
+// once.
+TEST_F(ConvertFileTest, AFifoAsTheSourceIsRefusedWithoutWaiting) {
+    chooseExample();
+    convert();
+    const std::string fifo = folder.path("f.rdb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    selection = {fifo, folder.path("o.txt")};
+    ::alarm(30); // a run that waits for a writer dies rather than hang the suite
+    convert();
+    ::alarm(0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt, "Error 75: Path/File access error: '" + fifo +
+                                         "': is not a regular file (a FIFO or a device)");
+    EXPECT_EQ(view.figure(Figure::MinimumFlow), "");
+    EXPECT_FALSE(ui.busyChanges.back());
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"f.rdb", "station.rdb.Out.txtDate.txt"}));
+}
+#endif
+
 // A source whose second reading has no flow: the gauge was iced over.
 const char* const kIcedSource = "h\r\nh\r\n01\t201105241300\t\t\t\t5\r\n"
                                 "01\t201105241315\t\t\t\tIce\r\n01\t201105241330\t\t\t\t7\r\n";
@@ -182,6 +208,25 @@ TEST_F(ConvertFileTest, ReadingsOutOfOrderAreToldAfterTheFigures) {
     EXPECT_EQ(ui.messages[0].title, "Convert File");
     EXPECT_EQ(ui.messages[0].style, MessageStyle::Information);
     EXPECT_TRUE(std::filesystem::exists(folder.path("p.txtDate.txt")));
+}
+
+TEST_F(ConvertFileTest, EveryWarningIsToldInItsOwnBoxAfterTheFigures) {
+    writeFile(folder.path("two.rdb"), autumn(false) + "USGS\t01020000\t2012-11-04 01:00\t9");
+    selection = Selection{folder.path("two.rdb"), folder.path("t.txt")};
+    convert();
+    EXPECT_EQ(view.figure(Figure::MaximumFlow), "12");
+    ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(ui.messages[0].prompt, "Warning: line 5: reading time not later than the reading "
+                                     "before it (1 readings out of time order)");
+    EXPECT_EQ(ui.messages[1].prompt, "Warning: line 6: the file ends without a line end; if the "
+                                     "download was cut short, its last reading may be cut too");
+    EXPECT_EQ(ui.messages[2].prompt,
+              "Warning: the Date file holds the readings of 2 stations under the name of the "
+              "last (01020000); convert each site on its own for a Date file per site");
+    for (const auto& message : ui.messages) {
+        EXPECT_EQ(message.title, "Convert File");
+        EXPECT_EQ(message.style, MessageStyle::Information);
+    }
 }
 
 TEST_F(ConvertFileTest, ACompressedDownloadConvertsAsItsTextAndADamagedOneIsShown) {
