@@ -2,6 +2,7 @@
 // The UI services on Windows: MessageBoxW, an input box of our own, the common file dialogs and
 // the wait cursor. Texts cross to the system as UTF-16 and come back as UTF-8.
 
+#include "runtime/file_system.h"
 #include "ui/ui_services.h"
 
 #include <string>
@@ -32,6 +33,7 @@ public:
     std::string saveFileName(const std::string& title, const std::string& filter,
                              const std::string& proposedName) override;
     void setBusy(bool busy) override;
+    FileSystem& files() override { return systemFileSystem(); }
 
     /// Whether the wait cursor is shown: the window keeps it while this is true.
     static bool busy();
