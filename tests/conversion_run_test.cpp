@@ -190,6 +190,7 @@ public:
         Owner,
         Write,
         Read,
+        StartWriteback,
         Sync,
         LinkUnnamed,
         Close,
@@ -235,6 +236,9 @@ public:
     std::int64_t readAt(FileHandle file, char* data, std::size_t size,
                         std::int64_t offset) override {
         return hit(Read) ? fail() : FileSystem::readAt(file, data, size, offset);
+    }
+    int startWriteback(FileHandle file, std::int64_t offset, std::int64_t size) override {
+        return hit(StartWriteback) ? fail() : FileSystem::startWriteback(file, offset, size);
     }
     int sync(FileHandle file) override { return hit(Sync) ? fail() : FileSystem::sync(file); }
     int linkUnnamed(FileHandle file, const std::string& path) override {
@@ -287,10 +291,11 @@ std::string faultSource(bool mixedStations) {
 TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) {
     using Fs = FaultyFileSystem;
     // Calls whose failure the run gets past: an unnamed file refused (a named one does), an
-    // owner that cannot be kept, and what happens after the files are whole and in place.
+    // owner that cannot be kept, write-back not started early (the sync still writes it all),
+    // and what happens after the files are whole and in place.
     const auto harmless = [](Fs::Step step) {
-        return step == Fs::CreateUnnamed || step == Fs::Owner || step == Fs::Close ||
-               step == Fs::Hold || step == Fs::SyncFolder;
+        return step == Fs::CreateUnnamed || step == Fs::Owner || step == Fs::StartWriteback ||
+               step == Fs::Close || step == Fs::Hold || step == Fs::SyncFolder;
     };
     for (const bool refuseUnnamed : {false, true}) {
         for (const bool mixed : {false, true}) {
@@ -304,6 +309,7 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
             for (int s = 0; s < Fs::kSteps; ++s) {
                 const auto step = static_cast<Fs::Step>(s);
                 int failures = 0;
+                int fired = 0;
                 for (int n = 1;; ++n) {
                     writeFile(folder.path("o"), "old vask");
                     writeFile(folder.path("oDate.txt"), "old date");
@@ -314,6 +320,7 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
                         ASSERT_TRUE(result);
                         break;
                     }
+                    fired = n;
                     SCOPED_TRACE("unnamed refused " + std::to_string(refuseUnnamed) + " mixed " +
                                  std::to_string(mixed) + " step " + std::to_string(step) +
                                  " call " + std::to_string(n));
@@ -338,6 +345,10 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
                                     (step == Fs::LinkUnnamed && refuseUnnamed));
                 if (made && !harmless(step)) {
                     EXPECT_GT(failures, 0) << "step " << step;
+                }
+                // Each file's write-back is started ahead of its sync, through the seam.
+                if (step == Fs::StartWriteback) {
+                    EXPECT_GE(fired, 2);
                 }
             }
         }
