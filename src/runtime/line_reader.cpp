@@ -52,6 +52,20 @@ bool LineReader::fill() {
     return true;
 }
 
+Result<std::string_view> LineReader::peek(std::size_t size) {
+    constexpr std::size_t kMark = 3;
+    while (!atEof_ && static_cast<std::size_t>(end_ - begin_) < size + kMark) {
+        if (!fill()) {
+            return readFailure_;
+        }
+    }
+    std::string_view text(begin_, static_cast<std::size_t>(end_ - begin_));
+    if (atStart_ && text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(kMark);
+    }
+    return text.substr(0, size);
+}
+
 LineReader::Status LineReader::nextSlow(std::string_view& line) {
     const Status status = readLine(line);
     steady_ = status == Status::Line && !atStart_ && !skipLineFeed_;

@@ -1,0 +1,23 @@
+#pragma once
+// Which form a source is written in, decided once from its first bytes (after any gzip
+// inflation and a UTF-8 byte-order mark), before any line of it is read as a line of that form.
+
+#include "runtime/run_error.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace zur {
+
+enum class SourceForm {
+    Tab, // the tab-separated layouts (tab_reader.h)
+};
+
+/// How many of the first bytes the decision looks at, at most.
+inline constexpr std::size_t kFormBytes = 4096;
+
+/// The form of a source whose text begins with `firstBytes` (all of it, when shorter than
+/// kFormBytes).
+Result<SourceForm> sourceFormOf(std::string_view firstBytes);
+
+} // namespace zur
