@@ -209,7 +209,7 @@ void BM_RecordPathVaried(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& line : lines) {
             benchmark::DoNotOptimize(parser.parse(line, 1, record));
-            benchmark::DoNotOptimize(statistics.add(record));
+            benchmark::DoNotOptimize(statistics.add(record, true));
             benchmark::DoNotOptimize(zur::appendVaskRow(vask, record));
             benchmark::DoNotOptimize(dateRows.append(record));
         }
