@@ -110,7 +110,7 @@ BENCHMARK(BM_WriteDateTimeText);
 
 // One parsed record, written again and again into a buffer in front of a sink that drops it.
 struct RowFixture {
-    RowFixture() { parser.parse(kLine, 1, record); }
+    RowFixture() { static_cast<void>(parser.parse(kLine, 1, record)); } // kLine is a reading
     zur::FlowRecordParser parser;
     zur::FlowRecord record;
     NullSink sink;

@@ -313,20 +313,58 @@ Outcome runCliWithoutDisplay(const ScratchFolder& folder, const std::vector<std:
     return o;
 }
 
-// The corners of the shaded skip in an SVG picture, moved by their group's translation.
+#if defined(ZUR_WINDOW_PATH)
+// The window program without a display points to the console program, spelt as the window
+// program was started, so that the line can be run as it stands.
+struct NoDisplayCase {
+    const char* name;
+    std::string started; // a shell command's start, the window program in it
+    std::string console; // the console program as it is to be named
+};
+
+class WindowWithoutDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(WindowWithoutDisplayTest, SaysToUseTheConsoleProgramBesideIt) {
+    ScratchFolder folder;
+    const std::string err = folder.path(".err");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                GetParam().started + " 2>" + quoted(err);
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 3);
+    EXPECT_EQ(readFile(err), "zurconvert: no display is available to open the window on; to "
+                             "convert without one, use: " +
+                                 GetParam().console + " [--vask] [--date] SOURCE OUTPUT\n");
+}
+
+const std::string kWindowFolder = std::filesystem::path(ZUR_WINDOW_PATH).parent_path().string();
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, WindowWithoutDisplayTest,
+    ::testing::Values(
+        NoDisplayCase{"ByItsFullPath", quoted(ZUR_WINDOW_PATH), kWindowFolder + "/zurconvert-cli"},
+        // As ./run starts it, from the source folder.
+        NoDisplayCase{"FromTheFolderAbove",
+                      "sh -c 'cd \"$1\"/.. && exec build/zurconvert' sh " + quoted(kWindowFolder),
+                      "build/zurconvert-cli"},
+        NoDisplayCase{"FoundOnThePath", "PATH=" + quoted(kWindowFolder) + ":\"$PATH\" zurconvert",
+                      "zurconvert-cli"}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
+
+// The corners of the shaded skip in an SVG picture, leaving out its legend entry's square.
 std::vector<std::pair<double, double>> skipCorners(const std::string& svg) {
-    static const std::regex group(
-        R"re(<g fill="#ffc800" fill-opacity="[^"]*" stroke="#e6a000"[^>]*matrix\(1,0,0,1,([-0-9.]+),([-0-9.]+)\)[^>]*>\s*<path[^>]* d="([^"]*)")re");
-    static const std::regex point(R"(([-0-9.]+),([-0-9.]+))");
+    static const std::regex shading(
+        R"re(<rect x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)" height="([-0-9.]+)" fill="#ffc800")re");
     std::vector<std::pair<double, double>> corners;
-    for (auto g = std::sregex_iterator(svg.begin(), svg.end(), group); g != std::sregex_iterator();
-         ++g) {
-        const std::string path = (*g)[3];
-        for (auto p = std::sregex_iterator(path.begin(), path.end(), point);
-             p != std::sregex_iterator(); ++p) {
-            corners.emplace_back(std::stod((*p)[1]) + std::stod((*g)[1]),
-                                 std::stod((*p)[2]) + std::stod((*g)[2]));
+    for (auto r = std::sregex_iterator(svg.begin(), svg.end(), shading);
+         r != std::sregex_iterator(); ++r) {
+        const double x = std::stod((*r)[1]);
+        const double y = std::stod((*r)[2]);
+        const double w = std::stod((*r)[3]);
+        const double h = std::stod((*r)[4]);
+        if (h <= 10) {
+            continue; // the legend's square for the skip
         }
+        corners.insert(corners.end(), {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}});
     }
     return corners;
 }
@@ -383,8 +421,9 @@ TEST(CliPictureTest, ThePictureNamesTheSitesAndTheFlowFromTheComments) {
                            "1/1/2013</text>"),
               std::string::npos);
     EXPECT_NE(picture.find(">Discharge, cubic feet per second</text>"), std::string::npos);
-    EXPECT_NE(picture.find(">FIRST RIVER AT A TOWN</text>"), std::string::npos);
-    EXPECT_NE(picture.find(">SECOND CREEK</text>"), std::string::npos);
+    // The legend: each station's number, then its site's name.
+    EXPECT_NE(picture.find(">01010000 FIRST RIVER AT A TOWN</text>"), std::string::npos);
+    EXPECT_NE(picture.find(">02020000 SECOND CREEK</text>"), std::string::npos);
 
     writeFile(folder.path("bare.rdb"), head + "USGS\t01010000\t2012-12-31 19:00\tEST\t5\r\n");
     const auto bare =
@@ -501,6 +540,19 @@ TEST(CliTimesTest, TimesInUtcOrOnAFileWithoutZones) {
     EXPECT_NE(readFile(folder.path("uDate.txt")).find("11/4/2012 6:00:00 AM\t12\r\n"),
               std::string::npos);
 
+    // At a fixed zone, named in any case: 01:00 EST is 00:00 CST.
+    const auto central =
+        runCli(folder, {"--times", "Cst", "--vask", folder.path("zoned.rdb"), folder.path("c")});
+    EXPECT_EQ(central.status, 0) << central.err;
+    EXPECT_NE(central.out.find("Skip Start: 11/03/2012 23:30\n"), std::string::npos) << central.out;
+    EXPECT_NE(readFile(folder.path("c")).find("U01010000.00060\t2012\t11\t04\t0\t12\r\n"),
+              std::string::npos);
+    const auto unknown =
+        runCli(folder, {"--times", "CET", "--vask", folder.path("zoned.rdb"), folder.path("x")});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--times takes"), std::string::npos) << unknown.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.path("x")));
+
     const auto older = runCli(
         folder, {"--times", "standard", "--date", examplePath("station.rdb"), folder.path("o")});
     EXPECT_EQ(older.status, 1);
@@ -510,6 +562,28 @@ TEST(CliTimesTest, TimesInUtcOrOnAFileWithoutZones) {
                          "--times as-given shows them as written\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path("oDate.txt")));
 }
+#if !defined(_WIN32)
+TEST(CliPictureTest, AMissingModuleNamesTheFoldersLookedIn) {
+    ScratchFolder folder;
+    // The program alone, with no module beside it nor where the package puts one.
+    const std::string program = folder.path("bin/zurconvert-cli");
+    std::filesystem::create_directory(folder.path("bin"));
+    std::filesystem::copy_file(ZUR_CLI_PATH, program);
+    const std::string err = folder.path("err");
+    const std::string command = quoted(program) + " --vask --plot " + quoted(folder.path("h.png")) +
+                                " " + quoted(examplePath("station.rdb")) + " " +
+                                quoted(folder.path("o")) + " >/dev/null 2>" + quoted(err);
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    const std::string said = readFile(err);
+    EXPECT_NE(said.find("cannot be drawn: pictures need the picture module zurconvert-plot.so, "
+                        "looked for in " +
+                        folder.path("bin") + " and " + folder.path("lib/")),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("/../"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(folder.path("o")));
+}
+#endif
 #ifdef ZUR_OLD_PLOT_MODULE
 TEST(CliPictureTest, AModuleOfAnotherVersionIsRefusedAndNothingIsWritten) {
     ScratchFolder folder;
@@ -927,6 +1001,123 @@ TEST(CliBatchTest, AnInterruptedBatchSaysHowManySourcesWereConverted) {
     EXPECT_EQ(converted + notConverted, 4);
 }
 
+// A report whose reader goes away, as under `| head -2`: the program is not ended unannounced
+// but says so and exits 1, the files of a single run written; a batch starts no further source,
+// finishes and puts in place those in hand, and says how far it got.
+struct ClosedReportCase {
+    const char* name;
+    int sources; // 0: a single run
+    const char* jobs;
+    int linesRead; // before the reader goes away
+};
+
+class CliClosedReportTest : public ::testing::TestWithParam<ClosedReportCase> {};
+
+TEST_P(CliClosedReportTest, SaysSoAndFinishesWhatIsInHand) {
+    const ClosedReportCase& c = GetParam();
+    ScratchFolder folder;
+    std::vector<std::string> args = {ZUR_CLI_PATH, "--date"};
+    if (c.sources == 0) {
+        args.insert(args.end(), {examplePath("station.rdb"), folder.path("o")});
+    } else {
+        args.insert(args.end(), {"--batch", "-j", c.jobs});
+        // The first converts at once; each after it takes long enough (some 60 ms, 15 MB) that
+        // the reader is gone well before the last is due.
+        for (int i = 0; i < c.sources; ++i) {
+            const std::string name = std::string("s").append(std::to_string(i)).append(".rdb");
+            writeFile(folder.path(name), rowsSource(i == 0 ? 3 : 500000, "0123"));
+            args.push_back(folder.path(name));
+        }
+    }
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    if (c.linesRead == 0) {
+        ::close(report[0]); // gone before the program starts
+    }
+    const std::string err = folder.path(".err");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(report[1], STDOUT_FILENO);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(errFd, STDERR_FILENO);
+        if (c.linesRead > 0) {
+            ::close(report[0]);
+        }
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        ::signal(SIGPIPE, SIG_DFL); // as a shell starts it, whatever this test runner does
+        ::execv(ZUR_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (c.linesRead > 0) {
+        std::string out;
+        char buffer[4096];
+        while (std::count(out.begin(), out.end(), '\n') < c.linesRead) {
+            const ssize_t n = ::read(report[0], buffer, sizeof buffer);
+            ASSERT_GT(n, 0) << out;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(report[0]);
+    }
+    // Bounded: a program that waited on its report would be ended here, and the test fail.
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; (ended = ::waitpid(child, &status, WNOHANG)) == 0 && waited < 600;
+         ++waited) {
+        ::usleep(100000);
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "still running after a minute";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = readFile(err);
+    const std::string why = "Error 75: Path/File access error: cannot write the report to "
+                            "standard output: Broken pipe\n";
+    if (c.sources == 0) {
+        EXPECT_EQ(said, why);
+        EXPECT_TRUE(std::filesystem::exists(folder.path("oDate.txt")));
+        return;
+    }
+    // After any warnings of the sources reported.
+    const std::size_t at = said.find(why);
+    ASSERT_NE(at, std::string::npos) << said;
+    int converted = -1;
+    int total = -1;
+    int notConverted = -1;
+    ASSERT_EQ(std::sscanf(said.c_str() + at + why.size(),
+                          "zurconvert-cli: %d of %d sources converted, %d not\n", &converted,
+                          &total, &notConverted),
+              3)
+        << said;
+    EXPECT_EQ(said.back(), '\n');
+    EXPECT_EQ(total, c.sources);
+    EXPECT_EQ(converted + notConverted, total);
+    EXPECT_GE(converted, c.linesRead - 1) << "every row read was a source converted";
+    EXPECT_LT(converted, total) << "no further source was started";
+    // Every source said converted is in place, and no other.
+    int inPlace = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path(""))) {
+        const std::string name = entry.path().filename().string();
+        inPlace += name.size() > 8 && name.substr(name.size() - 8) == "Date.txt" ? 1 : 0;
+    }
+    EXPECT_EQ(inPlace, converted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, CliClosedReportTest,
+                         ::testing::Values(ClosedReportCase{"SingleRunReaderGoneAtOnce", 0, "", 0},
+                                           ClosedReportCase{"BatchReaderGoneAtOnce", 5, "2", 0},
+                                           ClosedReportCase{"BatchReaderGoneAfterTwoLines", 5, "1",
+                                                            2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // On a terminal (here a pseudo-terminal that script(1) gives it) one progress line is
 // updated in place and cleared at the end.
 TEST(CliBatchTest, OnATerminalOneProgressLineIsUpdatedAndCleared) {
@@ -967,6 +1158,7 @@ ZUR_POSIX_ONLY(CliBatchCaseTest, ReportsAsExpected, "FIFOs and /dev/null among i
 ZUR_POSIX_ONLY(CliBatchTest, AnInterruptedBatchSaysHowManySourcesWereConverted,
                "fork, a pipe and SIGINT")
 ZUR_POSIX_ONLY(CliBatchTest, OnATerminalOneProgressLineIsUpdatedAndCleared, "script(1)")
+ZUR_POSIX_ONLY(CliClosedReportTest, SaysSoAndFinishesWhatIsInHand, "fork and SIGPIPE")
 #endif
 
 } // namespace

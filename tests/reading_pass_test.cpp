@@ -73,11 +73,11 @@ struct Pass {
     OutputBuffer date{dateSink};
     HydrographSummary picture;
 
-    Result<PassResult> run(const ScriptedReader& reader, bool skipMissing = false) {
+    Result<ConversionResult> run(const ScriptedReader& reader, bool skipMissing = false) {
         RecordOutputs outputs(&vask, &date, [&](std::string_view head, std::size_t oldSize) {
-            date.flush();
+            Status flushed = date.flush();
             dateSink.bytes.replace(0, oldSize, head);
-            return Status();
+            return flushed;
         });
         if (Status started = outputs.start(); !started) {
             return started.error();
@@ -87,8 +87,7 @@ struct Pass {
             return read.error();
         }
         auto result = pass.finish(static_cast<std::int64_t>(reader.script.size()) + 1);
-        vask.flush();
-        date.flush();
+        EXPECT_TRUE(vask.flush().ok() && date.flush().ok());
         return result;
     }
 };
@@ -105,7 +104,7 @@ TEST(ReadingPassTest, KeepsASeriesPerStationAndNamesTheLastInTheDateFile) {
     Pass pass;
     const auto result = pass.run(reader);
     ASSERT_TRUE(result) << result.error().message();
-    const PassResult& r = result.value();
+    const ConversionResult& r = result.value();
     EXPECT_EQ(r.recordCount, 5);
     EXPECT_EQ(r.outOfOrder, 1);
     EXPECT_EQ(r.firstOutOfOrderLine, 4);

@@ -3,14 +3,12 @@
 #include "scripted_ui_services.h"
 #include "test_support.h"
 #include "ui/ui_texts.h"
+#include "ui/window_controls.h"
 #include "window/frm_convert.h"
 #include "window/hydrograph_view.h"
 #include "window/qt_ui_services.h"
-#include "window/window_controls.h"
 
 #include <QApplication>
-#include <QCategoryAxis>
-#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -89,8 +87,10 @@ TEST(WindowTest, EveryControlHasItsNameKindTextPlaceAndSize) {
         auto* w = window.findChild<QWidget*>(c.name);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->inherits(qtClassOf(c.kind)));
-        // A drop-down shows its first item.
-        EXPECT_EQ(textOf(w), QString::fromUtf8(c.caption).section('|', 0, 0));
+        // The drop-down shows its first choice.
+        const std::string_view shown =
+            c.kind == ControlSpec::DropDown ? shownTimesChoices()[0].label : c.caption;
+        EXPECT_EQ(textOf(w), QString::fromUtf8(shown.data(), qsizetype(shown.size())));
         EXPECT_EQ(w->geometry(), QRect(window.twips(c.left), window.twips(c.top),
                                        window.twips(c.width), window.twips(c.height)));
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {
@@ -228,7 +228,7 @@ TEST(WindowTest, TheButtonsRunTheWholeFlowOnTheRealWidgets) {
               (std::vector<std::string>{"out.txt", "out.txtDate.txt", "station.rdb"}));
 }
 
-TEST(WindowTest, TheTimesDropDownOffersThreeWaysAndAppliesTheChosenOne) {
+TEST(WindowTest, TheTimesDropDownOffersThreeWaysThenEveryStandardZoneAndAppliesTheChosenOne) {
     ScriptedUiServices ui;
     ConvertWindow window(ui);
     auto* times = window.findChild<QComboBox*>("cbTimes");
@@ -237,7 +237,10 @@ TEST(WindowTest, TheTimesDropDownOffersThreeWaysAndAppliesTheChosenOne) {
     for (int i = 0; i < times->count(); ++i) {
         items << times->itemText(i);
     }
-    EXPECT_EQ(items, (QStringList{"Times as written", "Standard time", "UTC"}));
+    EXPECT_EQ(items, (QStringList{"Times as written", "Standard time", "UTC", "NST (UTC-03:30)",
+                                  "AST (UTC-04:00)", "EST (UTC-05:00)", "CST (UTC-06:00)",
+                                  "MST (UTC-07:00)", "PST (UTC-08:00)", "AKST (UTC-09:00)",
+                                  "HST (UTC-10:00)", "SST (UTC-11:00)", "ChST (UTC+10:00)"}));
     EXPECT_EQ(times->toolTip(), "Times in the outputs and figures");
     // Right of Max Flow, as wide as Exit below it.
     EXPECT_EQ(times->geometry(),
@@ -247,6 +250,11 @@ TEST(WindowTest, TheTimesDropDownOffersThreeWaysAndAppliesTheChosenOne) {
     EXPECT_EQ(window.shownTimes(), ShownTimes::Standard);
     times->setCurrentIndex(2);
     EXPECT_EQ(window.shownTimes(), ShownTimes::Utc);
+    times->setCurrentIndex(times->findText("EST (UTC-05:00)"));
+    EXPECT_EQ(window.shownTimes(), ShownTimes::fixed(-5 * 3600, "EST"));
+    times->setCurrentIndex(times->findText("ChST (UTC+10:00)"));
+    EXPECT_EQ(window.shownTimes(), ShownTimes::fixed(10 * 3600, "ChST"));
+    times->setCurrentIndex(times->findText("EST (UTC-05:00)"));
 
     // The older layout has no zones: the error box shows the 9, and no output is made.
     testing::ScratchFolder folder;
@@ -255,6 +263,9 @@ TEST(WindowTest, TheTimesDropDownOffersThreeWaysAndAppliesTheChosenOne) {
     window.findChild<QPushButton*>("cmdConvertFile")->click();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt.rfind("Error 9: ", 0), 0u) << ui.messages[0].prompt;
+    EXPECT_NE(ui.messages[0].prompt.find("showing times in EST (UTC-05:00) needs"),
+              std::string::npos)
+        << ui.messages[0].prompt;
     EXPECT_EQ(folder.names(), std::vector<std::string>{"station.rdb"});
 }
 
@@ -320,10 +331,13 @@ TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource)
     EXPECT_EQ(window.height(), tableHeight + panelHeight);
     EXPECT_EQ(window.hydrograph()->geometry(), QRect(0, tableHeight, window.width(), panelHeight));
     EXPECT_EQ(window.findChild<QWidget*>("cmdExit")->geometry(), exitBefore);
-    QChart* chart = window.hydrograph()->chart();
-    EXPECT_TRUE(chart->title().startsWith("01010000, 5/20/2011 to "));
-    ASSERT_EQ(chart->axes(Qt::Vertical).size(), 1);
-    EXPECT_EQ(chart->axes(Qt::Vertical).first()->titleText(), "Flow");
+    EXPECT_EQ(window.hydrograph()->lines().title.rfind("01010000, 5/20/2011 to ", 0), 0u);
+    EXPECT_EQ(window.hydrograph()->lines().flowTitle, "Flow");
+    // The plot inside the panel, under its title and over its time axis.
+    const Rect plot = window.hydrograph()->pictureLayout().plot;
+    EXPECT_GT(plot.top, 20);
+    EXPECT_LT(plot.bottom(), window.hydrograph()->height() - 10);
+    EXPECT_GT(plot.width, window.hydrograph()->width() * 0.8);
 
     // The panel grows with the window; the controls stay.
     window.resize(window.width() + 200, window.height() + 100);
@@ -346,6 +360,33 @@ TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource)
     ui.dialog.answers = {DialogAnswer::choose(folder.path("other.rdb"))};
     window.specifyInputClicked();
     EXPECT_TRUE(window.hydrograph()->isHidden());
+}
+
+// On the real widgets: choosing other times in the drop-down takes the figures and the picture
+// of the run before; the files written stay, and so do the paths and Convert.
+TEST(HydrographPanelTest, AnotherTimesChoiceTakesTheFiguresAndThePicture) {
+    testing::ScratchFolder folder;
+    ScriptedUiServices ui;
+    ConvertWindow window(ui);
+    window.show();
+    window.select(Selection{copyOfExample(folder), folder.path("out.txt")});
+    window.convertClicked();
+    ASSERT_EQ(window.findChild<QLineEdit*>("tbMaxFlow")->text(), "66.4");
+    ASSERT_FALSE(window.hydrograph()->isHidden());
+    auto* times = window.findChild<QComboBox*>("cbTimes");
+    QTest::keyClick(times, Qt::Key_Down); // as the person changes it from the keyboard
+    ASSERT_EQ(window.shownTimes(), ShownTimes::Standard);
+    for (const char* figure : {"tbSkip", "tbStart", "tbEnd", "tbSmallQChange", "tbLargestQChange",
+                               "tbMinFlow", "tbMaxFlow"}) {
+        EXPECT_EQ(window.findChild<QLineEdit*>(figure)->text(), "") << figure;
+    }
+    EXPECT_TRUE(window.hydrograph()->isHidden());
+    EXPECT_EQ(window.height(), window.twips(6216));
+    EXPECT_TRUE(window.findChild<QPushButton*>("cmdConvertFile")->isEnabled());
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
+              folder.path("station.rdb"));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.txtDate.txt", "station.rdb"}));
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(HydrographPanelTest, TheWindowNeverShrinksBelowItsControlsNorGrowsPastTheScreen) {
@@ -403,36 +444,52 @@ TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
     ASSERT_FALSE(view->isHidden());
     QApplication::processEvents();
 
-    auto* timeAxis = qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Horizontal).first());
-    ASSERT_NE(timeAxis, nullptr);
-    const qreal fullStart = timeAxis->min();
-    const QStringList fullTicks = timeAxis->categoriesLabels();
+    const auto labels = [](const std::vector<AxisTick>& ticks) {
+        std::vector<std::string> out;
+        for (const AxisTick& tick : ticks) {
+            out.push_back(tick.label);
+        }
+        return out;
+    };
+    const double fullStart = view->pictureLayout().shown.first;
+    const std::vector<std::string> fullTicks = labels(view->pictureLayout().timeTicks);
     // Drag across the middle of the plot: the time axis narrows.
-    const QRectF plot = view->chart()->plotArea();
-    const QPoint from = view->mapFromScene(plot.left() + plot.width() * 0.3, plot.center().y());
-    const QPoint to = view->mapFromScene(plot.left() + plot.width() * 0.6, plot.center().y());
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
-    QTest::mouseMove(view->viewport(), to);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
-    EXPECT_GT(timeAxis->min(), fullStart);
+    const Rect plot = view->pictureLayout().plot;
+    const QPoint from(static_cast<int>(plot.left + plot.width * 0.3),
+                      static_cast<int>(plot.top + plot.height / 2));
+    const QPoint to(static_cast<int>(plot.left + plot.width * 0.6), from.y());
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    ASSERT_TRUE(view->zoom().has_value());
+    EXPECT_GT(view->pictureLayout().shown.first, fullStart);
     // The ticks are worked out again for the span shown.
-    EXPECT_NE(timeAxis->categoriesLabels(), fullTicks);
-    EXPECT_GE(timeAxis->categoriesLabels().size(), 2);
+    EXPECT_NE(labels(view->pictureLayout().timeTicks), fullTicks);
+    EXPECT_GE(view->pictureLayout().timeTicks.size(), 2u);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Escape);
-    EXPECT_EQ(timeAxis->min(), fullStart);
-    EXPECT_EQ(timeAxis->categoriesLabels(), fullTicks);
+    EXPECT_EQ(view->pictureLayout().shown.first, fullStart);
+    EXPECT_EQ(labels(view->pictureLayout().timeTicks), fullTicks);
+    // A double-click goes back too; a click is no span.
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    ASSERT_TRUE(view->zoom().has_value());
+    QTest::mouseDClick(view, Qt::LeftButton, {}, from);
+    EXPECT_FALSE(view->zoom().has_value());
+    QTest::mouseClick(view, Qt::LeftButton, {}, from);
+    EXPECT_FALSE(view->zoom().has_value());
 
     view->setLogarithmic(true);
     EXPECT_TRUE(view->logarithmic());
-    auto* flowAxis = qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Vertical).first());
-    ASSERT_NE(flowAxis, nullptr);
-    EXPECT_EQ(flowAxis->categoriesLabels(), (QStringList{"20", "50", "100"}));
+    EXPECT_EQ(labels(view->pictureLayout().flowScale.ticks),
+              (std::vector<std::string>{"20", "50", "100"}));
 
     ui.saveAnswers = {folder.path("h.png"), folder.path("h.svg")};
     view->savePictureAs();
     view->savePictureAs();
-    EXPECT_EQ(ui.saves.size(), 2u);
+    ASSERT_EQ(ui.saves.size(), 2u);
+    // Asked in the source's folder, where its outputs went.
+    EXPECT_EQ(ui.saves[0].defaultText, folder.path("hydrograph.png"));
     EXPECT_EQ(testing::readFile(folder.path("h.png")).substr(1, 3), "PNG");
     EXPECT_NE(testing::readFile(folder.path("h.svg")).find("</svg>"), std::string::npos);
     EXPECT_TRUE(ui.messages.empty());
@@ -493,7 +550,9 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt, "Please drop one file.");
     drop({QUrl::fromLocalFile(QString::fromStdString(folder.root().string()))});
-    EXPECT_EQ(ui.messages.size(), 2u);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].prompt, "Error 75: Path/File access error: '" +
+                                         folder.root().string() + "': is a folder, not a file");
     drop({QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb")))});
     EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
@@ -512,8 +571,14 @@ TEST(WindowTest, AFileGivenAtStartIsChosenAndAMissingOneIsSaidSo) {
     EXPECT_EQ(ui.messages[0].prompt,
               "Error: Station-List File: \r\nmissing.rdb\r\nDoes Not Exist.");
     EXPECT_EQ(window.selection(), Selection{});
+    // A folder is there, and is said to be one.
+    window.openFile(folder.root().string());
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].prompt, "Error 75: Path/File access error: '" +
+                                         folder.root().string() + "': is a folder, not a file");
+    EXPECT_EQ(ui.messages[1].title, "Error!");
     window.openFile(folder.path("given.rdb"));
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
               folder.path("given.rdb"));
     EXPECT_EQ(window.selection().source, folder.path("given.rdb"));
@@ -633,11 +698,12 @@ TEST(QtUiServicesTest, ASavedNameWithoutAnExtensionGetsTheSelectedFiltersOne) {
     }
 }
 
-TEST(QtUiServicesTest, TheOpenDialogShowsTheFourFilterEntriesAsWritten) {
+TEST(QtUiServicesTest, TheOpenDialogShowsTheSixFilterEntriesAsWritten) {
     testing::ScratchFolder folder;
     QWidget parent;
     QtUiServices ui(&parent);
     QStringList shown;
+    QStringList filters;
     answerNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
@@ -646,13 +712,20 @@ TEST(QtUiServicesTest, TheOpenDialogShowsTheFourFilterEntriesAsWritten) {
         for (int i = 0; i < types->count(); ++i) {
             shown << types->itemText(i);
         }
+        filters = dialog->nameFilters();
         dialog->reject();
     });
     EXPECT_FALSE(ui.openFileName(
         OpenFileRequest{std::string(texts::kOpenTitle), std::string(texts::kInputFilter),
                         std::string(texts::kOpenProposedName), folder.path("")}));
     EXPECT_EQ(shown, (QStringList{"All Files (*.*)", "Text Files(*.txt)", "Data Files (*.dat)",
-                                  "RDB Data Files (*.rdb *.rdb.gz)"}));
+                                  "RDB Data Files (*.rdb *.rdb.gz)", "CSV Files (*.csv)",
+                                  "GeoJSON Files (*.json, *.geojson)"}));
+    // Each new form's entry also lists its gzip names.
+    ASSERT_EQ(filters.size(), 6);
+    EXPECT_EQ(filters[4], "CSV Files (*.csv) (*.csv *.csv.gz)");
+    EXPECT_EQ(filters[5],
+              "GeoJSON Files (*.json, *.geojson) (*.json *.geojson *.json.gz *.geojson.gz)");
 }
 
 TEST(QtUiServicesTest, TheFilterListKeepsItsTextsAndAllFilesMatchesEveryName) {

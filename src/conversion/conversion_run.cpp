@@ -137,12 +137,9 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
         reader, written,
         PassOptions{request.flowColumn, request.skipMissing, summary.get(), request.times});
     if (!converted) {
-        if (Status done = outputs.writeFailure(); !done) {
-            return done.error();
-        }
         return converted.error();
     }
-    const PassResult& result = converted.value();
+    ConversionResult& result = converted.value();
     std::optional<HydrographLines> lines;
     if (wantLines) {
         lines = summary->lines(result.flowColumn, result.hasSkip, result.skipStart, result.skipEnd);
@@ -157,20 +154,17 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
         if (!bytes) {
             return bytes.error();
         }
-        if (!picture->append(bytes.value())) {
-            return outputs.writeFailure().error();
+        if (Status written = picture->append(bytes.value()); !written) {
+            return written.error();
         }
     }
     if (Status written = outputs.finishWriting(); !written) {
         return written.error();
     }
-    ConversionResult done{
-        result.recordCount, result.withoutFlow, result.flowColumn,         result.figures,
-        std::nullopt,       result.outOfOrder,  result.firstOutOfOrderLine};
     if (request.wantHydrograph) {
-        done.hydrograph = std::move(lines);
+        result.hydrograph = std::move(lines);
     }
-    return PreparedConversion{std::move(commit), std::move(done)};
+    return PreparedConversion{std::move(commit), std::move(result)};
 }
 
 Result<ConversionResult> runConversion(const ConversionRequest& request, FileSystem& fs) {

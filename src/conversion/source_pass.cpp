@@ -7,7 +7,8 @@ namespace zur {
 
 namespace {
 
-Result<PassResult> passOverTab(LineReader& lines, ReadingPass& pass, const PassOptions& options) {
+Result<ConversionResult> passOverTab(LineReader& lines, ReadingPass& pass,
+                                     const PassOptions& options) {
     TabReader reader(
         lines, TabReadOptions{options.flowColumn, options.times, options.hydrograph != nullptr});
     if (Status done = reader.read(pass); !done) {
@@ -19,8 +20,8 @@ Result<PassResult> passOverTab(LineReader& lines, ReadingPass& pass, const PassO
     return pass.finish(reader.endLine());
 }
 
-Result<PassResult> passOverForm(LineReader& lines, RecordOutputs& outputs,
-                                const PassOptions& options) {
+Result<ConversionResult> passOverForm(LineReader& lines, RecordOutputs& outputs,
+                                      const PassOptions& options) {
     if (Status started = outputs.start(); !started) {
         return started.error();
     }
@@ -41,8 +42,8 @@ Result<PassResult> passOverForm(LineReader& lines, RecordOutputs& outputs,
 
 } // namespace
 
-Result<PassResult> passOverSource(LineReader& lines, RecordOutputs& outputs,
-                                  const PassOptions& options) {
+Result<ConversionResult> passOverSource(LineReader& lines, RecordOutputs& outputs,
+                                        const PassOptions& options) {
     auto result = passOverForm(lines, outputs, options);
     if (!result) {
         if (Status done = lines.source().failureInRest(); !done) {
