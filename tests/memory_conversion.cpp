@@ -1,6 +1,5 @@
 #include "memory_conversion.h"
 
-#include "conversion/output_files.h"
 #include "runtime/byte_sink.h"
 #include "runtime/byte_source.h"
 #include "runtime/line_reader.h"
@@ -16,20 +15,19 @@ Result<MemoryConversion> convertBytes(std::string_view source, const PassOptions
     StringSink dateSink;
     OutputBuffer vask(vaskSink);
     OutputBuffer date(dateSink);
-    vask.append(kVaskHeader);
-    auto pass = convertLines(reader, PassOutputs{&vask, &date}, options);
+    RecordOutputs outputs(&vask, &date, [&](std::string_view head, std::size_t oldHeadSize) {
+        date.flush();
+        dateSink.bytes.replace(0, oldHeadSize, head);
+        return Status();
+    });
+    auto pass = passOverSource(reader, outputs, options);
     if (!pass) {
         return pass.error();
     }
     vask.flush();
     date.flush();
-    MemoryConversion conversion{std::move(pass.value()), std::move(vaskSink.bytes),
-                                std::move(dateSink.bytes)};
-    if (conversion.pass.lastStation != conversion.pass.firstStation) {
-        conversion.date.replace(0, dateHeader(conversion.pass.firstStation).size(),
-                                dateHeader(conversion.pass.lastStation));
-    }
-    return conversion;
+    return MemoryConversion{std::move(pass.value()), std::move(vaskSink.bytes),
+                            std::move(dateSink.bytes)};
 }
 
 } // namespace zur

@@ -2,7 +2,7 @@
 // The whole conversion of bytes already in memory, the outputs kept as strings: what the suites
 // and the fuzz targets convert, with no file in between.
 
-#include "conversion/conversion_pass.h"
+#include "conversion/source_pass.h"
 
 #include <string>
 #include <string_view>

@@ -31,7 +31,7 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 /// A file of the test data folder.
 std::string dataPath(const std::string& name);
-/// A file of the examples the README shows; their expected outputs are in the test data folder.
+/// A file of the examples the README and docs/ show; their expected outputs are in the test data folder.
 std::string examplePath(const std::string& name);
 
 #if defined(_WIN32)

@@ -1,7 +1,8 @@
 #include "conversion/conversion_run.h"
 
-#include "conversion/conversion_pass.h"
 #include "conversion/output_files.h"
+#include "conversion/record_outputs.h"
+#include "conversion/source_pass.h"
 #include "runtime/atomic_file.h"
 #include "runtime/byte_source.h"
 #include "runtime/line_reader.h"
@@ -92,23 +93,21 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
 
     auto commit = std::make_unique<OutputCommit>(fs);
     OutputCommit& outputs = *commit;
-    PassOutputs pass;
+    OutputBuffer* vask = nullptr;
     if (request.writeVask) {
-        auto vask = outputs.open(request.outputPath);
-        if (!vask) {
-            return vask.error();
+        auto opened = outputs.open(request.outputPath);
+        if (!opened) {
+            return opened.error();
         }
-        pass.vask = vask.value();
-        if (!pass.vask->append(kVaskHeader)) {
-            return outputs.writeFailure().error();
-        }
+        vask = opened.value();
     }
+    OutputBuffer* date = nullptr;
     if (request.writeDate) {
-        auto date = outputs.open(datePath);
-        if (!date) {
-            return date.error();
+        auto opened = outputs.open(datePath);
+        if (!opened) {
+            return opened.error();
         }
-        pass.date = date.value();
+        date = opened.value();
     }
 
     OutputBuffer* picture = nullptr;
@@ -131,8 +130,11 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
         request.passStarting();
     }
     LineReader reader(text);
-    auto converted = convertLines(
-        reader, pass,
+    RecordOutputs written(vask, date, [&](std::string_view head, std::size_t oldHeadSize) {
+        return outputs.replaceHead(date, head, oldHeadSize);
+    });
+    auto converted = passOverSource(
+        reader, written,
         PassOptions{request.flowColumn, request.skipMissing, summary.get(), request.times});
     if (!converted) {
         if (Status done = outputs.writeFailure(); !done) {
@@ -141,14 +143,6 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
         return converted.error();
     }
     const PassResult& result = converted.value();
-    // The pass wrote the Date header with the first station; the file names the last one.
-    if (pass.date != nullptr && result.lastStation != result.firstStation) {
-        if (Status done = outputs.replaceHead(pass.date, dateHeader(result.lastStation),
-                                              dateHeader(result.firstStation).size());
-            !done) {
-            return done.error();
-        }
-    }
     std::optional<HydrographLines> lines;
     if (wantLines) {
         lines = summary->lines(result.flowColumn, result.hasSkip, result.skipStart, result.skipEnd);

@@ -1,18 +1,16 @@
 #include "conversion/flow_statistics.h"
 
-#include "runtime/byte_scan.h"
 #include "runtime/number_text.h"
 
 #include <cmath>
 
 namespace zur {
 
-bool FlowStatistics::add(const FlowRecord& record) {
+bool FlowStatistics::add(const FlowRecord& record, bool sameSeries) {
     const double flow = record.flowValue;
     bool inOrder = true;
-    if (!started_ || !sameBytes(record.station, previousStation_)) {
+    if (!started_ || !sameSeries) {
         // Another river: nothing is taken across the two, but its flows count all the same.
-        previousStation_.assign(record.station);
         if (!started_) {
             minimumFlow_ = flow;
             maximumFlow_ = flow;

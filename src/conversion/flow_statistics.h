@@ -6,19 +6,18 @@
 #include "conversion/flow_record.h"
 
 #include <cstdint>
-#include <string>
 
 namespace zur {
 
 class FlowStatistics {
 public:
-    /// Records in source order. A reading of another station than the one before it begins a
-    /// series: the first of each is only the baseline of the series' first gap and change, but
-    /// counts for the smallest and largest flow (except the very first, which is their start).
-    /// Gaps are taken between instants; every comparison is strict, so of equal gaps or changes
-    /// the earliest stands. Returns false for a reading not later than the one before it in its
-    /// series.
-    bool add(const FlowRecord& record);
+    /// Records in the order of their series; `sameSeries` is false where a reading of another
+    /// station than the one before it begins a series: the first of each is only the baseline of
+    /// the series' first gap and change, but counts for the smallest and largest flow (except
+    /// the very first, which is their start). Gaps are taken between instants; every comparison
+    /// is strict, so of equal gaps or changes the earliest stands. Returns false for a reading
+    /// not later than the one before it in its series.
+    bool add(const FlowRecord& record, bool sameSeries);
 
     FigureTexts texts() const;
 
@@ -29,7 +28,6 @@ public:
 
 private:
     bool started_ = false;
-    std::string previousStation_;
     DateTime previous_;
     std::int64_t previousInstant_ = 0;
     double previousFlow_ = 0;

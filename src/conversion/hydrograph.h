@@ -72,9 +72,13 @@ public:
     HydrographSummary();
 
     void add(std::string_view station, DateTime time, double flow) {
+        add(station, time, flow, started_ && sameBytes(station, groups_[current_].station));
+    }
+    /// As add() above, where the caller knows whether `station` is that of the reading added
+    /// before it.
+    void add(std::string_view station, DateTime time, double flow, bool sameStation) {
         const std::int64_t seconds = time.seconds();
-        if (started_ && seconds >= origin_ && seconds < end_ &&
-            sameBytes(station, groups_[current_].station)) {
+        if (sameStation && started_ && seconds >= origin_ && seconds < end_) {
             addToBucket(groups_[current_], seconds, flow);
             return;
         }

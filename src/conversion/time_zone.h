@@ -18,7 +18,7 @@ struct TimeZone {
     std::int32_t standardSeconds = 0; // the offset of the zone's standard time
 };
 
-/// Every zone known, in the order the README lists them.
+/// Every zone known, in the order docs/sources.md lists them.
 std::span<const TimeZone> knownTimeZones();
 
 /// The zone of a zone column's text: blanks around it are ignored, and so is case.

@@ -2,6 +2,7 @@
 
 #include "runtime/block_memory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zur {
@@ -50,6 +51,36 @@ bool LineReader::fill() {
     }
     end_ += count.value();
     return true;
+}
+
+Result<std::string_view> LineReader::peek(std::size_t size) {
+    constexpr std::size_t kMark = 3;
+    while (!atEof_ && static_cast<std::size_t>(end_ - begin_) < size + kMark) {
+        if (!fill()) {
+            return readFailure_;
+        }
+    }
+    std::string_view text(begin_, static_cast<std::size_t>(end_ - begin_));
+    if (atStart_ && text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(kMark);
+    }
+    return text.substr(0, size);
+}
+
+Result<std::size_t> LineReader::readBytes(char* buffer, std::size_t size) {
+    if (begin_ < end_) {
+        const std::size_t count = std::min(size, static_cast<std::size_t>(end_ - begin_));
+        std::memcpy(buffer, begin_, count);
+        begin_ += count;
+        return count;
+    }
+    if (final_ == Status::ReadFailed) {
+        return readFailure_;
+    }
+    if (atEof_) {
+        return std::size_t{0};
+    }
+    return source_.read(buffer, size);
 }
 
 LineReader::Status LineReader::nextSlow(std::string_view& line) {

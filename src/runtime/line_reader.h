@@ -40,6 +40,13 @@ public:
         return nextSlow(line);
     }
 
+    /// Before the first next(): up to the first `size` bytes of the text (a byte-order mark
+    /// passed over), read ahead now and still to be read as lines. Fails as next() then will.
+    Result<std::string_view> peek(std::size_t size);
+    /// Instead of lines: the text's bytes from where reading stopped (before the first next(),
+    /// its very first byte), as ByteSource::read gives them, for a form not read as lines.
+    Result<std::size_t> readBytes(char* buffer, std::size_t size);
+
     /// The number of the line last returned, or of the line that was too long.
     std::int64_t lineNumber() const { return lineNumber_; }
 

@@ -1,0 +1,85 @@
+#pragma once
+// The pass over a record's readings, from whichever reader: the seven figures, a series per
+// station, the count of readings out of time order, the picture's summary and both outputs'
+// rows. It holds nothing that grows with the record but the names of its stations.
+
+#include "conversion/flow_statistics.h"
+#include "conversion/hydrograph.h"
+#include "conversion/readings.h"
+#include "conversion/record_outputs.h"
+#include "runtime/byte_scan.h"
+#include "runtime/run_error.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace zur {
+
+/// What the run declares of the readings it wants.
+struct PassSettings {
+    /// Leave out readings without a flow instead of failing at the first one.
+    bool skipMissing = false;
+    /// Fed every reading kept, when a picture is wanted.
+    HydrographSummary* hydrograph = nullptr;
+};
+
+struct PassResult {
+    std::int64_t recordCount = 0; // the readings kept
+    std::int64_t withoutFlow = 0; // the readings left out for want of a flow
+    std::string flowColumn;       // the flow columns' names, each once, where the source names them
+    bool hasSkip = false;         // the longest skip's readings, for the picture
+    DateTime skipStart;
+    DateTime skipEnd;
+    FigureTexts figures;
+    /// Readings not later than the one before them in their series, and the first one's line.
+    std::int64_t outOfOrder = 0;
+    std::int64_t firstOutOfOrderLine = 0;
+    std::string lastStation;   // the station of the last reading kept
+    std::int64_t stations = 0; // how many stations the readings kept name
+};
+
+/// A reading sink (readings.h). A reading of another station than the one before it begins a
+/// series of that station.
+class ReadingPass {
+public:
+    ReadingPass(RecordOutputs& outputs, const PassSettings& settings);
+
+    void beginBlock(const BlockFacts& facts);
+
+    Status take(const FlowRecord& record, std::int64_t line) {
+        const bool sameStation = started_ && sameBytes(record.station, lastStation_);
+        if (!sameStation) {
+            newStation(record.station);
+        }
+        if (!statistics_.add(record, sameStation) && result_.outOfOrder++ == 0) {
+            result_.firstOutOfOrderLine = line;
+        }
+        if (hydrograph_ != nullptr) {
+            hydrograph_->add(record.station, record.timestamp, record.flowValue, sameStation);
+        }
+        ++result_.recordCount;
+        return outputs_.add(record);
+    }
+
+    Status takeWithoutFlow(const FlowRecord& record, std::int64_t line, RunError why);
+
+    /// After the last reading; `endLine` is the line after the source's last. Error 9 when no
+    /// reading was kept.
+    Result<PassResult> finish(std::int64_t endLine);
+
+private:
+    void newStation(std::string_view station);
+
+    RecordOutputs& outputs_;
+    bool skipMissing_;
+    HydrographSummary* hydrograph_;
+    FlowStatistics statistics_;
+    PassResult result_;
+    bool started_ = false;
+    std::string lastStation_;
+    std::unordered_set<std::string> stations_;
+};
+
+} // namespace zur

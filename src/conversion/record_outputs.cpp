@@ -1,0 +1,44 @@
+#include "conversion/record_outputs.h"
+
+#include <utility>
+
+namespace zur {
+
+RecordOutputs::RecordOutputs(OutputBuffer* vask, OutputBuffer* date, HeadReplacer replaceDateHead)
+    : vask_(vask), date_(date), replaceDateHead_(std::move(replaceDateHead)) {
+    if (date_ != nullptr) {
+        dateRows_.emplace(*date_);
+    }
+}
+
+RunError RecordOutputs::unwritten() {
+    return accessError("an output file cannot be written");
+}
+
+Status RecordOutputs::start() {
+    if (vask_ != nullptr && !vask_->append(kVaskHeader)) {
+        return unwritten();
+    }
+    return {};
+}
+
+Status RecordOutputs::writeDateHeader(std::string_view station) {
+    dateHeaderWritten_ = true;
+    headerStation_.assign(station);
+    if (!date_->append(dateHeader(station))) {
+        return unwritten();
+    }
+    return {};
+}
+
+Status RecordOutputs::finish(std::string_view lastStation) {
+    if (date_ == nullptr || !dateHeaderWritten_ || lastStation == headerStation_) {
+        return {};
+    }
+    if (!replaceDateHead_) {
+        return accessError("the Date file's header cannot be put right");
+    }
+    return replaceDateHead_(dateHeader(lastStation), dateHeader(headerStation_).size());
+}
+
+} // namespace zur

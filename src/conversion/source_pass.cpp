@@ -1,0 +1,55 @@
+#include "conversion/source_pass.h"
+
+#include "conversion/source_form.h"
+#include "conversion/tab_reader.h"
+
+namespace zur {
+
+namespace {
+
+Result<PassResult> passOverTab(LineReader& lines, ReadingPass& pass, const PassOptions& options) {
+    TabReader reader(
+        lines, TabReadOptions{options.flowColumn, options.times, options.hydrograph != nullptr});
+    if (Status done = reader.read(pass); !done) {
+        return done.error();
+    }
+    if (Status done = reader.finish(); !done) {
+        return done.error();
+    }
+    return pass.finish(reader.endLine());
+}
+
+Result<PassResult> passOverForm(LineReader& lines, RecordOutputs& outputs,
+                                const PassOptions& options) {
+    if (Status started = outputs.start(); !started) {
+        return started.error();
+    }
+    const auto firstBytes = lines.peek(kFormBytes);
+    // A source that cannot be read says so at its first line, whatever its form.
+    const Result<SourceForm> form =
+        firstBytes ? sourceFormOf(firstBytes.value()) : Result<SourceForm>(SourceForm::Tab);
+    if (!form) {
+        return form.error();
+    }
+    ReadingPass pass(outputs, PassSettings{options.skipMissing, options.hydrograph});
+    switch (form.value()) {
+    case SourceForm::Tab:
+        return passOverTab(lines, pass, options);
+    }
+    return passOverTab(lines, pass, options);
+}
+
+} // namespace
+
+Result<PassResult> passOverSource(LineReader& lines, RecordOutputs& outputs,
+                                  const PassOptions& options) {
+    auto result = passOverForm(lines, outputs, options);
+    if (!result) {
+        if (Status done = lines.source().failureInRest(); !done) {
+            return done.error();
+        }
+    }
+    return result;
+}
+
+} // namespace zur

@@ -1,0 +1,33 @@
+#pragma once
+// One pass over a source of any form: its form decided from its first bytes, its reader handing
+// each reading to the pass, both outputs' rows written as they come, all in one read of the
+// source and in memory that does not grow with it.
+
+#include "conversion/reading_pass.h"
+#include "conversion/record_outputs.h"
+#include "conversion/time_zone.h"
+#include "runtime/line_reader.h"
+#include "runtime/run_error.h"
+
+#include <string>
+
+namespace zur {
+
+struct PassOptions {
+    /// Take the flow from the column of this name on the column-name line.
+    std::string flowColumn;
+    /// Leave out readings without a flow instead of failing at the first one.
+    bool skipMissing = false;
+    /// Fed every reading kept, when a picture is wanted.
+    HydrographSummary* hydrograph = nullptr;
+    /// How times are shown; other than as written, every reading needs its zone.
+    ShownTimes times = ShownTimes::AsGiven;
+};
+
+/// Reads the source of `lines` to its end into `outputs` (started here). The first fault of the
+/// source ends the pass with its error, unless the source fails further on (a damaged
+/// compressed stream): then that is the error. An output that fails ends it too.
+Result<PassResult> passOverSource(LineReader& lines, RecordOutputs& outputs,
+                                  const PassOptions& options = {});
+
+} // namespace zur

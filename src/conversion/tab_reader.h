@@ -1,0 +1,146 @@
+#pragma once
+// The reader of tab-separated sources, in either layout (source_layout.h): it finds the blocks
+// and their header lines, chooses each block's layout at its first reading, and hands each
+// reading on to a reading sink (readings.h), in the file's order.
+//
+// Comment lines ("#" first) are never readings, and neither are blank lines before a file's
+// first header line; the first two other lines are the header lines; every later line is a
+// reading, except blank lines at the very end. In the named layout a file may hold several
+// blocks, one per site, as the archive writes them: a line whose first field is that of the
+// block's column-name line is the next block's column-name line, and each block chooses its
+// columns afresh; a block without readings is passed over. The first line that is no reading
+// stops the reader with its error.
+
+#include "conversion/flow_record.h"
+#include "conversion/line_kind.h"
+#include "conversion/readings.h"
+#include "conversion/time_zone.h"
+#include "runtime/byte_scan.h"
+#include "runtime/line_reader.h"
+#include "runtime/run_error.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zur {
+
+struct TabReadOptions {
+    /// Take the flow from the column of this name on the column-name line.
+    std::string flowColumn;
+    /// How times are shown; other than as written, every block needs a zone column.
+    ShownTimes times = ShownTimes::AsGiven;
+    /// Read the site's name and the flow's description from each block's comment lines.
+    bool namesForPicture = false;
+};
+
+class TabReader {
+public:
+    TabReader(LineReader& lines, TabReadOptions options);
+
+    /// Reads every line to the end of the source, or to the first that is no reading.
+    template <ReadingSink Sink> Status read(Sink& sink);
+
+    /// Once read() is done: why the source holds no reading (error 9 naming what it holds
+    /// instead), or why it ends where it does; done when it ends well.
+    Status finish() const;
+
+    /// The line after the last one read.
+    std::int64_t endLine() const { return lines_.lineNumber() + 1; }
+
+private:
+    enum class LineUse { PassedOver, Reading, FirstOfBlock };
+
+    /// Every line but the usual reading in the middle of a block.
+    Result<LineUse> otherLine(std::string_view line);
+    Status firstLine(std::string_view line);
+    void commentLine(std::string_view line);
+    Status headerLine(std::string_view line);
+    void blankLine(std::string_view line);
+    void blockStart(std::string_view line);
+    Status firstReading(std::string_view line);
+    Status readingAfterBlanks();
+    Status unreadLine(LineReader::Status status) const;
+
+    bool startsBlock(std::string_view line) const {
+        return !blockKey_.empty() && sameBytes(line.substr(0, line.find('\t')), blockKey_);
+    }
+    bool readingInPlaceOfDefinition(std::string_view next) const;
+    RunError definitionMissing() const;
+    void nameBlock(const SourceLayout& layout, std::string_view firstReading);
+
+    LineReader& lines_;
+    TabReadOptions options_;
+    std::optional<FlowRecordParser> parser_; // once the block's layout is known
+    // A line in the middle of a block's readings, with no blank line pending before it: only a
+    // comment, a blank line or (in the named layout) a new block's first line is not a reading.
+    bool inReadings_ = false;
+    std::int64_t readings_ = 0; // handed on, with a flow or without
+
+    std::string headerLines_[2];
+    int headerLinesSeen_ = 0;
+    std::int64_t blocks_ = 0;
+    std::int64_t columnNameLine_ = 0;
+    std::int64_t definitionLineNumber_ = 0;
+    // The first field of the block's column-name line, while a line that repeats it can begin
+    // a new block: in the named layout, and before a block's first reading.
+    std::string blockKey_;
+    // Chosen by a block with readings: later blocks must be named too, and only a file of the
+    // named layout has them.
+    bool namedChosen_ = false;
+    std::string lastCommentBeforeHeaders_; // the archive's reply when nothing matched says why
+    // Comment lines since the last block's first reading, for the picture to name the next one.
+    std::vector<std::string> comments_;
+    std::string pendingBlank_; // the first of a run of blank lines: a reading only if one follows
+    std::int64_t pendingBlankLine_ = 0;
+
+    // The facts of the block in hand, and the texts they are views of.
+    BlockFacts facts_;
+    std::string flowColumn_;
+    std::string parameterCode_;
+    std::string station_;
+    std::string siteName_;
+    std::string flowDescription_;
+};
+
+template <ReadingSink Sink> Status TabReader::read(Sink& sink) {
+    FlowRecord record;
+    std::string_view line;
+    for (;;) {
+        const LineReader::Status status = lines_.next(line);
+        if (status != LineReader::Status::Line) {
+            return status == LineReader::Status::End ? Status() : unreadLine(status);
+        }
+        if (!inReadings_ || isCommentLine(line) || isBlankLine(line) ||
+            (namedChosen_ && startsBlock(line))) {
+            auto use = otherLine(line);
+            if (!use) {
+                return use.error();
+            }
+            if (use.value() == LineUse::PassedOver) {
+                continue;
+            }
+            if (use.value() == LineUse::FirstOfBlock) {
+                sink.beginBlock(facts_);
+            }
+        }
+        ++readings_;
+        if (Status parsed = parser_->parse(line, lines_.lineNumber(), record); !parsed) {
+            if (parsed.error().cause != ErrorCause::ReadingWithoutFlow) {
+                return parsed;
+            }
+            if (Status left = sink.takeWithoutFlow(record, lines_.lineNumber(), parsed.error());
+                !left) {
+                return left;
+            }
+            continue;
+        }
+        if (Status taken = sink.take(record, lines_.lineNumber()); !taken) {
+            return taken;
+        }
+    }
+}
+
+} // namespace zur
