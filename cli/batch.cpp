@@ -306,13 +306,14 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
             anyFailed = anyFailed || !*results[printed];
             const std::string row =
                 batchRow(request.sources[printed], *results[printed], request.each.skipMissing);
-            const auto warning =
-                *results[printed] ? timeOrderWarning(results[printed]->value()) : std::nullopt;
-            if (warnings != nullptr && warning) {
+            const std::vector<std::string> said = *results[printed]
+                                                      ? runWarnings(results[printed]->value())
+                                                      : std::vector<std::string>();
+            for (std::size_t w = 0; warnings != nullptr && w < said.size(); ++w) {
                 // The progress line shares the terminal: clear it first.
-                writeToStream(warnings, std::string(progress == warnings ? "\r\033[K" : "") +
-                                            field(request.sources[printed]) + ": " + *warning +
-                                            "\n");
+                writeToStream(warnings,
+                              std::string(progress == warnings && w == 0 ? "\r\033[K" : "") +
+                                  field(request.sources[printed]) + ": " + said[w] + "\n");
             }
             results[printed].reset(); // a row printed needs no keeping
             ++printed;

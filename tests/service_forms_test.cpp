@@ -5,6 +5,7 @@
 #include "conversion/reading_collector.h"
 #include "conversion/service_time.h"
 #include "conversion/source_form.h"
+#include "runtime/byte_source.h"
 #include "runtime/line_reader.h"
 #include "test_support.h"
 
@@ -53,18 +54,52 @@ Settings skippingMissing() {
     return settings;
 }
 
+// Each reading as "station date clock flow @line".
+struct RowSink {
+    bool skipMissing = false;
+    Converted* converted = nullptr;
+
+    void beginBlock(const BlockFacts&) {}
+    Status take(const FlowRecord& record, std::int64_t line) {
+        std::string row(record.station);
+        row.append(" ").append(record.year).append("-").append(record.month).append("-");
+        row.append(record.day);
+        if (!record.hour.empty()) {
+            row.append(" ").append(record.hour).append(":").append(record.minute);
+        }
+        row.append(" ").append(record.flowText).append(" @").append(std::to_string(line));
+        converted->rows.push_back(row);
+        return {};
+    }
+    Status takeWithoutFlow(const FlowRecord&, std::int64_t, RunError why) {
+        if (!skipMissing) {
+            return why;
+        }
+        ++converted->withoutFlow;
+        return {};
+    }
+};
+
 Result<Converted> convert(std::string_view text, const Settings& settings = {}) {
     MemoryByteSource raw(text);
-    FormDecidingSource source(raw);
-    const SourceForm form = source.decide();
-    EXPECT_NE(form, SourceForm::TabSeparated) << text;
+    LineReader lines(raw);
+    const auto start = lines.peek(kFormBytes);
+    EXPECT_TRUE(start);
+    const auto form = sourceFormOf(start.value());
+    EXPECT_TRUE(form && form.value() != SourceForm::Tab) << text;
     ReadingCollector collector(settings.options);
     Status read;
-    if (form == SourceForm::Csv) {
-        LineReader reader(source);
-        read = readCsv(reader, collector);
+    if (form.value() == SourceForm::Csv) {
+        read = readCsv(lines, collector);
     } else {
-        read = readGeoJson(source, collector);
+        struct Bytes final : ByteSource {
+            explicit Bytes(LineReader& lines) : lines(lines) {}
+            Result<std::size_t> read(char* buffer, std::size_t size) override {
+                return lines.readBytes(buffer, size);
+            }
+            LineReader& lines;
+        } bytes(lines);
+        read = readGeoJson(bytes, collector);
     }
     if (!read) {
         return read.error();
@@ -73,24 +108,12 @@ Result<Converted> convert(std::string_view text, const Settings& settings = {}) 
         return prepared.error();
     }
     Converted converted;
-    const Status replayed = collector.replay(
-        settings.skipMissing, [&](const FlowRecord& record, std::int64_t line) -> Status {
-            std::string row(record.station);
-            row.append(" ").append(record.year).append("-").append(record.month).append("-");
-            row.append(record.day);
-            if (!record.hour.empty()) {
-                row.append(" ").append(record.hour).append(":").append(record.minute);
-            }
-            row.append(" ").append(record.flowText).append(" @").append(std::to_string(line));
-            converted.rows.push_back(row);
-            return {};
-        });
-    if (!replayed) {
+    RowSink sink{settings.skipMissing, &converted};
+    if (Status replayed = collector.replay(sink); !replayed) {
         return replayed.error();
     }
     converted.warnings = collector.warnings();
     converted.parameter = collector.parameter();
-    converted.withoutFlow = collector.withoutFlow();
     return converted;
 }
 
@@ -118,31 +141,22 @@ TEST(SourceFormTest, IsDecidedFromTheFirstBytes) {
         {"a CSV header after a mark", "\xEF\xBB\xBFtime,value\n", SourceForm::Csv},
         {"a quoted CSV header", "\"time\",\"value\"\n", SourceForm::Csv},
         {"a CSV header alone, unended", "time,value", SourceForm::Csv},
-        {"a first line without time", "x,y,value\ntime,value\n", SourceForm::TabSeparated},
-        {"a field that only holds time", "times,value\n", SourceForm::TabSeparated},
-        {"a tab file with time in its header", "time\tvalue\n5s\t14n\n", SourceForm::TabSeparated},
-        {"a comment first", "# time,value\n", SourceForm::TabSeparated},
-        {"an array", "[{}]", SourceForm::TabSeparated},
-        {"nothing", "", SourceForm::TabSeparated},
+        {"a first line without time", "x,y,value\ntime,value\n", SourceForm::Tab},
+        {"a field that only holds time", "times,value\n", SourceForm::Tab},
+        {"a tab file with time in its header", "time\tvalue\n5s\t14n\n", SourceForm::Tab},
+        {"a comment first", "# time,value\n", SourceForm::Tab},
+        {"an array", "[{}]", SourceForm::Tab},
+        {"nothing", "", SourceForm::Tab},
     };
     for (const FormCase& c : cases) {
-        EXPECT_EQ(sourceFormOf(c.start), c.form) << c.what;
         MemoryByteSource raw(c.start);
-        FormDecidingSource source(raw);
-        EXPECT_EQ(source.decide(), c.form) << c.what;
-        // The bytes looked at are still read, untouched.
-        std::string all(c.start.size() + 1, '\0');
-        const auto got = source.read(all.data(), all.size());
-        ASSERT_TRUE(got);
-        EXPECT_EQ(all.substr(0, got.value()), c.start) << c.what;
+        LineReader lines(raw);
+        const auto start = lines.peek(kFormBytes);
+        ASSERT_TRUE(start);
+        const auto form = sourceFormOf(start.value());
+        ASSERT_TRUE(form) << c.what;
+        EXPECT_EQ(form.value(), c.form) << c.what;
     }
-}
-
-TEST(SourceFormTest, LooksPastBlanksThatFillMoreThanOneRead) {
-    const std::string start = std::string(200000, '\n') + "{}";
-    MemoryByteSource raw(start);
-    FormDecidingSource source(raw);
-    EXPECT_EQ(source.decide(), SourceForm::GeoJson);
 }
 
 // --- times -----------------------------------------------------------------------------------

@@ -24,6 +24,15 @@ std::optional<std::string> timeOrderWarning(const ConversionResult& result) {
            std::to_string(result.outOfOrder) + " readings out of time order)";
 }
 
+std::vector<std::string> runWarnings(const ConversionResult& result) {
+    std::vector<std::string> warnings;
+    if (auto warning = timeOrderWarning(result)) {
+        warnings.push_back(std::move(*warning));
+    }
+    warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
+    return warnings;
+}
+
 namespace {
 
 // The file that writing to `path` reaches, asked of the disk as the source is: every link
@@ -133,9 +142,10 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
     RecordOutputs written(vask, date, [&](std::string_view head, std::size_t oldHeadSize) {
         return outputs.replaceHead(date, head, oldHeadSize);
     });
-    auto converted = passOverSource(
-        reader, written,
-        PassOptions{request.flowColumn, request.skipMissing, summary.get(), request.times});
+    auto converted =
+        passOverSource(reader, written,
+                       PassOptions{request.flowColumn, request.skipMissing, summary.get(),
+                                   request.times, request.parameter, request.station});
     if (!converted) {
         if (Status done = outputs.writeFailure(); !done) {
             return done.error();
@@ -167,6 +177,7 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
     ConversionResult done{
         result.recordCount, result.withoutFlow, result.flowColumn,         result.figures,
         std::nullopt,       result.outOfOrder,  result.firstOutOfOrderLine};
+    done.warnings = result.warnings;
     if (request.wantHydrograph) {
         done.hydrograph = std::move(lines);
     }

@@ -28,6 +28,8 @@ struct ConversionRequest {
     bool skipMissing = false;    // leave out readings without a flow
     bool wantHydrograph = false; // the lines of the picture, in the result
     ShownTimes times = ShownTimes::AsGiven;
+    std::string parameter{}; // convert this parameter (five digits); empty: discharge
+    std::string station{};   // the station of CSV and GeoJSON readings that name none
     /// A picture file written and put in place with the outputs: `renderPicture` makes its
     /// bytes from the lines, or says why it cannot.
     std::string picturePath{};
@@ -46,6 +48,8 @@ struct ConversionResult {
     std::optional<HydrographLines> hydrograph; // when wanted
     std::int64_t outOfOrder = 0; // readings not later than the one before them in their series
     std::int64_t firstOutOfOrderLine = 0;
+    /// What the source's reader says besides, one line each ("Warning: ..."), in its order.
+    std::vector<std::string> warnings{};
 };
 
 /// What a front says, once, of a run that converted with readings out of time order:
@@ -53,6 +57,10 @@ struct ConversionResult {
 /// order)", worded so for one reading too, since scripts match the line; nothing when every
 /// reading was in order.
 std::optional<std::string> timeOrderWarning(const ConversionResult& result);
+
+/// Every warning of a run that converted, one line each, as the fronts show them: the
+/// time-order warning, then the reader's.
+std::vector<std::string> runWarnings(const ConversionResult& result);
 
 /// Fails with error 75 when the file at `path` (a picture, the Date file) would be the same file
 /// as one of `others` (each a description such as "the VASK input file" and its path), spelt

@@ -170,6 +170,14 @@ Status ReadingCollector::add(const ServiceReading& reading) {
     return {};
 }
 
+std::vector<std::string> ReadingCollector::stations() const {
+    std::vector<std::string> ids;
+    for (const Station& station : stations_) {
+        ids.push_back(station.id);
+    }
+    return ids;
+}
+
 const std::string& ReadingCollector::unit() const {
     static const std::string none;
     return entries_.empty() ? none : series_[entries_.front().series].unit;

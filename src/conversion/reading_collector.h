@@ -8,6 +8,7 @@
 // order it was added is its file order.
 
 #include "conversion/flow_record.h"
+#include "conversion/readings.h"
 #include "conversion/service_reading.h"
 #include "conversion/service_time.h"
 #include "conversion/time_zone.h"
@@ -54,17 +55,20 @@ public:
     /// first reading taken. Warnings are known after this.
     Status prepare(ShownTimes times);
 
-    /// Hands every reading kept, in order, to `take(const FlowRecord&, std::int64_t line)`,
-    /// which returns a Status; its views are valid for the call only. A reading without a flow
-    /// is left out and counted under `skipMissing`; any other fault of the record (a flow, a
-    /// reading whose time has an offset where the first had none, or the other way round) is
-    /// told once every reading was looked at, the first in file order, and from the first fault
-    /// on nothing more is taken.
-    template <class Take> Status replay(bool skipMissing, Take&& take);
+    /// Hands every reading kept, in order, to `sink` (readings.h): a reading whose flow has no
+    /// digit to its takeWithoutFlow, the rest to its take. Faults of the record (a flow, a
+    /// reading whose time has an offset where the first had none or the other way round, what
+    /// the sink refuses of a reading without a flow) are told once every reading was looked
+    /// at, the first in file order; from the first fault on nothing more is handed on. What
+    /// the sink's take refuses stops it at once.
+    template <ReadingSink Sink> Status replay(Sink& sink);
 
     /// The warnings of the record, each one line, in a fixed order.
     const std::vector<std::string>& warnings() const { return warnings_; }
-    std::int64_t withoutFlow() const { return withoutFlow_; }
+    /// The line after the last source's last.
+    std::int64_t endLine() const { return lineAfterLast_; }
+    /// Every station met, in the order first met.
+    std::vector<std::string> stations() const;
     std::int64_t duplicatesDropped() const { return dropped_; }
     /// The parameter converted, as the VASK name carries it.
     const std::string& parameter() const { return parameter_; }
@@ -141,27 +145,29 @@ private:
     std::optional<RunError> kindFault_;
     std::uint32_t kindFaultSequence_ = 0;
     bool severalOffsets_ = false;
-    std::int64_t withoutFlow_ = 0;
     std::int64_t dropped_ = 0;
     // The shown date and clock as text, for a reading shown at another offset.
     char shownDate_[8] = {};
     char shownClock_[4] = {};
 };
 
-template <class Take> Status ReadingCollector::replay(bool skipMissing, Take&& take) {
+template <ReadingSink Sink> Status ReadingCollector::replay(Sink& sink) {
     std::optional<RunError> fault = kindFault_;
     std::uint32_t faultSequence = kindFaultSequence_;
-    std::int64_t kept = 0;
     FlowRecord out;
     for (const Entry& entry : entries_) {
         const bool earlier = !fault || entry.sequence < faultSequence;
-        if (Status done = record(entry, out); !done) {
-            if (skipMissing && done.error().cause == ErrorCause::ReadingWithoutFlow) {
-                ++withoutFlow_;
+        Status done = record(entry, out);
+        if (!done && done.error().cause == ErrorCause::ReadingWithoutFlow) {
+            done = sink.takeWithoutFlow(static_cast<const FlowRecord&>(out), entry.line,
+                                        withoutFlowFault(entry, done.error()));
+            if (done) {
                 continue;
             }
+        }
+        if (!done) {
             if (earlier) {
-                fault = withoutFlowFault(entry, done.error());
+                fault = done.error();
                 faultSequence = entry.sequence;
             }
             continue;
@@ -169,18 +175,12 @@ template <class Take> Status ReadingCollector::replay(bool skipMissing, Take&& t
         if (fault) {
             continue;
         }
-        ++kept;
-        if (Status taken = take(static_cast<const FlowRecord&>(out), entry.line); !taken) {
+        if (Status taken = sink.take(static_cast<const FlowRecord&>(out), entry.line); !taken) {
             return taken;
         }
     }
     if (fault) {
         return *fault;
-    }
-    if (kept == 0 && withoutFlow_ > 0) {
-        return subscriptOutOfRange(lineAfterLast_, "no data records: none of the " +
-                                                       std::to_string(withoutFlow_) +
-                                                       " readings has a flow value");
     }
     return {};
 }

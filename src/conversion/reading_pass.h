@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace zur {
 
@@ -38,6 +39,8 @@ struct PassResult {
     std::int64_t firstOutOfOrderLine = 0;
     std::string lastStation;   // the station of the last reading kept
     std::int64_t stations = 0; // how many stations the readings kept name
+    /// What the reader says of the source besides, one line each ("Warning: ...").
+    std::vector<std::string> warnings{};
 };
 
 /// A reading sink (readings.h). A reading of another station than the one before it begins a

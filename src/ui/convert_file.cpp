@@ -63,8 +63,12 @@ void convertFile(const Selection& selection, WindowView& view, UiServices& ui) {
     if (result.value().hydrograph) {
         view.showHydrograph(*result.value().hydrograph);
     }
-    if (const auto warning = timeOrderWarning(result.value())) {
-        tell(ui, texts::kOutOfOrder, {*warning});
+    if (const std::vector<std::string> warnings = runWarnings(result.value()); !warnings.empty()) {
+        std::string lines;
+        for (const std::string& warning : warnings) {
+            lines += (lines.empty() ? "" : "\n") + warning;
+        }
+        tell(ui, texts::kOutOfOrder, {lines});
     }
     if (leftOut) {
         const std::int64_t count = result.value().withoutFlow;
