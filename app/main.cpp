@@ -71,6 +71,13 @@ bool displayAvailable() {
 }
 #endif
 
+// The console program as the user can start it: beside this one, spelt as this one was started
+// (build/zurconvert gives build/zurconvert-cli; a name found on the PATH, the bare name).
+std::string consoleProgram(const char* started) {
+    const std::string path = started != nullptr ? started : "";
+    return path.substr(0, path.rfind('/') + 1) + "zurconvert-cli";
+}
+
 } // namespace
 
 // Answered before any display is looked for, so that the manual page can be made from it.
@@ -103,9 +110,11 @@ int main(int argc, char** argv) {
         }
     }
     if (!displayAvailable()) {
-        std::fputs("zurconvert: no display is available to open the window on; to convert "
-                   "without one, use: zurconvert-cli [--vask] [--date] SOURCE OUTPUT\n",
-                   stderr);
+        const std::string said = "zurconvert: no display is available to open the window on; "
+                                 "to convert without one, use: " +
+                                 consoleProgram(argc > 0 ? argv[0] : nullptr) +
+                                 " [--vask] [--date] SOURCE OUTPUT\n";
+        std::fputs(said.c_str(), stderr);
         return 3;
     }
     zur::useReadingClock();

@@ -294,15 +294,25 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
     }
     std::thread committer(commitReady);
 
-    writeToStream(out, batchHeader(request.each.skipMissing));
+    // A report that cannot be written (its reader gone, its disk full) ends the batch as an
+    // interruption would, but gently: no further source starts, and those in hand are finished
+    // and put in place, so that what is said converted is.
+    int reportError = 0;
+    const auto writeReport = [&](const std::string& text) {
+        if (!writeToStream(out, text)) {
+            reportError = errno != 0 ? errno : EIO;
+            next = total;
+        }
+    };
+    writeReport(batchHeader(request.each.skipMissing));
     const auto start = std::chrono::steady_clock::now();
     bool anyFailed = false;
     std::size_t printed = 0;
     std::unique_lock lock(mutex);
-    while (printed < total) {
+    while (printed < total && reportError == 0) {
         finished.wait_for(lock, std::chrono::milliseconds(250));
         // Rows in the order given, each as soon as it and every row before it are done.
-        while (printed < total && results[printed]) {
+        while (printed < total && results[printed] && reportError == 0) {
             anyFailed = anyFailed || !*results[printed];
             const std::string row =
                 batchRow(request.sources[printed], *results[printed], request.each.skipMissing);
@@ -317,7 +327,7 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
             }
             results[printed].reset(); // a row printed needs no keeping
             ++printed;
-            writeToStream(out, row);
+            writeReport(row);
         }
         std::fflush(out);
         if (progress != nullptr) {
@@ -338,6 +348,14 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
     if (progress != nullptr) {
         std::fputs("\r\033[K", progress);
         std::fflush(progress);
+    }
+    if (reportError != 0) {
+        const std::size_t converted = sourcesConverted.load();
+        writeToStream(stderr, reportWriteFailure(reportError) +
+                                  "zurconvert-cli: " + std::to_string(converted) + " of " +
+                                  std::to_string(total) + " sources converted, " +
+                                  std::to_string(total - converted) + " not\n");
+        return 1;
     }
     return anyFailed ? 1 : 0;
 }

@@ -45,8 +45,10 @@ std::string batchRow(const std::string& source, const Result<ConversionResult>& 
 /// OutputCommit::commitGroup) or it failed; a progress line on `progress` (a terminal) when given;
 /// a source's warning, after its name, on `warnings` when given. A source that is no regular file
 /// (a FIFO, a device) fails without being opened, since opening it could wait forever. If the batch
-/// is interrupted (SIGINT, SIGTERM, SIGHUP), stderr says how many sources were converted. Returns 0
-/// when every source converted, 1 when any failed.
+/// is interrupted (SIGINT, SIGTERM, SIGHUP), stderr says how many sources were converted. When
+/// `out` cannot be written, no further source starts, those in hand are finished and put in
+/// place, and stderr says why and how many sources were converted. Returns 0 when every source
+/// converted and the report was written, 1 otherwise.
 int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
              std::FILE* warnings = nullptr);
 

@@ -1,5 +1,8 @@
 #include "figure_report.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace zur {
 
 std::string figureReport(const ConversionResult& result, bool countWithoutFlow) {
@@ -25,6 +28,13 @@ std::string failureReport(const RunError& error) {
         text += "; --times as-given shows them as written";
     }
     return text;
+}
+
+std::string reportWriteFailure(int error) {
+    return accessError(std::string("cannot write the report to standard output: ") +
+                       std::strerror(error != 0 ? error : EIO))
+               .message() +
+           "\n";
 }
 
 } // namespace zur

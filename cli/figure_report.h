@@ -14,4 +14,8 @@ std::string figureReport(const ConversionResult& result, bool countWithoutFlow);
 /// a flow the option that would leave such readings out.
 std::string failureReport(const RunError& error);
 
+/// The line, ending in LF, that says the report could not be written, for the `errno` the write
+/// gave (0 when it gave none).
+std::string reportWriteFailure(int error);
+
 } // namespace zur

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,11 +26,7 @@ bool writeOut(const std::string& text) {
     if (zur::writeToStream(stdout, text)) {
         return true;
     }
-    const int error = errno != 0 ? errno : EIO;
-    writeError(zur::accessError(std::string("cannot write the report to standard output: ") +
-                                std::strerror(error))
-                   .message() +
-               "\n");
+    writeError(zur::reportWriteFailure(errno));
     return false;
 }
 
@@ -49,15 +44,16 @@ int runBatch(const zur::CommandLine& line) {
         writeError("zurconvert-cli: " + *refusal + "\n" + zur::usageText());
         return 2;
     }
-    const int status =
-        zur::runBatch(batch, stdout, zur::isTerminal(stderr) ? stderr : nullptr, stderr);
-    return writeOut("") ? status : 1;
+    // A report that cannot be written is said, and the batch wound down, by the batch itself.
+    return zur::runBatch(batch, stdout, zur::isTerminal(stderr) ? stderr : nullptr, stderr);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     zur::useBinaryStandardStreams();
+    // A reader of the report that goes away (`| head`) is a failure to say, not a silent end.
+    zur::failWritesToClosedPipes();
     const zur::CommandLine line = zur::parseCommandLine(zur::commandLineArguments(argc, argv));
     switch (line.action) {
     case zur::CommandLine::Action::Help:

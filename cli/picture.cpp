@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include "module_path.h"
 #include "plot/plot_module.h"
 #include "runtime/platform.h"
 
@@ -31,11 +32,13 @@ struct PlotModule {
 };
 
 // Beside the program in a build, or where the package puts it.
+std::vector<std::string> modulePaths() {
+    return pictureModulePaths(programFolder(), ZUR_PLOT_MODULE_NAME, ZUR_PLOT_MODULE_FROM_BINDIR);
+}
+
 PlotModule findModule(std::string& problem) {
-    const std::string folder = programFolder() + pathSeparator();
     std::string refused; // a module of another version is the thing to say, found or not later
-    for (const std::string& candidate :
-         {folder + ZUR_PLOT_MODULE_NAME, folder + ZUR_PLOT_MODULE_FROM_BINDIR}) {
+    for (const std::string& candidate : modulePaths()) {
         void* module = loadModule(candidate, problem);
         if (module == nullptr) {
             continue;
@@ -76,8 +79,8 @@ Result<std::string> drawPicture(const HydrographLines& lines, const std::string&
                                 int height) {
     if (module.render == nullptr) {
         return fileAccessError(path, "cannot be drawn: pictures need the picture module " +
-                                         std::string(ZUR_PLOT_MODULE_NAME) +
-                                         " beside the program: " + moduleProblem);
+                                         std::string(ZUR_PLOT_MODULE_NAME) + ", looked for in " +
+                                         foldersOf(modulePaths()) + ": " + moduleProblem);
     }
     const PlotPicture picture(lines);
     char error[256] = {};

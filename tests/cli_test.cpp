@@ -448,6 +448,43 @@ Outcome runCliWithoutDisplay(const ScratchFolder& folder, const std::vector<std:
     return o;
 }
 
+#if defined(ZUR_WINDOW_PATH)
+// The window program without a display points to the console program, spelt as the window
+// program was started, so that the line can be run as it stands.
+struct NoDisplayCase {
+    const char* name;
+    std::string started; // a shell command's start, the window program in it
+    std::string console; // the console program as it is to be named
+};
+
+class WindowWithoutDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(WindowWithoutDisplayTest, SaysToUseTheConsoleProgramBesideIt) {
+    ScratchFolder folder;
+    const std::string err = folder.path(".err");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                GetParam().started + " 2>" + quoted(err);
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 3);
+    EXPECT_EQ(readFile(err), "zurconvert: no display is available to open the window on; to "
+                             "convert without one, use: " +
+                                 GetParam().console + " [--vask] [--date] SOURCE OUTPUT\n");
+}
+
+const std::string kWindowFolder = std::filesystem::path(ZUR_WINDOW_PATH).parent_path().string();
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, WindowWithoutDisplayTest,
+    ::testing::Values(
+        NoDisplayCase{"ByItsFullPath", quoted(ZUR_WINDOW_PATH), kWindowFolder + "/zurconvert-cli"},
+        // As ./run starts it, from the source folder.
+        NoDisplayCase{"FromTheFolderAbove",
+                      "sh -c 'cd \"$1\"/.. && exec build/zurconvert' sh " + quoted(kWindowFolder),
+                      "build/zurconvert-cli"},
+        NoDisplayCase{"FoundOnThePath", "PATH=" + quoted(kWindowFolder) + ":\"$PATH\" zurconvert",
+                      "zurconvert-cli"}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
+
 // The corners of the shaded skip in an SVG picture, moved by their group's translation.
 std::vector<std::pair<double, double>> skipCorners(const std::string& svg) {
     static const std::regex group(
@@ -645,6 +682,28 @@ TEST(CliTimesTest, TimesInUtcOrOnAFileWithoutZones) {
                          "--times as-given shows them as written\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path("oDate.txt")));
 }
+#if !defined(_WIN32)
+TEST(CliPictureTest, AMissingModuleNamesTheFoldersLookedIn) {
+    ScratchFolder folder;
+    // The program alone, with no module beside it nor where the package puts one.
+    const std::string program = folder.path("bin/zurconvert-cli");
+    std::filesystem::create_directory(folder.path("bin"));
+    std::filesystem::copy_file(ZUR_CLI_PATH, program);
+    const std::string err = folder.path("err");
+    const std::string command = quoted(program) + " --vask --plot " + quoted(folder.path("h.png")) +
+                                " " + quoted(examplePath("station.rdb")) + " " +
+                                quoted(folder.path("o")) + " >/dev/null 2>" + quoted(err);
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    const std::string said = readFile(err);
+    EXPECT_NE(said.find("cannot be drawn: pictures need the picture module zurconvert-plot.so, "
+                        "looked for in " +
+                        folder.path("bin") + " and " + folder.path("lib/")),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("/../"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(folder.path("o")));
+}
+#endif
 #ifdef ZUR_OLD_PLOT_MODULE
 TEST(CliPictureTest, AModuleOfAnotherVersionIsRefusedAndNothingIsWritten) {
     ScratchFolder folder;
@@ -1062,6 +1121,123 @@ TEST(CliBatchTest, AnInterruptedBatchSaysHowManySourcesWereConverted) {
     EXPECT_EQ(converted + notConverted, 4);
 }
 
+// A report whose reader goes away, as under `| head -2`: the program is not ended unannounced
+// but says so and exits 1, the files of a single run written; a batch starts no further source,
+// finishes and puts in place those in hand, and says how far it got.
+struct ClosedReportCase {
+    const char* name;
+    int sources; // 0: a single run
+    const char* jobs;
+    int linesRead; // before the reader goes away
+};
+
+class CliClosedReportTest : public ::testing::TestWithParam<ClosedReportCase> {};
+
+TEST_P(CliClosedReportTest, SaysSoAndFinishesWhatIsInHand) {
+    const ClosedReportCase& c = GetParam();
+    ScratchFolder folder;
+    std::vector<std::string> args = {ZUR_CLI_PATH, "--date"};
+    if (c.sources == 0) {
+        args.insert(args.end(), {examplePath("station.rdb"), folder.path("o")});
+    } else {
+        args.insert(args.end(), {"--batch", "-j", c.jobs});
+        // The first converts at once; each after it takes long enough (some 60 ms, 15 MB) that
+        // the reader is gone well before the last is due.
+        for (int i = 0; i < c.sources; ++i) {
+            const std::string name = std::string("s").append(std::to_string(i)).append(".rdb");
+            writeFile(folder.path(name), rowsSource(i == 0 ? 3 : 500000, "0123"));
+            args.push_back(folder.path(name));
+        }
+    }
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    if (c.linesRead == 0) {
+        ::close(report[0]); // gone before the program starts
+    }
+    const std::string err = folder.path(".err");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(report[1], STDOUT_FILENO);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(errFd, STDERR_FILENO);
+        if (c.linesRead > 0) {
+            ::close(report[0]);
+        }
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        ::signal(SIGPIPE, SIG_DFL); // as a shell starts it, whatever this test runner does
+        ::execv(ZUR_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (c.linesRead > 0) {
+        std::string out;
+        char buffer[4096];
+        while (std::count(out.begin(), out.end(), '\n') < c.linesRead) {
+            const ssize_t n = ::read(report[0], buffer, sizeof buffer);
+            ASSERT_GT(n, 0) << out;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(report[0]);
+    }
+    // Bounded: a program that waited on its report would be ended here, and the test fail.
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; (ended = ::waitpid(child, &status, WNOHANG)) == 0 && waited < 600;
+         ++waited) {
+        ::usleep(100000);
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "still running after a minute";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = readFile(err);
+    const std::string why = "Error 75: Path/File access error: cannot write the report to "
+                            "standard output: Broken pipe\n";
+    if (c.sources == 0) {
+        EXPECT_EQ(said, why);
+        EXPECT_TRUE(std::filesystem::exists(folder.path("oDate.txt")));
+        return;
+    }
+    // After any warnings of the sources reported.
+    const std::size_t at = said.find(why);
+    ASSERT_NE(at, std::string::npos) << said;
+    int converted = -1;
+    int total = -1;
+    int notConverted = -1;
+    ASSERT_EQ(std::sscanf(said.c_str() + at + why.size(),
+                          "zurconvert-cli: %d of %d sources converted, %d not\n", &converted,
+                          &total, &notConverted),
+              3)
+        << said;
+    EXPECT_EQ(said.back(), '\n');
+    EXPECT_EQ(total, c.sources);
+    EXPECT_EQ(converted + notConverted, total);
+    EXPECT_GE(converted, c.linesRead - 1) << "every row read was a source converted";
+    EXPECT_LT(converted, total) << "no further source was started";
+    // Every source said converted is in place, and no other.
+    int inPlace = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path(""))) {
+        const std::string name = entry.path().filename().string();
+        inPlace += name.size() > 8 && name.substr(name.size() - 8) == "Date.txt" ? 1 : 0;
+    }
+    EXPECT_EQ(inPlace, converted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, CliClosedReportTest,
+                         ::testing::Values(ClosedReportCase{"SingleRunReaderGoneAtOnce", 0, "", 0},
+                                           ClosedReportCase{"BatchReaderGoneAtOnce", 5, "2", 0},
+                                           ClosedReportCase{"BatchReaderGoneAfterTwoLines", 5, "1",
+                                                            2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // On a terminal (here a pseudo-terminal that script(1) gives it) one progress line is
 // updated in place and cleared at the end.
 TEST(CliBatchTest, OnATerminalOneProgressLineIsUpdatedAndCleared) {
@@ -1102,6 +1278,7 @@ ZUR_POSIX_ONLY(CliBatchCaseTest, ReportsAsExpected, "FIFOs and /dev/null among i
 ZUR_POSIX_ONLY(CliBatchTest, AnInterruptedBatchSaysHowManySourcesWereConverted,
                "fork, a pipe and SIGINT")
 ZUR_POSIX_ONLY(CliBatchTest, OnATerminalOneProgressLineIsUpdatedAndCleared, "script(1)")
+ZUR_POSIX_ONLY(CliClosedReportTest, SaysSoAndFinishesWhatIsInHand, "fork and SIGPIPE")
 #endif
 
 } // namespace

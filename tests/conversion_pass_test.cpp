@@ -397,6 +397,13 @@ INSTANTIATE_TEST_SUITE_P(
         GzipCase{"CorruptData", flipped(kGz, 5000), "", kInvalid},
         GzipCase{"CorruptCheck", flipped(kGz, kCheckAt), "", kInvalid},
         GzipCase{"GarbageAfterAMember", kGz + "junk", "", kInvalid},
+        // Zeros after the last member, as some download tools pad a file, are passed over.
+        GzipCase{"AZeroAfterTheLastMember", kGz + std::string(1, '\0'), kText, nullptr},
+        GzipCase{"ZerosOverSeveralReads", gzipMembers({kText, ""}) + std::string(300000, '\0'),
+                 kText, nullptr},
+        GzipCase{"JunkAfterTheZeros", kGz + std::string(4096, '\0') + "junk", "", kInvalid},
+        GzipCase{"AMemberAfterTheZeros", kGz + std::string(16, '\0') + kGz, "", kInvalid},
+        GzipCase{"ZerosAfterACutMember", cutShort(kGz, 3) + std::string(64, '\0'), "", kInvalid},
         // The text read before the damage fails on its own at line 5; the damage is the error.
         GzipCase{"BadTextBeforeTheCut", kBadGz.substr(0, kBadGz.size() / 2), "", kCutShort},
         GzipCase{"BadTextBeforeACorruptCheck", flipped(kBadGz, kBadGz.size() - 6), "", kInvalid}),

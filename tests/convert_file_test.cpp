@@ -75,6 +75,24 @@ TEST_F(ConvertFileTest, WithBothBoxesClearOnlyTheMessageShows) {
     EXPECT_TRUE(folder.names().empty());
 }
 
+// The figures and the picture were in the times of the choice before: they go, the files stay.
+TEST_F(ConvertFileTest, AnotherTimesChoiceClearsTheFiguresAndThePictureButNotTheFiles) {
+    chooseExample();
+    convert();
+    ASSERT_EQ(view.figure(Figure::SkipStart), "05/20/2011 08:30");
+    ASSERT_TRUE(view.hydrograph);
+    view.times = ShownTimes::Utc;
+    timesChosen(view);
+    for (const FigureSpec& figure : kFigures) {
+        EXPECT_EQ(view.figure(figure.id), "") << figure.label;
+    }
+    EXPECT_FALSE(view.hydrograph);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(selection.output, folder.path("station.rdb.Out.txt"));
+    EXPECT_EQ(readFile(folder.path("station.rdb.Out.txtDate.txt")),
+              readFile(dataPath("example.date.txt")));
+}
+
 TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
     chooseExample();
     convert();

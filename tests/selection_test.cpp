@@ -5,6 +5,7 @@
 #include "ui/file_check.h"
 #include "ui/input_file_chooser.h"
 #include "ui/output_file_naming.h"
+#include "ui/ui_texts.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -325,7 +326,7 @@ TEST_F(SelectionTest, DroppingOneFileChoosesItAndAnythingElseIsRefused) {
         bool onlyLocal;
     };
     for (const Drop& refused : {Drop{{folder.path("d.rdb"), folder.path("e.rdb")}, true},
-                                Drop{{folder.root().string()}, true},
+                                Drop{{folder.path("missing.rdb")}, true},
                                 Drop{{folder.path("d.rdb")}, false}, Drop{{}, true}}) {
         ScriptedUiServices local;
         ScriptedWindowView localView;
@@ -347,6 +348,61 @@ TEST_F(SelectionTest, DroppingOneFileChoosesItAndAnythingElseIsRefused) {
     EXPECT_EQ(view.inputFile, folder.path("d.rdb"));
     EXPECT_FALSE(view.convertEnabled);
 }
+
+// A folder or a device given at start or dropped is said to be one, as the console program says
+// it, rather than that it does not exist; a name that is not there is said so as before.
+struct GivenCase {
+    const char* name;
+    std::string path;  // in the scratch folder, unless it begins with '/'
+    const char* given; // the message when given at start, "{}" the path; "" when chosen
+    const char* dropped;
+};
+
+class GivenOrDroppedTest : public ::testing::TestWithParam<GivenCase> {};
+
+TEST_P(GivenOrDroppedTest, SaysWhatIsThere) {
+    const GivenCase& c = GetParam();
+    ScratchFolder folder;
+    writeFile(folder.path("file.rdb"), "x");
+    std::filesystem::create_directory(folder.path("sub.rdb"));
+    const std::string path = c.path.front() == '/' ? c.path : folder.path(c.path);
+    const auto said = [&](const char* text) { return fillText(text, {path}); };
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "given");
+        ScriptedUiServices ui;
+        ScriptedWindowView view;
+        const Selection after = dropped ? dropFiles(Selection{}, view, ui, {path}, true)
+                                        : openGivenFile(Selection{}, view, ui, path);
+        const std::string expected = said(dropped ? c.dropped : c.given);
+        if (expected.empty()) {
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_EQ(after.source, path);
+            continue;
+        }
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].prompt, expected);
+        EXPECT_EQ(after, Selection{});
+        EXPECT_EQ(view.inputFile, "");
+    }
+}
+
+std::vector<GivenCase> givenCases() {
+    const char* const folder = "Error 75: Path/File access error: '{}': is a folder, not a file";
+    std::vector<GivenCase> cases{{"AFile", "file.rdb", "", ""},
+                                 {"AFolder", "sub.rdb", folder, folder},
+                                 {"ANameNotThere", "missing.rdb",
+                                  "Error: Station-List File: \r\nmissing.rdb\r\nDoes Not Exist.",
+                                  "Please drop one file."}};
+#if !defined(_WIN32)
+    const char* const device =
+        "Error 75: Path/File access error: '{}': is not a regular file (a FIFO or a device)";
+    cases.push_back({"ADevice", "/dev/null", device, device});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GivenOrDroppedTest, ::testing::ValuesIn(givenCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zur

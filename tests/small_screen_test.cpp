@@ -5,7 +5,7 @@
 #include "test_support.h"
 #include "window/frm_convert.h"
 #include "window/hydrograph_view.h"
-#include "window/window_controls.h"
+#include "ui/window_controls.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -3,10 +3,10 @@
 #include "scripted_ui_services.h"
 #include "test_support.h"
 #include "ui/ui_texts.h"
+#include "ui/window_controls.h"
 #include "window/frm_convert.h"
 #include "window/hydrograph_view.h"
 #include "window/qt_ui_services.h"
-#include "window/window_controls.h"
 
 #include <QApplication>
 #include <QCategoryAxis>
@@ -90,7 +90,9 @@ TEST(WindowTest, EveryControlHasItsNameKindTextPlaceAndSize) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->inherits(qtClassOf(c.kind)));
         // A drop-down shows its first item.
-        EXPECT_EQ(textOf(w), QString::fromUtf8(c.caption).section('|', 0, 0));
+        EXPECT_EQ(
+            textOf(w),
+            QString::fromUtf8(c.caption.data(), qsizetype(c.caption.size())).section('|', 0, 0));
         EXPECT_EQ(w->geometry(), QRect(window.twips(c.left), window.twips(c.top),
                                        window.twips(c.width), window.twips(c.height)));
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {
@@ -348,6 +350,33 @@ TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource)
     EXPECT_TRUE(window.hydrograph()->isHidden());
 }
 
+// On the real widgets: choosing other times in the drop-down takes the figures and the picture
+// of the run before; the files written stay, and so do the paths and Convert.
+TEST(HydrographPanelTest, AnotherTimesChoiceTakesTheFiguresAndThePicture) {
+    testing::ScratchFolder folder;
+    ScriptedUiServices ui;
+    ConvertWindow window(ui);
+    window.show();
+    window.select(Selection{copyOfExample(folder), folder.path("out.txt")});
+    window.convertClicked();
+    ASSERT_EQ(window.findChild<QLineEdit*>("tbMaxFlow")->text(), "66.4");
+    ASSERT_FALSE(window.hydrograph()->isHidden());
+    auto* times = window.findChild<QComboBox*>("cbTimes");
+    QTest::keyClick(times, Qt::Key_Down); // as the person changes it from the keyboard
+    ASSERT_EQ(window.shownTimes(), ShownTimes::Standard);
+    for (const char* figure : {"tbSkip", "tbStart", "tbEnd", "tbSmallQChange", "tbLargestQChange",
+                               "tbMinFlow", "tbMaxFlow"}) {
+        EXPECT_EQ(window.findChild<QLineEdit*>(figure)->text(), "") << figure;
+    }
+    EXPECT_TRUE(window.hydrograph()->isHidden());
+    EXPECT_EQ(window.height(), window.twips(6216));
+    EXPECT_TRUE(window.findChild<QPushButton*>("cmdConvertFile")->isEnabled());
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
+              folder.path("station.rdb"));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.txtDate.txt", "station.rdb"}));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST(HydrographPanelTest, TheWindowNeverShrinksBelowItsControlsNorGrowsPastTheScreen) {
     testing::ScratchFolder folder;
     ScriptedUiServices ui;
@@ -493,7 +522,9 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt, "Please drop one file.");
     drop({QUrl::fromLocalFile(QString::fromStdString(folder.root().string()))});
-    EXPECT_EQ(ui.messages.size(), 2u);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].prompt, "Error 75: Path/File access error: '" +
+                                         folder.root().string() + "': is a folder, not a file");
     drop({QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb")))});
     EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
@@ -512,8 +543,14 @@ TEST(WindowTest, AFileGivenAtStartIsChosenAndAMissingOneIsSaidSo) {
     EXPECT_EQ(ui.messages[0].prompt,
               "Error: Station-List File: \r\nmissing.rdb\r\nDoes Not Exist.");
     EXPECT_EQ(window.selection(), Selection{});
+    // A folder is there, and is said to be one.
+    window.openFile(folder.root().string());
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].prompt, "Error 75: Path/File access error: '" +
+                                         folder.root().string() + "': is a folder, not a file");
+    EXPECT_EQ(ui.messages[1].title, "Error!");
     window.openFile(folder.path("given.rdb"));
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
               folder.path("given.rdb"));
     EXPECT_EQ(window.selection().source, folder.path("given.rdb"));

@@ -1,6 +1,7 @@
 #pragma once
-// The seven figures of a record, listed once: every front that shows them (the window's boxes,
-// the console report, the batch table) takes their order, labels and columns from here.
+// The seven figures of a record, listed once: every front that shows them (the window's boxes
+// and their captions, the console report, the batch table) takes their order, labels and columns
+// from here.
 
 #include <array>
 #include <cstddef>
@@ -26,22 +27,28 @@ struct FigureSpec {
     /// The tooltip of the window's box: what the figure means and its unit (the skip boxes
     /// have no captions, so it names them first).
     std::string_view windowTip;
+    /// The label beside the window's box; empty for the two skip boxes, which have none.
+    std::string_view windowCaption;
 };
 
 /// In the order every front shows them.
 inline constexpr FigureSpec kFigures[] = {
     {Figure::LongestSkip, "Longest Skip in Record", "longest_skip",
-     "The longest time between two consecutive readings, in days"},
+     "The longest time between two consecutive readings, in days", "Longest Skip in Record"},
     {Figure::SkipStart, "Skip Start", "skip_start",
-     "Skip start: the reading before the longest skip"},
-    {Figure::SkipEnd, "Skip End", "skip_end", "Skip end: the reading after the longest skip"},
+     "Skip start: the reading before the longest skip", ""},
+    {Figure::SkipEnd, "Skip End", "skip_end", "Skip end: the reading after the longest skip", ""},
     {Figure::SmallestChange, "Smallest Change in Flow", "smallest_change",
      "The smallest change in flow above 0 between consecutive readings, in the flow's unit; "
-     "empty when the flow never changes"},
+     "empty when the flow never changes",
+     "Smallest Change in Flow:"},
     {Figure::LargestChange, "Largest Change in Flow", "largest_change",
-     "The largest change in flow between consecutive readings, in the flow's unit"},
-    {Figure::MinimumFlow, "Min Flow", "min_flow", "The smallest flow, in the flow's unit"},
-    {Figure::MaximumFlow, "Max Flow", "max_flow", "The largest flow, in the flow's unit"},
+     "The largest change in flow between consecutive readings, in the flow's unit",
+     "Largest Change in Flow:"},
+    {Figure::MinimumFlow, "Min Flow", "min_flow", "The smallest flow, in the flow's unit",
+     "Min Flow:"},
+    {Figure::MaximumFlow, "Max Flow", "max_flow", "The largest flow, in the flow's unit",
+     "Max Flow:"},
 };
 
 inline constexpr std::size_t kFigureCount = std::size(kFigures);

@@ -42,6 +42,9 @@ void useBinaryStandardStreams();
 bool isTerminal(std::FILE* stream);
 /// Writes all of `text` and flushes; UTF-8 text shows as such in a Windows console too.
 bool writeToStream(std::FILE* stream, std::string_view text);
+/// A write to a pipe whose reader has gone fails with EPIPE rather than ending the process
+/// unannounced, so that the program can say so and finish what it has in hand.
+void failWritesToClosedPipes();
 
 /// Maps the pages of a fresh block at once, where the system can; only a hint.
 void mapPagesNow(char* block, std::size_t size);

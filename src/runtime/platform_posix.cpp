@@ -72,6 +72,10 @@ bool writeToStream(std::FILE* stream, std::string_view text) {
            std::fflush(stream) == 0 && !std::ferror(stream);
 }
 
+void failWritesToClosedPipes() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 void mapPagesNow(char* block, std::size_t size) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     // Only whole pages inside the block; a kernel without this advice just declines it.

@@ -247,6 +247,8 @@ bool writeToStream(std::FILE* stream, std::string_view text) {
     return true;
 }
 
+void failWritesToClosedPipes() {} // Windows has no such signal: the write fails already
+
 void mapPagesNow(char*, std::size_t) {} // the first touch of each page is cheap enough here
 
 namespace {

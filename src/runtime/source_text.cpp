@@ -142,7 +142,10 @@ private:
         std::memcpy(input.get(), firstBytes_.data(), firstBytes_.size());
         stream.next_in = reinterpret_cast<Bytef*>(input.get());
         stream.avail_in = static_cast<uInt>(firstBytes_.size());
-        bool inMember = true; // bytes of a member are due before the stream may end
+        // What the next bytes must be. Some download tools pad a file with zero bytes, which
+        // gzip itself passes over: once a member is followed by a zero, only zeros may follow.
+        enum class Due { Member, MemberOrEnd, Zeros };
+        Due due = Due::Member;
         for (;;) {
             Block* block = freeBlock();
             if (block == nullptr) {
@@ -159,7 +162,7 @@ private:
                         return;
                     }
                     if (count.value() == 0) {
-                        if (inMember) {
+                        if (due == Due::Member) {
                             fail(damaged("is cut short"));
                             return;
                         }
@@ -168,14 +171,27 @@ private:
                     }
                     stream.next_in = reinterpret_cast<Bytef*>(input.get());
                     stream.avail_in = static_cast<uInt>(count.value());
-                    inMember = true; // whatever follows a member must be another one
+                }
+                if (due == Due::MemberOrEnd) {
+                    due = *stream.next_in == 0 ? Due::Zeros : Due::Member;
+                }
+                if (due == Due::Zeros) {
+                    Bytef* const end = stream.next_in + stream.avail_in;
+                    if (std::find_if(stream.next_in, end, [](Bytef b) { return b != 0; }) != end) {
+                        fail(damaged("is invalid (other bytes after the zeros that follow its "
+                                     "last member)"));
+                        return;
+                    }
+                    stream.next_in = end;
+                    stream.avail_in = 0;
+                    continue;
                 }
                 const int status = ::inflate(&stream, Z_NO_FLUSH);
                 if (status == Z_STREAM_END) {
                     // Every member in turn: one compressor's output appended to another's is
                     // still one gzip file.
                     inflateReset(&stream);
-                    inMember = stream.avail_in > 0;
+                    due = Due::MemberOrEnd;
                 } else if (status != Z_OK && status != Z_BUF_ERROR) {
                     fail(damaged(std::string("is invalid (") +
                                  (stream.msg != nullptr ? stream.msg : "no reason given") + ")"));

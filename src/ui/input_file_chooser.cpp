@@ -39,6 +39,12 @@ std::optional<std::string> chooseSource(const Selection& selection, UiServices& 
 
 std::optional<std::string> droppedSource(const std::vector<std::string>& localFiles,
                                          bool onlyLocalFiles, UiServices& ui) {
+    if (onlyLocalFiles && localFiles.size() == 1) {
+        if (const auto why = notAFile(localFiles.front())) {
+            tell(ui, texts::kNotAFile, {*why});
+            return std::nullopt;
+        }
+    }
     if (!onlyLocalFiles || localFiles.size() != 1 || !isExistingFile(localFiles.front())) {
         tell(ui, texts::kDropOneFile);
         return std::nullopt;
@@ -60,6 +66,11 @@ std::optional<std::string> givenFile(const std::vector<std::string>& arguments) 
 
 Selection openGivenFile(const Selection& selection, WindowView& view, UiServices& ui,
                         const std::string& path) {
+    // A folder is there: saying it does not exist would send the person looking for it.
+    if (const auto why = notAFile(path)) {
+        tell(ui, texts::kNotAFile, {*why});
+        return selection;
+    }
     if (!isExistingFile(path)) {
         tell(ui, texts::kNoSuchSource, {fileNameOf(path)});
         return selection;

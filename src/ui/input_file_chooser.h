@@ -15,8 +15,9 @@ namespace zur {
 /// nothing once the user cancelled (after saying so).
 std::optional<std::string> chooseSource(const Selection& selection, UiServices& ui);
 
-/// One existing local file dropped on the window; anything else (several files, a folder,
-/// something not a local file) is refused with a message.
+/// One existing local file dropped on the window; anything else is refused with a message: a
+/// folder or a device said to be one, as the console program says it; several files or
+/// something not a local file with a plea for one file.
 std::optional<std::string> droppedSource(const std::vector<std::string>& localFiles,
                                          bool onlyLocalFiles, UiServices& ui);
 
@@ -25,7 +26,7 @@ std::optional<std::string> droppedSource(const std::vector<std::string>& localFi
 std::optional<std::string> givenFile(const std::vector<std::string>& arguments);
 
 /// A file given when the program started, chosen as the dialog would choose it: one that does
-/// not exist is said so, and the selection stays.
+/// not exist is said so, a folder or a device said to be one, and the selection stays.
 Selection openGivenFile(const Selection& selection, WindowView& view, UiServices& ui,
                         const std::string& path);
 

@@ -27,6 +27,8 @@ inline constexpr std::string_view kInputFilter =
     "(*.rdb *.rdb.gz)|*.rdb;*.rdb.gz";
 inline constexpr UiText kNoSuchSource{"Error: Station-List File: \r\n{}\r\nDoes Not Exist.",
                                       "Error!", MessageStyle::Warning};
+/// A folder or a device given or dropped, where the console program's words say what it is.
+inline constexpr UiText kNotAFile{"{}", "Error!", MessageStyle::Warning};
 inline constexpr UiText kSourceCancelled{"Error specifying file. Try Again",
                                          "Exit Sub:", MessageStyle::Critical};
 inline constexpr UiText kDropOneFile{"Please drop one file.", "Get ZUR File",

@@ -36,4 +36,8 @@ void showSelection(const Selection& before, const Selection& after, WindowView& 
     }
 }
 
+void timesChosen(WindowView& view) {
+    view.clearFigures();
+}
+
 } // namespace zur

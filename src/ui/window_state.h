@@ -55,4 +55,8 @@ public:
 /// waits for an output, and the figures of the old source go.
 void showSelection(const Selection& before, const Selection& after, WindowView& view);
 
+/// Another Times choice: the figures and the picture showed the times of the one before, so
+/// they go until the next conversion; the files written stay as they are.
+void timesChosen(WindowView& view);
+
 } // namespace zur

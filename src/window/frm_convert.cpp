@@ -3,9 +3,9 @@
 #include "ui/convert_file.h"
 #include "ui/input_file_chooser.h"
 #include "ui/output_file_naming.h"
+#include "ui/window_controls.h"
 #include "window/hydrograph_view.h"
 #include "window/qt_ui_services.h"
-#include "window/window_controls.h"
 #include "zurconvert.xpm"
 
 #include <QApplication>
@@ -60,6 +60,10 @@ protected:
     }
 };
 
+QString fromText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // A text box shows the beginning of a text longer than itself, as after its text is set.
 void setBoxText(QLineEdit* box, const std::string& text) {
     box->setText(QString::fromUtf8(text));
@@ -83,7 +87,7 @@ bool captionsFit(const QFont& font, double dpi) {
             continue; // a box's text may be longer than the box; a drop-down's items are shorter
         }
         const int room = qRound(control.width * dpi / kTwipsPerInch);
-        int needed = metrics.horizontalAdvance(QString::fromUtf8(control.caption));
+        int needed = metrics.horizontalAdvance(fromText(control.caption));
         needed += control.kind == ControlSpec::CheckBox ? checkExtra
                   : control.kind == ControlSpec::Button ? buttonExtra
                                                         : 0;
@@ -96,7 +100,7 @@ bool captionsFit(const QFont& font, double dpi) {
 
 // One control of the table, named and at its place on `parent`.
 QWidget* makeControl(QWidget* parent, const ConvertWindow& window, const ControlSpec& spec) {
-    const QString caption = QString::fromUtf8(spec.caption);
+    const QString caption = fromText(spec.caption);
     QWidget* control = nullptr;
     switch (spec.kind) {
     case ControlSpec::Label: {
@@ -110,7 +114,7 @@ QWidget* makeControl(QWidget* parent, const ConvertWindow& window, const Control
     case ControlSpec::LockedTextBox: {
         auto* box = new QLineEdit(parent);
         box->setReadOnly(spec.kind == ControlSpec::LockedTextBox); // still selectable, focusable
-        setBoxText(box, spec.caption);
+        setBoxText(box, std::string(spec.caption));
         control = box;
         break;
     }
@@ -132,7 +136,7 @@ QWidget* makeControl(QWidget* parent, const ConvertWindow& window, const Control
     }
     }
     control->setObjectName(spec.name);
-    control->setToolTip(QString::fromUtf8(spec.tip));
+    control->setToolTip(fromText(spec.tip));
     control->setGeometry(window.twips(spec.left), window.twips(spec.top), window.twips(spec.width),
                          window.twips(spec.height));
     return control;
@@ -223,6 +227,7 @@ void ConvertWindow::build() {
     onClick("cmdSpecifyOutput", &ConvertWindow::specifyOutputClicked);
     onClick("cmdConvertFile", &ConvertWindow::convertClicked);
     onClick("cmdExit", &ConvertWindow::exitClicked);
+    connect(timesList_, &QComboBox::currentIndexChanged, this, [this] { timesChosen(*this); });
 }
 
 void ConvertWindow::openFile(const std::string& path) {
@@ -368,7 +373,7 @@ void ConvertWindow::showFigure(Figure shown, const std::string& text) {
     setBoxText(figure, text);
     // The boxes keep their sizes; a figure cut off would read as another number, so the whole
     // of it leads the tooltip, before what the figure means.
-    const QString base = QString::fromUtf8(figureSpec(shown).windowTip);
+    const QString base = fromText(figureSpec(shown).windowTip);
     const QMargins margins = figure->textMargins();
     const int room = figure->width() - margins.left() - margins.right() -
                      2 * figure->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;

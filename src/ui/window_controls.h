@@ -1,11 +1,12 @@
 #pragma once
 // The window's controls as one table: the names a person or a test meets them by, their kinds,
-// captions and places, and the order Tab walks them in. The window is made from it and the
-// tests check the real widgets against it.
+// captions and places, and the order Tab walks them in. Every front's window is made from it
+// and the tests check the real controls against it. A figure's caption is the figure table's.
 
 #include "conversion/figures.h"
 
 #include <optional>
+#include <string_view>
 
 namespace zur {
 
@@ -16,10 +17,10 @@ inline constexpr const char* kContactAddress = "zur-help@example.org";
 struct ControlSpec {
     const char* name;
     enum Kind { Label, TextBox, LockedTextBox, CheckBox, Button, DropDown } kind;
-    const char* caption;               // a drop-down's items, separated by bars
+    std::string_view caption;          // a drop-down's items, separated by bars
     int left, top, width, height;      // twips
     std::optional<Figure> figure = {}; // the figure a box shows
-    const char* tip = "";
+    std::string_view tip = "";
 };
 
 // The window's controls in the order they are made: names, kinds, captions and places.
@@ -46,16 +47,21 @@ inline constexpr ControlSpec kControls[] = {
      {},
      "Export date-flow data file"},
     {"cmdConvertFile", ControlSpec::Button, "3. Convert File", 8760, 3960, 2892, 612},
-    {"Label6", ControlSpec::Label, "Smallest Change in Flow:", 120, 4080, 2532, 492},
+    {"Label6", ControlSpec::Label, figureSpec(Figure::SmallestChange).windowCaption, 120, 4080,
+     2532, 492},
     {"tbSmallQChange", ControlSpec::TextBox, "", 2880, 4080, 1332, 492, Figure::SmallestChange},
     {"cbVaskFile", ControlSpec::CheckBox, "Export VASK Input File", 5400, 4320, 3012, 372},
-    {"Label10", ControlSpec::Label, "Largest Change in Flow:", 120, 4800, 2532, 492},
+    {"Label10", ControlSpec::Label, figureSpec(Figure::LargestChange).windowCaption, 120, 4800,
+     2532, 492},
     {"tbLargestQChange", ControlSpec::TextBox, "", 2880, 4800, 1332, 492, Figure::LargestChange},
-    {"Label8", ControlSpec::Label, "Min Flow:", 4440, 4800, 972, 372},
+    {"Label8", ControlSpec::Label, figureSpec(Figure::MinimumFlow).windowCaption, 4440, 4800, 972,
+     372},
     {"tbMinFlow", ControlSpec::TextBox, "", 5520, 4800, 1212, 492, Figure::MinimumFlow},
-    {"Label9", ControlSpec::Label, "Max Flow:", 6960, 4800, 1092, 492},
+    {"Label9", ControlSpec::Label, figureSpec(Figure::MaximumFlow).windowCaption, 6960, 4800, 1092,
+     492},
     {"tbMaxFlow", ControlSpec::TextBox, "", 8160, 4800, 1212, 492, Figure::MaximumFlow},
-    {"Label5", ControlSpec::Label, "Longest Skip in Record", 120, 5400, 1812, 492},
+    {"Label5", ControlSpec::Label, figureSpec(Figure::LongestSkip).windowCaption, 120, 5400, 1812,
+     492},
     {"tbSkip", ControlSpec::TextBox, "", 2160, 5520, 1812, 492, Figure::LongestSkip},
     {"tbStart", ControlSpec::TextBox, "", 4320, 5520, 1932, 492, Figure::SkipStart},
     {"tbEnd", ControlSpec::TextBox, "", 6480, 5520, 1932, 492, Figure::SkipEnd},
