@@ -18,7 +18,7 @@ const std::string kLine = "01010000\t200910010015\tEST\tA\t2.61\t39.4\tA\t";
 
 class NullSink final : public zur::ByteSink {
 public:
-    bool write(const char*, std::size_t) override { return true; }
+    zur::Status write(const char*, std::size_t) override { return {}; }
 };
 
 void BM_FindLineEnd(benchmark::State& state) {
@@ -107,7 +107,7 @@ BENCHMARK(BM_WriteDateTimeText);
 
 // One parsed record, written again and again into a buffer in front of a sink that drops it.
 struct RowFixture {
-    RowFixture() { parser.parse(kLine, 1, record); }
+    RowFixture() { static_cast<void>(parser.parse(kLine, 1, record)); } // kLine is a reading
     zur::FlowRecordParser parser;
     zur::FlowRecord record;
     NullSink sink;

@@ -801,7 +801,7 @@ TEST(ConversionRunTest, WithoutUnnamedFilesATerminatedRunRemovesItsTemporaries) 
         ASSERT_GE(child, 0);
         if (child == 0) {
             NoUnnamedFileSystem fs;
-            run(fifo, folder.path("o.txt"), true, true, fs);
+            static_cast<void>(run(fifo, folder.path("o.txt"), true, true, fs)); // killed in it
             ::_exit(0);
         }
         // Feed the run until its temporaries are there, then stop it.

@@ -29,7 +29,7 @@ std::vector<std::string> linesOf(const std::string& bytes, std::size_t step) {
     LineReader reader(source);
     std::vector<std::string> lines;
     std::string_view line;
-    while (reader.next(line) == LineReader::Status::Line) {
+    while (reader.next(line) == LineStatus::Line) {
         lines.emplace_back(line);
         EXPECT_EQ(reader.lineNumber(), static_cast<std::int64_t>(lines.size()));
     }
@@ -67,10 +67,10 @@ TEST(LineReaderLimitTest, StopsAtALineLongerThanTheLimitWithoutReadingOn) {
     MemoryByteSource source(bytes);
     LineReader reader(source);
     std::string_view line;
-    ASSERT_EQ(reader.next(line), LineReader::Status::Line);
-    EXPECT_EQ(reader.next(line), LineReader::Status::TooLong);
+    ASSERT_EQ(reader.next(line), LineStatus::Line);
+    EXPECT_EQ(reader.next(line), LineStatus::TooLong);
     EXPECT_EQ(reader.lineNumber(), 2);
-    EXPECT_EQ(reader.next(line), LineReader::Status::TooLong);
+    EXPECT_EQ(reader.next(line), LineStatus::TooLong);
 }
 
 TEST(LineReaderLimitTest, ALineOfExactlyTheLimitIsRead) {
@@ -78,9 +78,9 @@ TEST(LineReaderLimitTest, ALineOfExactlyTheLimitIsRead) {
     MemoryByteSource source(bytes);
     LineReader reader(source);
     std::string_view line;
-    ASSERT_EQ(reader.next(line), LineReader::Status::Line);
+    ASSERT_EQ(reader.next(line), LineStatus::Line);
     EXPECT_EQ(line.size(), LineReader::kMaxLineLength);
-    EXPECT_EQ(reader.next(line), LineReader::Status::End);
+    EXPECT_EQ(reader.next(line), LineStatus::End);
 }
 
 TEST(LineReaderTest, LongLinesAmongShortOnesAreReadWhole) {
@@ -98,13 +98,13 @@ TEST(LineReaderTest, LongLinesAmongShortOnesAreReadWhole) {
     LineReader reader(source);
     std::string_view line;
     for (int i = 0; i < 5000; ++i) {
-        ASSERT_EQ(reader.next(line), LineReader::Status::Line);
+        ASSERT_EQ(reader.next(line), LineStatus::Line);
     }
     for (std::size_t i = 0; i < lengths.size(); ++i) {
-        ASSERT_EQ(reader.next(line), LineReader::Status::Line) << "line of " << lengths[i];
+        ASSERT_EQ(reader.next(line), LineStatus::Line) << "line of " << lengths[i];
         EXPECT_EQ(line, std::string(lengths[i], static_cast<char>('a' + i)));
     }
-    EXPECT_EQ(reader.next(line), LineReader::Status::End);
+    EXPECT_EQ(reader.next(line), LineStatus::End);
 }
 
 TEST(LineReaderTest, ManyLinesAcrossBufferRefillsKeepTheirBytesAndNumbers) {
@@ -116,10 +116,10 @@ TEST(LineReaderTest, ManyLinesAcrossBufferRefillsKeepTheirBytesAndNumbers) {
     LineReader reader(source);
     std::string_view line;
     for (int i = 0; i < 200000; ++i) {
-        ASSERT_EQ(reader.next(line), LineReader::Status::Line);
+        ASSERT_EQ(reader.next(line), LineStatus::Line);
         ASSERT_EQ(line, "line " + std::to_string(i));
     }
-    EXPECT_EQ(reader.next(line), LineReader::Status::End);
+    EXPECT_EQ(reader.next(line), LineStatus::End);
 }
 
 } // namespace

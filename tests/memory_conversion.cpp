@@ -16,16 +16,20 @@ Result<MemoryConversion> convertBytes(std::string_view source, const PassOptions
     OutputBuffer vask(vaskSink);
     OutputBuffer date(dateSink);
     RecordOutputs outputs(&vask, &date, [&](std::string_view head, std::size_t oldHeadSize) {
-        date.flush();
+        Status flushed = date.flush();
         dateSink.bytes.replace(0, oldHeadSize, head);
-        return Status();
+        return flushed;
     });
     auto pass = passOverSource(reader, outputs, options);
     if (!pass) {
         return pass.error();
     }
-    vask.flush();
-    date.flush();
+    if (Status flushed = vask.flush(); !flushed) {
+        return flushed.error();
+    }
+    if (Status flushed = date.flush(); !flushed) {
+        return flushed.error();
+    }
     return MemoryConversion{std::move(pass.value()), std::move(vaskSink.bytes),
                             std::move(dateSink.bytes)};
 }

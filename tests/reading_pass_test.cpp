@@ -75,9 +75,9 @@ struct Pass {
 
     Result<PassResult> run(const ScriptedReader& reader, bool skipMissing = false) {
         RecordOutputs outputs(&vask, &date, [&](std::string_view head, std::size_t oldSize) {
-            date.flush();
+            Status flushed = date.flush();
             dateSink.bytes.replace(0, oldSize, head);
-            return Status();
+            return flushed;
         });
         if (Status started = outputs.start(); !started) {
             return started.error();
@@ -87,8 +87,7 @@ struct Pass {
             return read.error();
         }
         auto result = pass.finish(static_cast<std::int64_t>(reader.script.size()) + 1);
-        vask.flush();
-        date.flush();
+        EXPECT_TRUE(vask.flush().ok() && date.flush().ok());
         return result;
     }
 };

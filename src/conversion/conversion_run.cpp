@@ -147,9 +147,6 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
                        PassOptions{request.flowColumn, request.skipMissing, summary.get(),
                                    request.times, request.parameter, request.station});
     if (!converted) {
-        if (Status done = outputs.writeFailure(); !done) {
-            return done.error();
-        }
         return converted.error();
     }
     const PassResult& result = converted.value();
@@ -167,8 +164,8 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
         if (!bytes) {
             return bytes.error();
         }
-        if (!picture->append(bytes.value())) {
-            return outputs.writeFailure().error();
+        if (Status written = picture->append(bytes.value()); !written) {
+            return written.error();
         }
     }
     if (Status written = outputs.finishWriting(); !written) {

@@ -114,14 +114,14 @@ Status readCsv(LineReader& reader, ReadingCollector& collector) {
     bool commentSinceBlank = false;
     std::string_view line;
     for (;;) {
-        const LineReader::Status status = reader.next(line);
-        if (status == LineReader::Status::End) {
+        const LineStatus status = reader.next(line);
+        if (status == LineStatus::End) {
             break;
         }
-        if (status == LineReader::Status::TooLong) {
+        if (status == LineStatus::TooLong) {
             return subscriptOutOfRange(reader.lineNumber(), "not a data line: longer than 1 MiB");
         }
-        if (status == LineReader::Status::ReadFailed) {
+        if (status == LineStatus::ReadFailed) {
             return reader.readFailure();
         }
         const std::int64_t lineNumber = reader.lineNumber();

@@ -23,7 +23,8 @@ std::string dateHeader(std::string_view lastStation);
 std::string datePathFor(std::string_view outputPath);
 
 /// "U<station>.<parameter>", year, month, day, minute of the day, flow text; TAB between.
-/// The record must be a parsed one: its minute of the day lies in 0..1439.
+/// The record must be a parsed one: its minute of the day lies in 0..1439. False once the
+/// output has failed (its written() says why), as for DateRowWriter::append.
 bool appendVaskRow(OutputBuffer& out, const FlowRecord& record);
 
 /// Writes Date rows: the default date-time text, TAB, the flow text. Keeps the text of the

@@ -11,24 +11,14 @@ RecordOutputs::RecordOutputs(OutputBuffer* vask, OutputBuffer* date, HeadReplace
     }
 }
 
-RunError RecordOutputs::unwritten() {
-    return accessError("an output file cannot be written");
-}
-
 Status RecordOutputs::start() {
-    if (vask_ != nullptr && !vask_->append(kVaskHeader)) {
-        return unwritten();
-    }
-    return {};
+    return vask_ != nullptr ? vask_->append(kVaskHeader) : Status();
 }
 
 Status RecordOutputs::writeDateHeader(std::string_view station) {
     dateHeaderWritten_ = true;
     headerStation_.assign(station);
-    if (!date_->append(dateHeader(station))) {
-        return unwritten();
-    }
-    return {};
+    return date_->append(dateHeader(station));
 }
 
 Status RecordOutputs::finish(std::string_view lastStation) {

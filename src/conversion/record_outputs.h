@@ -39,10 +39,10 @@ public:
             }
         }
         if (vask_ != nullptr && !appendVaskRow(*vask_, record)) {
-            return unwritten();
+            return vask_->written();
         }
         if (dateRows_ && !dateRows_->append(record)) {
-            return unwritten();
+            return date_->written();
         }
         return {};
     }
@@ -53,7 +53,6 @@ public:
 
 private:
     Status writeDateHeader(std::string_view station);
-    static RunError unwritten();
 
     OutputBuffer* vask_;
     OutputBuffer* date_;

@@ -221,9 +221,11 @@ Result<SourceLayout> chooseLayout(std::string_view names, std::string_view defin
 }
 
 RunError tooFewFields(std::int64_t line, std::size_t fields, std::string_view wanted) {
-    return subscriptOutOfRange(line, "not a data line: " + std::to_string(fields) +
-                                         (fields == 1 ? " field" : " fields") + " where " +
-                                         std::string(wanted));
+    RunError failure = subscriptOutOfRange(line, "not a data line: " + std::to_string(fields) +
+                                                     (fields == 1 ? " field" : " fields") +
+                                                     " where " + std::string(wanted));
+    failure.cause = ErrorCause::TooFewFields;
+    return failure;
 }
 
 RunError notANamedBlock(std::string_view definitions, std::string_view firstData,

@@ -10,8 +10,8 @@ namespace zur {
 TabReader::TabReader(LineReader& lines, TabReadOptions options)
     : lines_(lines), options_(std::move(options)) {}
 
-Status TabReader::unreadLine(LineReader::Status status) const {
-    if (status == LineReader::Status::TooLong) {
+Status TabReader::unreadLine(LineStatus status) const {
+    if (status == LineStatus::TooLong) {
         return subscriptOutOfRange(lines_.lineNumber(), "not a data line: longer than 1 MiB");
     }
     return lines_.readFailure();
@@ -190,7 +190,7 @@ Status TabReader::readingAfterBlanks() {
     const std::int64_t blankLine = pendingBlankLine_;
     pendingBlankLine_ = 0;
     if (!done) {
-        if (done.error().number == kSubscriptOutOfRange) {
+        if (done.error().cause == ErrorCause::TooFewFields) {
             return subscriptOutOfRange(blankLine, "empty line among the readings");
         }
         return done;

@@ -64,7 +64,7 @@ private:
     void blockStart(std::string_view line);
     Status firstReading(std::string_view line);
     Status readingAfterBlanks();
-    Status unreadLine(LineReader::Status status) const;
+    Status unreadLine(LineStatus status) const;
 
     bool startsBlock(std::string_view line) const {
         return !blockKey_.empty() && sameBytes(line.substr(0, line.find('\t')), blockKey_);
@@ -111,9 +111,9 @@ template <ReadingSink Sink> Status TabReader::read(Sink& sink) {
     FlowRecord record;
     std::string_view line;
     for (;;) {
-        const LineReader::Status status = lines_.next(line);
-        if (status != LineReader::Status::Line) {
-            return status == LineReader::Status::End ? Status() : unreadLine(status);
+        const LineStatus status = lines_.next(line);
+        if (status != LineStatus::Line) {
+            return status == LineStatus::End ? Status() : unreadLine(status);
         }
         if (!inReadings_ || isCommentLine(line) || isBlankLine(line) ||
             (namedChosen_ && startsBlock(line))) {

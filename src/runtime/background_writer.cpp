@@ -24,7 +24,7 @@ void BackgroundWriter::run() {
         const char* data = data_;
         const std::size_t size = size_;
         const Job job = job_;
-        const bool skip = !failure_;
+        const bool skip = failure_.has_value();
         lock.unlock();
         Status done;
         if (job == Job::Release) {
@@ -33,8 +33,8 @@ void BackgroundWriter::run() {
             done = job == Job::Sync ? file_.syncData() : file_.write(data, size);
         }
         lock.lock();
-        if (!done && failure_) {
-            failure_ = std::move(done);
+        if (!done && !failure_) {
+            failure_ = done.error();
         }
         busy_ = false;
         changed_.notify_all();
@@ -44,8 +44,8 @@ void BackgroundWriter::run() {
 Status BackgroundWriter::start(Job job, const char* data, std::size_t size) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
-    if (job == Job::Write && !failure_) {
-        return failure_;
+    if (job == Job::Write && failure_) {
+        return *failure_;
     }
     job_ = job;
     data_ = data;
@@ -60,17 +60,18 @@ Status BackgroundWriter::write(const char* data, std::size_t size) {
 }
 
 void BackgroundWriter::startSync() {
-    start(Job::Sync, nullptr, 0);
+    // A write that failed already shows at wait(); the sync goes ahead regardless.
+    static_cast<void>(start(Job::Sync, nullptr, 0));
 }
 
 void BackgroundWriter::startRelease() {
-    start(Job::Release, nullptr, 0);
+    static_cast<void>(start(Job::Release, nullptr, 0));
 }
 
 Status BackgroundWriter::wait() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
-    return failure_;
+    return failure_ ? Status(*failure_) : Status();
 }
 
 } // namespace zur

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace zur {
@@ -43,7 +44,7 @@ private:
     std::size_t size_ = 0;
     Job job_ = Job::Write;
     bool busy_ = false;
-    Status failure_; // of the first job that failed; later writes are skipped
+    std::optional<RunError> failure_; // of the first job that failed; later writes are skipped
     bool stopping_ = false;
     std::thread thread_;
 };

@@ -29,7 +29,7 @@ void OutputBuffer::growCurrentBlock(std::size_t atLeast) {
 }
 
 bool OutputBuffer::makeRoom(std::size_t size) {
-    if (!flush()) {
+    if (!flush().ok()) {
         return false;
     }
     if (static_cast<std::size_t>(limit_ - next_) < size) {
@@ -38,18 +38,18 @@ bool OutputBuffer::makeRoom(std::size_t size) {
     return true;
 }
 
-bool OutputBuffer::flush() {
-    if (failed_) {
-        return false;
+Status OutputBuffer::flush() {
+    if (failure_) {
+        return *failure_;
     }
     char* const block = blocks_[current_].get();
     const auto size = static_cast<std::size_t>(next_ - block);
     if (size == 0) {
-        return true;
+        return {};
     }
-    if (!sink_.write(block, size).ok()) {
-        failed_ = true;
-        return false;
+    if (Status done = sink_.write(block, size); !done) {
+        failure_ = done.error();
+        return done;
     }
     current_ = 1 - current_;
     if (blockSizes_[current_] < capacity_) {
@@ -58,7 +58,7 @@ bool OutputBuffer::flush() {
         next_ = blocks_[current_].get();
         limit_ = next_ + blockSizes_[current_];
     }
-    return true;
+    return {};
 }
 
 void OutputBuffer::letGoOfBlocks() {
@@ -70,10 +70,10 @@ void OutputBuffer::letGoOfBlocks() {
     limit_ = nullptr;
 }
 
-bool OutputBuffer::append(std::string_view text) {
+Status OutputBuffer::append(std::string_view text) {
     while (!text.empty()) {
         if (next_ == limit_ && !makeRoom(1)) {
-            return false;
+            return written();
         }
         const std::size_t room = static_cast<std::size_t>(limit_ - next_);
         const std::size_t step = text.size() < room ? text.size() : room;
@@ -81,7 +81,7 @@ bool OutputBuffer::append(std::string_view text) {
         next_ += step;
         text.remove_prefix(step);
     }
-    return !failed_;
+    return written();
 }
 
 } // namespace zur

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,8 @@ public:
 
 /// Collects output in a block and hands it on when full, then fills a second block while the
 /// sink may still be writing the first. Blocks start small and grow, up to the capacity, while
-/// the output goes on. Once the sink fails, nothing more is written and
-/// reserve() answers nullptr; the sink keeps what went wrong.
+/// the output goes on. Once the sink fails, nothing more is written, reserve() answers nullptr
+/// and every call gives the sink's error.
 class OutputBuffer {
 public:
     // Blocks that stay in the processor's cache while they are filled and copied out cost far
@@ -48,12 +49,13 @@ public:
     }
     void commit(char* end) { next_ = end; }
 
-    bool append(std::string_view text);
-    bool flush();
+    Status append(std::string_view text);
+    Status flush();
     /// Frees the blocks once everything is flushed and the sink is done with them; a later
     /// write gets fresh ones.
     void letGoOfBlocks();
-    bool failed() const { return failed_; }
+    /// Done while every write so far went through; else the error the sink gave.
+    Status written() const { return failure_ ? Status(*failure_) : Status(); }
 
 private:
     bool makeRoom(std::size_t size);
@@ -66,7 +68,7 @@ private:
     int current_ = 0;
     char* next_;
     char* limit_;
-    bool failed_ = false;
+    std::optional<RunError> failure_;
 };
 
 } // namespace zur

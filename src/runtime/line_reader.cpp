@@ -42,7 +42,7 @@ bool LineReader::fill() {
     filledOnce_ = true;
     Result<std::size_t> count = source_.read(end_, capacity_ - kept);
     if (!count) {
-        final_ = Status::ReadFailed;
+        final_ = LineStatus::ReadFailed;
         readFailure_ = count.error();
         return false;
     }
@@ -74,7 +74,7 @@ Result<std::size_t> LineReader::readBytes(char* buffer, std::size_t size) {
         begin_ += count;
         return count;
     }
-    if (final_ == Status::ReadFailed) {
+    if (final_ == LineStatus::ReadFailed) {
         return readFailure_;
     }
     if (atEof_) {
@@ -83,14 +83,14 @@ Result<std::size_t> LineReader::readBytes(char* buffer, std::size_t size) {
     return source_.read(buffer, size);
 }
 
-LineReader::Status LineReader::nextSlow(std::string_view& line) {
-    const Status status = readLine(line);
-    steady_ = status == Status::Line && !atStart_ && !skipLineFeed_;
+LineStatus LineReader::nextSlow(std::string_view& line) {
+    const LineStatus status = readLine(line);
+    steady_ = status == LineStatus::Line && !atStart_ && !skipLineFeed_;
     return status;
 }
 
-LineReader::Status LineReader::readLine(std::string_view& line) {
-    if (final_ != Status::Line) {
+LineStatus LineReader::readLine(std::string_view& line) {
+    if (final_ != LineStatus::Line) {
         return final_;
     }
     for (;;) {
@@ -98,7 +98,7 @@ LineReader::Status LineReader::readLine(std::string_view& line) {
             !atEof_ && ((skipLineFeed_ && begin_ == end_) || (atStart_ && end_ - begin_ < 3));
         if (needMore) {
             if (!fill()) {
-                return Status::ReadFailed;
+                return LineStatus::ReadFailed;
             }
             continue;
         }
@@ -119,7 +119,7 @@ LineReader::Status LineReader::readLine(std::string_view& line) {
             const auto length = static_cast<std::size_t>(stop - begin_);
             ++lineNumber_;
             if (length > kMaxLineLength) {
-                return final_ = Status::TooLong;
+                return final_ = LineStatus::TooLong;
             }
             line = std::string_view(begin_, length);
             char* after = begin_ + length + 1;
@@ -132,26 +132,26 @@ LineReader::Status LineReader::readLine(std::string_view& line) {
             }
             begin_ = after;
             scanned_ = 0;
-            return Status::Line;
+            return LineStatus::Line;
         }
         const auto pending = static_cast<std::size_t>(end_ - begin_);
         if (pending > kMaxLineLength) {
             ++lineNumber_;
-            return final_ = Status::TooLong;
+            return final_ = LineStatus::TooLong;
         }
         if (atEof_) {
             if (pending == 0) {
-                return final_ = Status::End;
+                return final_ = LineStatus::End;
             }
             ++lineNumber_;
             line = std::string_view(begin_, pending);
             begin_ = end_;
             scanned_ = 0;
-            return Status::Line;
+            return LineStatus::Line;
         }
         scanned_ = pending;
         if (!fill()) {
-            return Status::ReadFailed;
+            return LineStatus::ReadFailed;
         }
     }
 }

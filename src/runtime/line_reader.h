@@ -14,18 +14,20 @@
 
 namespace zur {
 
+/// What LineReader::next() found: a line, the end, or (for good) a line too long or a read
+/// that failed.
+enum class LineStatus { Line, End, TooLong, ReadFailed };
+
 class LineReader {
 public:
     /// No line of a real source comes near this; anything longer is not a data file, and
     /// stopping here keeps memory bounded whatever the source holds.
     static constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
 
-    enum class Status { Line, End, TooLong, ReadFailed };
-
     explicit LineReader(ByteSource& source);
 
     /// The next line, valid until the next call. TooLong and ReadFailed are final.
-    Status next(std::string_view& line) {
+    LineStatus next(std::string_view& line) {
         // The usual case, decided here: the line and the byte after its end are in the buffer.
         if (steady_) {
             const char* const stop = findLineEnd(begin_, end_);
@@ -34,7 +36,7 @@ public:
                 ++lineNumber_;
                 line = std::string_view(begin_, length);
                 begin_ += length + ((stop[0] == '\r' && stop[1] == '\n') ? 2 : 1);
-                return Status::Line;
+                return LineStatus::Line;
             }
         }
         return nextSlow(line);
@@ -55,8 +57,8 @@ public:
     const RunError& readFailure() const { return readFailure_; }
 
 private:
-    Status nextSlow(std::string_view& line);
-    Status readLine(std::string_view& line);
+    LineStatus nextSlow(std::string_view& line);
+    LineStatus readLine(std::string_view& line);
     bool fill();
 
     ByteSource& source_;
@@ -67,7 +69,7 @@ private:
     std::size_t scanned_ = 0; // bytes after begin_ already known to hold no line end
     std::int64_t lineNumber_ = 0;
     bool atEof_ = false;
-    Status final_ = Status::Line; // once End, TooLong or ReadFailed, always that
+    LineStatus final_ = LineStatus::Line; // once End, TooLong or ReadFailed, always that
     RunError readFailure_;
     bool skipLineFeed_ = false; // the last line ended in a CR at the end of the buffer
     bool atStart_ = true;

@@ -8,7 +8,8 @@ namespace zur {
 struct OutputCommit::Output {
     Output(FileSystem& fs, std::string path)
         : file(fs, std::move(path)), writer(file), buffer(writer) {}
-    ~Output() { writer.wait(); } // the writer may still read the buffer's last block
+    // The writer may still read the buffer's last block; what it made of it no longer matters.
+    ~Output() { static_cast<void>(writer.wait()); }
     AtomicFile file;
     BackgroundWriter writer;
     OutputBuffer buffer;
@@ -27,22 +28,15 @@ Result<OutputBuffer*> OutputCommit::open(std::string targetPath) {
     return &outputs_.back()->buffer;
 }
 
-Status OutputCommit::writeFailure() {
-    for (const auto& output : outputs_) {
-        if (output->buffer.failed()) {
-            return output->writer.wait();
-        }
-    }
-    return {};
-}
-
 Status OutputCommit::replaceHead(const OutputBuffer* buffer, std::string_view head,
                                  std::size_t oldHeadSize) {
     const auto owner = std::find_if(outputs_.begin(), outputs_.end(), [buffer](const auto& output) {
         return &output->buffer == buffer;
     });
     std::unique_ptr<Output>& old = *owner;
-    old->buffer.flush();
+    if (Status flushed = old->buffer.flush(); !flushed) {
+        return flushed;
+    }
     if (Status written = old->writer.wait(); !written) {
         return written;
     }
@@ -62,7 +56,7 @@ Status OutputCommit::replaceHead(const OutputBuffer* buffer, std::string_view he
 
 void OutputCommit::startSyncing(const OutputBuffer* except) {
     for (const auto& output : outputs_) {
-        if (&output->buffer != except && output->buffer.flush()) {
+        if (&output->buffer != except && output->buffer.flush().ok()) {
             output->writer.startSync();
         }
     }
@@ -70,8 +64,8 @@ void OutputCommit::startSyncing(const OutputBuffer* except) {
 
 Status OutputCommit::finishWriting() {
     for (const auto& output : outputs_) {
-        if (!output->buffer.flush()) {
-            return output->writer.wait();
+        if (Status flushed = output->buffer.flush(); !flushed) {
+            return flushed;
         }
     }
     for (const auto& output : outputs_) {
@@ -154,8 +148,8 @@ Status writeWholeFile(const std::string& path, std::string_view bytes, FileSyste
     if (!opened) {
         return opened.error();
     }
-    if (!opened.value()->append(bytes)) {
-        return commit.writeFailure();
+    if (Status written = opened.value()->append(bytes); !written) {
+        return written;
     }
     return commit.commit();
 }

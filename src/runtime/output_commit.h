@@ -48,9 +48,6 @@ public:
     /// Opens the temporary of one more output; its buffer lives as long as the commit.
     Result<OutputBuffer*> open(std::string targetPath);
 
-    /// The error of the first output whose buffer could not be written, if any did.
-    Status writeFailure();
-
     /// Makes the output that `buffer` (from open()) writes begin with `head` in place of its
     /// first `oldHeadSize` bytes: it is rewritten into a fresh temporary, and `buffer` is not
     /// to be used again. Call before commit().

@@ -24,6 +24,7 @@ enum class ErrorCause {
     Other,
     ReadingWithoutFlow, // converting again with such readings left out would get further
     TimesNeedZones,     // times shown otherwise than as written need a zone column
+    TooFewFields,       // a line of fewer fields than a reading has
 };
 
 struct RunError {
@@ -52,7 +53,7 @@ RunError damagedFile(std::string_view path, std::string_view what);
 RunError subscriptOutOfRange(std::int64_t line, std::string_view what);
 
 /// Either a value or the error that stopped it: the one shape every fallible call returns.
-template <class T> class Result {
+template <class T> class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::move(value)) {}
     Result(RunError error) : state_(std::move(error)) {}
@@ -68,7 +69,7 @@ private:
 };
 
 /// A step with nothing to give back: done, or the error that stopped it.
-template <> class Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(RunError error) : error_(std::move(error)) {}

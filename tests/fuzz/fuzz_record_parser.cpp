@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zur::FlowRecord record;
     std::string_view line;
     std::int64_t lines = 0;
-    while (reader.next(line) == zur::LineReader::Status::Line) {
+    while (reader.next(line) == zur::LineStatus::Line) {
         if (reader.lineNumber() != ++lines ||
             line.find_first_of("\r\n") != std::string_view::npos) {
             std::abort();
