@@ -10,7 +10,7 @@
 namespace zur {
 
 struct MemoryConversion {
-    PassResult pass;
+    ConversionResult pass;
     std::string vask;
     std::string date;
 };

@@ -73,7 +73,7 @@ struct Pass {
     OutputBuffer date{dateSink};
     HydrographSummary picture;
 
-    Result<PassResult> run(const ScriptedReader& reader, bool skipMissing = false) {
+    Result<ConversionResult> run(const ScriptedReader& reader, bool skipMissing = false) {
         RecordOutputs outputs(&vask, &date, [&](std::string_view head, std::size_t oldSize) {
             Status flushed = date.flush();
             dateSink.bytes.replace(0, oldSize, head);
@@ -104,7 +104,7 @@ TEST(ReadingPassTest, KeepsASeriesPerStationAndNamesTheLastInTheDateFile) {
     Pass pass;
     const auto result = pass.run(reader);
     ASSERT_TRUE(result) << result.error().message();
-    const PassResult& r = result.value();
+    const ConversionResult& r = result.value();
     EXPECT_EQ(r.recordCount, 5);
     EXPECT_EQ(r.outOfOrder, 1);
     EXPECT_EQ(r.firstOutOfOrderLine, 4);

@@ -1,5 +1,9 @@
 #include "conversion/block_comments.h"
 
+#include "conversion/source_layout.h"
+
+#include <optional>
+
 namespace zur {
 
 namespace {
@@ -33,36 +37,12 @@ std::string trimmed(std::string_view text) {
     return std::string(text);
 }
 
-// The words of a column name "N_PPPPP" or "N_PPPPP_SSSSS"; empty when it has another form.
-std::vector<std::string_view> seriesWords(std::string_view column) {
-    std::vector<std::string_view> words;
-    for (;;) {
-        const std::size_t underscore = column.find('_');
-        words.push_back(column.substr(0, underscore));
-        if (underscore == std::string_view::npos) {
-            break;
-        }
-        column.remove_prefix(underscore + 1);
-    }
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        for (const char c : words[i]) {
-            if (c < '0' || c > '9') {
-                return {};
-            }
-        }
-        if (words[i].empty() || (i > 0 && words[i].size() != 5)) {
-            return {};
-        }
-    }
-    return words.size() == 2 || words.size() == 3 ? words : std::vector<std::string_view>{};
-}
-
 } // namespace
 
 BlockNames namesFromComments(const std::vector<std::string>& comments, std::string_view agency,
                              std::string_view station, std::string_view flowColumn) {
     BlockNames names;
-    const std::vector<std::string_view> series = seriesWords(flowColumn);
+    const std::optional<SeriesColumn> series = seriesColumnOf(flowColumn);
     for (const std::string& comment : comments) {
         std::string_view text = std::string_view(comment).substr(1); // after the "#"
         const std::string_view first = nextWord(text);
@@ -70,8 +50,9 @@ BlockNames namesFromComments(const std::vector<std::string>& comments, std::stri
         if (names.siteName.empty() && !agency.empty() && first == agency && second == station) {
             names.siteName = trimmed(text);
         }
-        if (names.flowDescription.empty() && !series.empty() && first == series[0] &&
-            second == series[1] && (series.size() == 2 || nextWord(text) == series[2])) {
+        if (names.flowDescription.empty() && series && first == series->series &&
+            second == series->parameter &&
+            (series->statistic.empty() || nextWord(text) == series->statistic)) {
             names.flowDescription = trimmed(text);
         }
     }

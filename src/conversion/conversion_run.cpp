@@ -149,7 +149,7 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
     if (!converted) {
         return converted.error();
     }
-    const PassResult& result = converted.value();
+    ConversionResult& result = converted.value();
     std::optional<HydrographLines> lines;
     if (wantLines) {
         lines = summary->lines(result.flowColumn, result.hasSkip, result.skipStart, result.skipEnd);
@@ -171,14 +171,10 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
     if (Status written = outputs.finishWriting(); !written) {
         return written.error();
     }
-    ConversionResult done{
-        result.recordCount, result.withoutFlow, result.flowColumn,         result.figures,
-        std::nullopt,       result.outOfOrder,  result.firstOutOfOrderLine};
-    done.warnings = result.warnings;
     if (request.wantHydrograph) {
-        done.hydrograph = std::move(lines);
+        result.hydrograph = std::move(lines);
     }
-    return PreparedConversion{std::move(commit), std::move(done)};
+    return PreparedConversion{std::move(commit), std::move(result)};
 }
 
 Result<ConversionResult> runConversion(const ConversionRequest& request, FileSystem& fs) {

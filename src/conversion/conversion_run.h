@@ -2,6 +2,7 @@
 // The conversion run: a source file in, the chosen output files out, the seven figures back.
 // This is what the window's Convert button and the console program both call.
 
+#include "conversion/conversion_result.h"
 #include "conversion/flow_statistics.h"
 #include "conversion/hydrograph.h"
 #include "runtime/file_system.h"
@@ -38,18 +39,6 @@ struct ConversionRequest {
     /// caller's that loads libraries meanwhile holds the loader's lock, which starting a thread
     /// waits for, and so must not begin before.
     std::function<void()> passStarting{};
-};
-
-struct ConversionResult {
-    std::int64_t recordCount = 0; // the readings kept
-    std::int64_t withoutFlow = 0; // the readings left out for want of a flow
-    std::string flowColumn;       // the flow columns' names, each once, where the file names them
-    FigureTexts figures;
-    std::optional<HydrographLines> hydrograph; // when wanted
-    std::int64_t outOfOrder = 0; // readings not later than the one before them in their series
-    std::int64_t firstOutOfOrderLine = 0;
-    /// What the source's reader says besides, one line each ("Warning: ..."), in its order.
-    std::vector<std::string> warnings{};
 };
 
 /// What a front says, once, of a run that converted with readings out of time order:

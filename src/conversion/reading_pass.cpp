@@ -48,7 +48,7 @@ Status ReadingPass::takeWithoutFlow(const FlowRecord&, std::int64_t, RunError wh
     return {};
 }
 
-Result<PassResult> ReadingPass::finish(std::int64_t endLine) {
+Result<ConversionResult> ReadingPass::finish(std::int64_t endLine) {
     if (result_.recordCount == 0 && result_.withoutFlow > 0) {
         return subscriptOutOfRange(endLine, "no data records: none of the " +
                                                 std::to_string(result_.withoutFlow) +

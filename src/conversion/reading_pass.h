@@ -3,6 +3,7 @@
 // station, the count of readings out of time order, the picture's summary and both outputs'
 // rows. It holds nothing that grows with the record but the names of its stations.
 
+#include "conversion/conversion_result.h"
 #include "conversion/flow_statistics.h"
 #include "conversion/hydrograph.h"
 #include "conversion/readings.h"
@@ -24,23 +25,6 @@ struct PassSettings {
     bool skipMissing = false;
     /// Fed every reading kept, when a picture is wanted.
     HydrographSummary* hydrograph = nullptr;
-};
-
-struct PassResult {
-    std::int64_t recordCount = 0; // the readings kept
-    std::int64_t withoutFlow = 0; // the readings left out for want of a flow
-    std::string flowColumn;       // the flow columns' names, each once, where the source names them
-    bool hasSkip = false;         // the longest skip's readings, for the picture
-    DateTime skipStart;
-    DateTime skipEnd;
-    FigureTexts figures;
-    /// Readings not later than the one before them in their series, and the first one's line.
-    std::int64_t outOfOrder = 0;
-    std::int64_t firstOutOfOrderLine = 0;
-    std::string lastStation;   // the station of the last reading kept
-    std::int64_t stations = 0; // how many stations the readings kept name
-    /// What the reader says of the source besides, one line each ("Warning: ...").
-    std::vector<std::string> warnings{};
 };
 
 /// A reading sink (readings.h). A reading of another station than the one before it begins a
@@ -70,7 +54,7 @@ public:
 
     /// After the last reading; `endLine` is the line after the source's last. Error 9 when no
     /// reading was kept.
-    Result<PassResult> finish(std::int64_t endLine);
+    Result<ConversionResult> finish(std::int64_t endLine);
 
 private:
     void newStation(std::string_view station);
@@ -79,7 +63,7 @@ private:
     bool skipMissing_;
     HydrographSummary* hydrograph_;
     FlowStatistics statistics_;
-    PassResult result_;
+    ConversionResult result_;
     bool started_ = false;
     std::string lastStation_;
     std::unordered_set<std::string> stations_;

@@ -25,7 +25,7 @@ private:
 
 } // namespace
 
-Result<PassResult> passOverServiceSource(LineReader& lines, SourceForm form, ReadingPass& pass,
+Result<ConversionResult> passOverServiceSource(LineReader& lines, SourceForm form, ReadingPass& pass,
                                          const PassOptions& options) {
     if (!options.flowColumn.empty()) {
         return subscriptOutOfRange(1, "--flow-column names a column of a tab-separated file; a "

@@ -14,7 +14,7 @@ namespace zur {
 /// Reads the source of `lines` (not yet read from) in `form` and passes its record. Faults of
 /// reading the source come first; then those of the record. `--flow-column` names a column of
 /// the tab-separated layouts only: with it this is error 9 at line 1.
-Result<PassResult> passOverServiceSource(LineReader& lines, SourceForm form, ReadingPass& pass,
+Result<ConversionResult> passOverServiceSource(LineReader& lines, SourceForm form, ReadingPass& pass,
                                          const PassOptions& options);
 
 } // namespace zur

@@ -143,18 +143,28 @@ std::vector<std::string_view> splitFields(std::string_view line) {
     }
 }
 
-std::string parameterCodeOf(std::string_view columnName) {
+std::optional<SeriesColumn> seriesColumnOf(std::string_view columnName) {
     const std::size_t first = columnName.find('_');
-    if (first != std::string_view::npos && allDigits(columnName.substr(0, first))) {
-        const std::string_view rest = columnName.substr(first + 1);
-        const std::string_view code = rest.substr(0, 5);
-        if (code.size() == 5 && allDigits(code) &&
-            (rest.size() == 5 ||
-             (rest.size() == 11 && rest[5] == '_' && allDigits(rest.substr(6))))) {
-            return std::string(code);
-        }
+    if (first == std::string_view::npos || !allDigits(columnName.substr(0, first))) {
+        return std::nullopt;
     }
-    return "00060";
+    const std::string_view rest = columnName.substr(first + 1);
+    const std::string_view code = rest.substr(0, 5);
+    if (code.size() != 5 || !allDigits(code)) {
+        return std::nullopt;
+    }
+    if (rest.size() == 5) {
+        return SeriesColumn{columnName.substr(0, first), code, {}};
+    }
+    if (rest.size() == 11 && rest[5] == '_' && allDigits(rest.substr(6))) {
+        return SeriesColumn{columnName.substr(0, first), code, rest.substr(6)};
+    }
+    return std::nullopt;
+}
+
+std::string parameterCodeOf(std::string_view columnName) {
+    const auto column = seriesColumnOf(columnName);
+    return column ? std::string(column->parameter) : std::string("00060");
 }
 
 int SourceLayout::fieldsNeeded() const {

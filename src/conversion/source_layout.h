@@ -14,6 +14,7 @@
 #include "runtime/run_error.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,9 +45,19 @@ struct SourceLayout {
 /// The shape of a named reading time: one of its three forms, by its characters alone.
 bool hasNamedTimeShape(std::string_view text);
 
-/// The parameter code of a named column: the five digits after the first underscore of
-/// "N_PPPPP" or "N_PPPPP_SSSSS" (the archive's series number, parameter, statistic), else
-/// "00060", discharge, as the older layout always is.
+/// A named column of a series, "N_PPPPP" or "N_PPPPP_SSSSS": the archive's series number (digits),
+/// the parameter's five digits and the statistic's five (empty without one).
+struct SeriesColumn {
+    std::string_view series;
+    std::string_view parameter;
+    std::string_view statistic;
+};
+
+/// The parts of a column name of that form; nothing for a name of any other form.
+std::optional<SeriesColumn> seriesColumnOf(std::string_view columnName);
+
+/// The parameter code of a named column of a series, else "00060", discharge, as the older
+/// layout always is.
 std::string parameterCodeOf(std::string_view columnName);
 
 /// The fields of a line, split on TAB.

@@ -8,9 +8,10 @@ namespace zur {
 
 namespace {
 
-Result<PassResult> passOverTab(LineReader& lines, ReadingPass& pass, const PassOptions& options) {
-    TabReader reader(lines, TabReadOptions{options.flowColumn, options.times,
-                                           options.hydrograph != nullptr, options.parameter});
+Result<ConversionResult> passOverTab(LineReader& lines, ReadingPass& pass,
+                                     const PassOptions& options) {
+    TabReader reader(
+        lines, TabReadOptions{options.flowColumn, options.times, options.hydrograph != nullptr, options.parameter});
     if (Status done = reader.read(pass); !done) {
         return done.error();
     }
@@ -20,8 +21,8 @@ Result<PassResult> passOverTab(LineReader& lines, ReadingPass& pass, const PassO
     return pass.finish(reader.endLine());
 }
 
-Result<PassResult> passOverForm(LineReader& lines, RecordOutputs& outputs,
-                                const PassOptions& options) {
+Result<ConversionResult> passOverForm(LineReader& lines, RecordOutputs& outputs,
+                                      const PassOptions& options) {
     if (Status started = outputs.start(); !started) {
         return started.error();
     }
@@ -45,8 +46,8 @@ Result<PassResult> passOverForm(LineReader& lines, RecordOutputs& outputs,
 
 } // namespace
 
-Result<PassResult> passOverSource(LineReader& lines, RecordOutputs& outputs,
-                                  const PassOptions& options) {
+Result<ConversionResult> passOverSource(LineReader& lines, RecordOutputs& outputs,
+                                        const PassOptions& options) {
     auto result = passOverForm(lines, outputs, options);
     if (!result) {
         if (Status done = lines.source().failureInRest(); !done) {

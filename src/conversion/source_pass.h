@@ -32,7 +32,7 @@ struct PassOptions {
 /// Reads the source of `lines` to its end into `outputs` (started here). The first fault of the
 /// source ends the pass with its error, unless the source fails further on (a damaged
 /// compressed stream): then that is the error. An output that fails ends it too.
-Result<PassResult> passOverSource(LineReader& lines, RecordOutputs& outputs,
-                                  const PassOptions& options = {});
+Result<ConversionResult> passOverSource(LineReader& lines, RecordOutputs& outputs,
+                                        const PassOptions& options = {});
 
 } // namespace zur
