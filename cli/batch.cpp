@@ -102,7 +102,7 @@ std::string batchOutputPath(const std::string& source, const std::string& output
     } else if (!isPathSeparator(folder.back()) && fileNameStart(folder) != folder.size()) {
         folder += pathSeparator();
     }
-    return folder + fileNameOf(source) + ".Out.txt";
+    return folder + outputNameFor(fileNameOf(source));
 }
 
 std::vector<std::string> passOverOwnOutputs(BatchRequest& request) {

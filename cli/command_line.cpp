@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "conversion/output_files.h"
 #include "picture.h"
 
 #include <array>
@@ -29,6 +30,47 @@ constexpr int kMaxPlotSide = 10000;
 
 bool within(int number, int lowest, int highest) {
     return number >= lowest && number <= highest;
+}
+
+// The help's lines are at most this long, so that they stay within 80 columns.
+constexpr std::size_t kHelpWidth = 57;
+
+// `text` broken at blanks into lines of at most kHelpWidth.
+std::string wrapped(std::string_view text) {
+    std::string lines;
+    std::size_t lineStart = 0;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        text = blank == std::string_view::npos ? "" : text.substr(blank + 1);
+        if (lines.size() > lineStart) {
+            if (lines.size() - lineStart + 1 + word.size() > kHelpWidth) {
+                lines += '\n';
+                lineStart = lines.size();
+            } else {
+                lines += ' ';
+            }
+        }
+        lines += word;
+    }
+    return lines;
+}
+
+// --times' help, naming the window's zones as the table of choices gives them.
+const std::string& timesHelp() {
+    static const std::string help = [] {
+        std::string text = "show the readings' times as-given (as written, the default), in "
+                           "their zone's standard time, in utc, or at a zone's fixed offset:";
+        for (const ShownTimesChoice& choice : shownTimesChoices()) {
+            if (choice.times.kind() == ShownTimes::Kind::Fixed) {
+                text.append(" ").append(choice.word).append(",");
+            }
+        }
+        text += " a daylight name (EDT, ...), GMT or UTC+hh:mm; in both files and every figure; "
+                "needs readings with a zone (tz_cd); any case";
+        return wrapped(text);
+    }();
+    return help;
 }
 
 const std::array kOptions = {
@@ -88,15 +130,14 @@ const std::array kOptions = {
                    line.request.station = id;
                    return std::string();
                }},
-    OptionSpec{"--times", "WHICH", Synopsis::Both, "[--times as-given|standard|utc]",
-               "--times WHICH",
-               "show the readings' times as-given (as written, the\n"
-               "default), in their zone's standard time or in UTC: in\n"
-               "both files and every figure; needs a tz_cd column",
+    OptionSpec{"--times", "WHICH", Synopsis::Both, "[--times as-given|standard|utc|ZONE]",
+               "--times WHICH", timesHelp(),
                [](CommandLine& line, std::string_view word) {
                    const auto times = shownTimesOfWord(word);
                    if (!times) {
-                       return "--times takes as-given, standard or utc: " + std::string(word);
+                       return "--times takes as-given, standard, utc, a zone such as EST or "
+                              "UTC+hh:mm: " +
+                              std::string(word);
                    }
                    line.request.times = *times;
                    return std::string();
@@ -354,7 +395,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             return badUsage("--plot draws one record, not a batch");
         }
         if (!files) {
-            return badUsage("The VASK file and/or Date file option(s) must be selected");
+            return badUsage(std::string(kNoOutputChosen));
         }
         if (paths.empty()) {
             return badUsage("expected at least one SOURCE");
@@ -372,7 +413,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return badUsage("--plot-size needs --plot");
     }
     if (!files && request.picturePath.empty()) {
-        return badUsage("The VASK file and/or Date file option(s) must be selected");
+        return badUsage(std::string(kNoOutputChosen));
     }
     const std::size_t wanted = files ? 2 : 1;
     if (paths.size() < wanted) {

@@ -373,6 +373,49 @@ TEST(CliServiceFormsTest, CsvAndGeoJsonOfTheSameReadingsConvertAlikeCompressedOr
                           "with --parameter CODE\n");
 }
 
+TEST(CliServiceFormsTest, UtcReadingsAtAZoneEqualTheTabDownloadInStandardTime) {
+    ScratchFolder folder;
+    writeFile(folder.path("site.rdb"),
+              "agency_cd\tsite_no\tdatetime\ttz_cd\t69928_00060\t69928_00060_cd\r\n"
+              "5s\t15s\t20d\t6s\t14n\t10s\r\n"
+              "USGS\t01646500\t2026-03-08 01:30\tEST\t10.5\tA\r\n"
+              "USGS\t01646500\t2026-03-08 01:45\tEST\t10.6\tA\r\n"
+              "USGS\t01646500\t2026-03-08 03:00\tEDT\t10.7\tA\r\n"
+              "USGS\t01646500\t2026-03-08 03:15\tEDT\t10.8\tA\r\n");
+    writeFile(folder.path("site.csv"), "monitoring_location_id,time,value\n"
+                                       "USGS-01646500,2026-03-08 07:00:00+00:00,10.7\n"
+                                       "USGS-01646500,2026-03-08 06:30:00+00:00,10.5\n"
+                                       "USGS-01646500,2026-03-08 07:15:00+00:00,10.8\n"
+                                       "USGS-01646500,2026-03-08 06:45:00+00:00,10.6\n");
+    const auto tab = runCli(folder, {"--vask", "--date", "--times", "standard",
+                                     folder.path("site.rdb"), folder.path("t")});
+    const auto csv = runCli(
+        folder, {"--vask", "--date", "--times", "EST", folder.path("site.csv"), folder.path("c")});
+    ASSERT_EQ(tab.status, 0) << tab.err;
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.err, "");
+    EXPECT_EQ(csv.out, tab.out);
+    EXPECT_EQ(readFile(folder.path("c")), readFile(folder.path("t")));
+    EXPECT_EQ(readFile(folder.path("cDate.txt")), readFile(folder.path("tDate.txt")));
+    EXPECT_NE(readFile(folder.path("c")).find("\t2026\t03\t08\t120\t10.7\r\n"), std::string::npos);
+
+    // Local times at two offsets, shown as written, are warned of; standard time cannot be
+    // told from an offset.
+    writeFile(folder.path("local.csv"), "monitoring_location_id,time,value\n"
+                                        "USGS-01646500,2026-03-08 01:45:00-05:00,10.6\n"
+                                        "USGS-01646500,2026-03-08 03:00:00-04:00,10.7\n");
+    const auto local = runCli(folder, {"--vask", folder.path("local.csv"), folder.path("l")});
+    EXPECT_EQ(local.status, 0);
+    EXPECT_EQ(local.err, "Warning: the record's times are written at more than one UTC offset; "
+                         "--times ZONE shows them at one\n");
+    const auto standard = runCli(
+        folder, {"--vask", "--times", "standard", folder.path("local.csv"), folder.path("l")});
+    EXPECT_EQ(standard.status, 1);
+    EXPECT_EQ(standard.err, "Error 9: Subscript out of range: line 2: showing times in standard "
+                            "time needs each reading's own zone, which a UTC offset does not "
+                            "name: name the zone instead (--times EST)\n");
+}
+
 TEST(CliServiceFormsTest, AFailedRunWritesOnlyItsError) {
     ScratchFolder folder;
     writeFile(folder.path("bad.csv"), serviceCsv() + ",,USGS-01646500,00060,00011,"
@@ -672,6 +715,19 @@ TEST(CliTimesTest, TimesInUtcOrOnAFileWithoutZones) {
               std::string::npos);
     EXPECT_NE(readFile(folder.path("uDate.txt")).find("11/4/2012 6:00:00 AM\t12\r\n"),
               std::string::npos);
+
+    // At a fixed zone, named in any case: 01:00 EST is 00:00 CST.
+    const auto central =
+        runCli(folder, {"--times", "Cst", "--vask", folder.path("zoned.rdb"), folder.path("c")});
+    EXPECT_EQ(central.status, 0) << central.err;
+    EXPECT_NE(central.out.find("Skip Start: 11/03/2012 23:30\n"), std::string::npos) << central.out;
+    EXPECT_NE(readFile(folder.path("c")).find("U01010000.00060\t2012\t11\t04\t0\t12\r\n"),
+              std::string::npos);
+    const auto unknown =
+        runCli(folder, {"--times", "CET", "--vask", folder.path("zoned.rdb"), folder.path("x")});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--times takes"), std::string::npos) << unknown.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.path("x")));
 
     const auto older = runCli(
         folder, {"--times", "standard", "--date", examplePath("station.rdb"), folder.path("o")});

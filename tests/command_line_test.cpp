@@ -120,9 +120,26 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"TimesUtcInABatch",
                   {"--batch", "--times", "utc", "--date", "a"},
                   "date times=utc batch <a>"},
-        ParseCase{"TimesUnknown",
+        ParseCase{"TimesInAnyCase",
                   {"--times", "UTC", "--date", "s", "o"},
-                  "bad: --times takes as-given, standard or utc: UTC"},
+                  "date times=utc source=s output=o"},
+        ParseCase{"TimesAtAZone",
+                  {"--times=est", "--date", "s", "o"},
+                  "date times=EST source=s output=o"},
+        ParseCase{"TimesAtADaylightZoneInABatch",
+                  {"--batch", "--times", "Akdt", "--date", "a"},
+                  "date times=AKDT batch <a>"},
+        ParseCase{"TimesAtAnOffset",
+                  {"--times", "utc-03:30", "--date", "s", "o"},
+                  "date times=UTC-03:30 source=s output=o"},
+        ParseCase{"TimesUnknown",
+                  {"--times", "CET", "--date", "s", "o"},
+                  "bad: --times takes as-given, standard, utc, a zone such as EST or UTC+hh:mm: "
+                  "CET"},
+        ParseCase{"TimesOffsetOutOfRange",
+                  {"--times", "UTC+24:00", "--date", "s", "o"},
+                  "bad: --times takes as-given, standard, utc, a zone such as EST or UTC+hh:mm: "
+                  "UTC+24:00"},
         ParseCase{"TimesMissing", {"--date", "s", "o", "--times"}, "bad: --times needs a value"},
         ParseCase{"BatchJobsEveryWay",
                   {"--batch", "--date", "-j", "3", "-j4", "-j=5", "--jobs", "6", "--jobs=7", "a"},
@@ -171,11 +188,11 @@ TEST(CommandLineTest, TheUsageLineAndHelpShowEveryOption) {
     EXPECT_EQ(usageText(),
               "usage: zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
               "                      [--parameter CODE] [--station ID]\n"
-              "                      [--times as-given|standard|utc]\n"
+              "                      [--times as-given|standard|utc|ZONE]\n"
               "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] SOURCE [OUTPUT]\n"
               "       zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
               "                      [--parameter CODE] [--station ID]\n"
-              "                      [--times as-given|standard|utc]\n"
+              "                      [--times as-given|standard|utc|ZONE]\n"
               "                      --batch [-j N] [--output-dir DIR] SOURCE...\n");
     const std::string help = helpText();
     EXPECT_EQ(help.rfind(usageText(), 0), 0u);

@@ -215,7 +215,39 @@ INSTANTIATE_TEST_SUITE_P(
             "U01010000.00060\t2012\t12\t31\t1380\t1\r\nU01010000.00060\t2013\t01\t01\t30\t2\r\n",
             "12/31/2012 11:00:00 PM\t1\r\n1/1/2013 12:30:00 AM\t2\r\n",
             "12/31/2012 23:00",
-            "01/01/2013 00:30"}),
+            "01/01/2013 00:30"},
+        ShownCase{
+            "AtEasternStandardTimeFromPacificDaylightTimeOnAcrossADay",
+            ShownTimes::fixed(-5 * 3600, "EST"),
+            {{"2012-07-01 21:30", "PDT", "1"}, {"2012-07-01 22:00", "PDT", "2"}},
+            "U01010000.00060\t2012\t07\t01\t1410\t1\r\nU01010000.00060\t2012\t07\t02\t0\t2\r\n",
+            "7/1/2012 11:30:00 PM\t1\r\n7/2/2012\t2\r\n",
+            "07/01/2012 23:30",
+            "07/02/2012 00:00"},
+        ShownCase{
+            "AtAnOffsetOnAcrossAYear",
+            ShownTimes::fixed(5 * 3600 + 1800),
+            {{"2012-12-31 13:15", "EST", "1"}, {"2012-12-31 13:45", "EST", "2"}},
+            "U01010000.00060\t2012\t12\t31\t1425\t1\r\nU01010000.00060\t2013\t01\t01\t15\t2\r\n",
+            "12/31/2012 11:45:00 PM\t1\r\n1/1/2013 12:15:00 AM\t2\r\n",
+            "12/31/2012 23:45",
+            "01/01/2013 00:15"},
+        ShownCase{
+            "AtAnOffsetMoreThanADayOn",
+            ShownTimes::fixed(23 * 3600),
+            {{"2012-03-01 22:00", "HST", "1"}, {"2012-03-01 22:15", "HST", "2"}},
+            "U01010000.00060\t2012\t03\t03\t420\t1\r\nU01010000.00060\t2012\t03\t03\t435\t2\r\n",
+            "3/3/2012 7:00:00 AM\t1\r\n3/3/2012 7:15:00 AM\t2\r\n",
+            "03/03/2012 07:00",
+            "03/03/2012 07:15"},
+        ShownCase{
+            "AtAnOffsetMoreThanADayBack",
+            ShownTimes::fixed(-23 * 3600),
+            {{"2013-01-01 00:30", "ChST", "1"}, {"2013-01-01 00:45", "ChST", "2"}},
+            "U01010000.00060\t2012\t12\t30\t930\t1\r\nU01010000.00060\t2012\t12\t30\t945\t2\r\n",
+            "12/30/2012 3:30:00 PM\t1\r\n12/30/2012 3:45:00 PM\t2\r\n",
+            "12/30/2012 15:30",
+            "12/30/2012 15:45"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShownTimesTest, ABlockWithoutZonesCannotShowThemOtherwise) {
@@ -239,6 +271,18 @@ TEST(ShownTimesTest, ABlockWithoutZonesCannotShowThemOtherwise) {
         EXPECT_EQ(result.error().description, description);
         EXPECT_EQ(result.error().cause, ErrorCause::TimesNeedZones);
         EXPECT_TRUE(convert(source, ShownTimes::AsGiven));
+    }
+    // A fixed zone or offset needs zones alike, and the error names it.
+    const std::pair<ShownTimes, std::string> fixed[] = {
+        {ShownTimes::fixed(-5 * 3600, "EST"), "EST (UTC-05:00)"},
+        {ShownTimes::fixed(-(3 * 3600 + 1800)), "UTC-03:30"}};
+    for (const auto& [times, named] : fixed) {
+        const auto result = convert(kUnzonedHead + unzoned({{"2012-07-01 00:30", "", "1"}}), times);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().description,
+                  "Subscript out of range: line 3: showing times in " + named +
+                      " needs a time-zone column (tz_cd), and this block has none");
+        EXPECT_EQ(result.error().cause, ErrorCause::TimesNeedZones);
     }
 }
 

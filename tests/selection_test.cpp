@@ -48,7 +48,9 @@ TEST_F(SelectionTest, ChoosingAFileSetsTitleFolderAndPath) {
     const OpenFileRequest& s = ui.dialog.shown[0];
     EXPECT_EQ(s.title, "Get ZUR File");
     EXPECT_EQ(s.filter, "All Files (*.*)|*.*|Text Files(*.txt)|*.txt|Data Files (*.dat)|*.dat|"
-                        "RDB Data Files (*.rdb *.rdb.gz)|*.rdb;*.rdb.gz");
+                        "RDB Data Files (*.rdb *.rdb.gz)|*.rdb;*.rdb.gz|CSV Files (*.csv)|*.csv;"
+                        "*.csv.gz|GeoJSON Files (*.json, *.geojson)|*.json;*.geojson;*.json.gz;"
+                        "*.geojson.gz");
     EXPECT_EQ(s.proposedName, "StationNumberDate.rdb");
     EXPECT_EQ(s.folder, "");
 }

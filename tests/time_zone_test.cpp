@@ -1,8 +1,10 @@
-// The zones a zone column may name, and the shift of a shown time.
+// The zones a zone column may name, the choices of how times are shown, and their shifts.
 
 #include "conversion/time_zone.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace zur {
@@ -59,24 +61,83 @@ TEST(TimeZoneTest, EveryZoneOfTheTableReadsAsItself) {
     }
 }
 
-TEST(TimeZoneTest, ShownTimesShiftByTheZone) {
+TEST(ShownTimesTest, ShiftByTheZoneOrTheOffsetWritten) {
     const TimeZone edt = *timeZoneOf("EDT");
     const TimeZone est = *timeZoneOf("EST");
     const TimeZone chst = *timeZoneOf("ChST");
-    EXPECT_EQ(shownShift(edt, ShownTimes::AsGiven), 0);
-    EXPECT_EQ(shownShift(edt, ShownTimes::Standard), -3600);
-    EXPECT_EQ(shownShift(est, ShownTimes::Standard), 0);
-    EXPECT_EQ(shownShift(edt, ShownTimes::Utc), 4 * 3600);
-    EXPECT_EQ(shownShift(chst, ShownTimes::Utc), -10 * 3600);
+    const ShownTimes atEst = *shownTimesOfWord("EST");
+    const ShownTimes atPlus0530 = *shownTimesOfWord("UTC+05:30");
+    struct Row {
+        const TimeZone& zone;
+        ShownTimes times;
+        std::int32_t shift;
+    };
+    for (const Row& row : std::initializer_list<Row>{
+             {edt, ShownTimes::AsGiven, 0},
+             {edt, ShownTimes::Standard, -3600},
+             {est, ShownTimes::Standard, 0},
+             {edt, ShownTimes::Utc, 4 * 3600},
+             {chst, ShownTimes::Utc, -10 * 3600},
+             {edt, atEst, -3600},
+             {est, atEst, 0},
+             {chst, atEst, -15 * 3600},
+             {est, atPlus0530, 10 * 3600 + 1800},
+         }) {
+        SCOPED_TRACE(std::string(row.zone.name) + " shown as " + shownTimesWord(row.times));
+        EXPECT_EQ(shownShift(row.zone, row.times), row.shift);
+        // A time written with the zone's offset moves alike, but for standard time, which an
+        // offset cannot say.
+        const auto atOffset = shownShiftAtOffset(row.zone.offsetSeconds, row.times);
+        if (row.times == ShownTimes::Standard) {
+            EXPECT_FALSE(atOffset);
+        } else {
+            EXPECT_EQ(atOffset, row.shift);
+        }
+    }
 }
 
-TEST(TimeZoneTest, TheWordsOfTheOption) {
-    for (const ShownTimes times : {ShownTimes::AsGiven, ShownTimes::Standard, ShownTimes::Utc}) {
-        EXPECT_EQ(shownTimesOfWord(shownTimesWord(times)), times);
+struct WordCase {
+    const char* word;
+    std::optional<ShownTimes> times; // none: a usage error
+};
+
+class TimesWordTest : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(TimesWordTest, ReadsTheWordWhateverItsCase) {
+    EXPECT_EQ(shownTimesOfWord(GetParam().word), GetParam().times);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, TimesWordTest,
+    ::testing::Values(WordCase{"as-given", ShownTimes::AsGiven},
+                      WordCase{"As-Given", ShownTimes::AsGiven},
+                      WordCase{"STANDARD", ShownTimes::Standard}, WordCase{"utc", ShownTimes::Utc},
+                      WordCase{"UTC", ShownTimes::Utc},
+                      WordCase{"est", ShownTimes::fixed(-5 * 3600, "EST")},
+                      WordCase{"EDT", ShownTimes::fixed(-4 * 3600, "EDT")},
+                      WordCase{"chst", ShownTimes::fixed(10 * 3600, "ChST")},
+                      WordCase{"nst", ShownTimes::fixed(-3 * 3600 - 1800, "NST")},
+                      WordCase{"Z", ShownTimes::fixed(0, "Z")},
+                      WordCase{"UTC+05:30", ShownTimes::fixed(5 * 3600 + 1800)},
+                      WordCase{"utc-00:00", ShownTimes::fixed(0)},
+                      WordCase{"UTC-23:59", ShownTimes::fixed(-(23 * 3600 + 59 * 60))},
+                      WordCase{"", std::nullopt}, WordCase{"asgiven", std::nullopt},
+                      WordCase{" EST", std::nullopt}, WordCase{"EST ", std::nullopt},
+                      WordCase{"CET", std::nullopt}, WordCase{"+05:00", std::nullopt},
+                      WordCase{"UTC+5:30", std::nullopt}, WordCase{"UTC+0530", std::nullopt},
+                      WordCase{"UTC05:30", std::nullopt}, WordCase{"UTC+24:00", std::nullopt},
+                      WordCase{"UTC+05:60", std::nullopt}, WordCase{"UTC+05:30x", std::nullopt},
+                      WordCase{"GMT+01:00", std::nullopt}),
+    [](const auto& info) { return "Word" + std::to_string(info.index); });
+
+TEST(ShownTimesTest, EveryChoiceReadsBackFromItsWordAndTheWindowLabelsItsOffset) {
+    for (const ShownTimesChoice& choice : shownTimesChoices()) {
+        EXPECT_EQ(shownTimesOfWord(choice.word), choice.times) << choice.word;
+        EXPECT_EQ(shownTimesWord(choice.times), choice.word);
     }
-    EXPECT_EQ(shownTimesWord(ShownTimes::AsGiven), "as-given");
-    EXPECT_FALSE(shownTimesOfWord("UTC"));
-    EXPECT_FALSE(shownTimesOfWord(""));
+    EXPECT_EQ(shownTimesWord(*shownTimesOfWord("utc+05:30")), "UTC+05:30");
+    EXPECT_EQ(shownTimesDescription(*shownTimesOfWord("akst")), "AKST (UTC-09:00)");
+    EXPECT_EQ(shownTimesDescription(*shownTimesOfWord("UTC-03:30")), "UTC-03:30");
 }
 
 } // namespace

@@ -89,10 +89,10 @@ TEST(WindowTest, EveryControlHasItsNameKindTextPlaceAndSize) {
         auto* w = window.findChild<QWidget*>(c.name);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->inherits(qtClassOf(c.kind)));
-        // A drop-down shows its first item.
-        EXPECT_EQ(
-            textOf(w),
-            QString::fromUtf8(c.caption.data(), qsizetype(c.caption.size())).section('|', 0, 0));
+        // The drop-down shows its first choice.
+        const std::string_view shown =
+            c.kind == ControlSpec::DropDown ? shownTimesChoices()[0].label : c.caption;
+        EXPECT_EQ(textOf(w), QString::fromUtf8(shown.data(), qsizetype(shown.size())));
         EXPECT_EQ(w->geometry(), QRect(window.twips(c.left), window.twips(c.top),
                                        window.twips(c.width), window.twips(c.height)));
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {
@@ -230,7 +230,7 @@ TEST(WindowTest, TheButtonsRunTheWholeFlowOnTheRealWidgets) {
               (std::vector<std::string>{"out.txt", "out.txtDate.txt", "station.rdb"}));
 }
 
-TEST(WindowTest, TheTimesDropDownOffersThreeWaysAndAppliesTheChosenOne) {
+TEST(WindowTest, TheTimesDropDownOffersThreeWaysThenEveryStandardZoneAndAppliesTheChosenOne) {
     ScriptedUiServices ui;
     ConvertWindow window(ui);
     auto* times = window.findChild<QComboBox*>("cbTimes");
@@ -239,7 +239,10 @@ TEST(WindowTest, TheTimesDropDownOffersThreeWaysAndAppliesTheChosenOne) {
     for (int i = 0; i < times->count(); ++i) {
         items << times->itemText(i);
     }
-    EXPECT_EQ(items, (QStringList{"Times as written", "Standard time", "UTC"}));
+    EXPECT_EQ(items, (QStringList{"Times as written", "Standard time", "UTC", "NST (UTC-03:30)",
+                                  "AST (UTC-04:00)", "EST (UTC-05:00)", "CST (UTC-06:00)",
+                                  "MST (UTC-07:00)", "PST (UTC-08:00)", "AKST (UTC-09:00)",
+                                  "HST (UTC-10:00)", "SST (UTC-11:00)", "ChST (UTC+10:00)"}));
     EXPECT_EQ(times->toolTip(), "Times in the outputs and figures");
     // Right of Max Flow, as wide as Exit below it.
     EXPECT_EQ(times->geometry(),
@@ -249,6 +252,11 @@ TEST(WindowTest, TheTimesDropDownOffersThreeWaysAndAppliesTheChosenOne) {
     EXPECT_EQ(window.shownTimes(), ShownTimes::Standard);
     times->setCurrentIndex(2);
     EXPECT_EQ(window.shownTimes(), ShownTimes::Utc);
+    times->setCurrentIndex(times->findText("EST (UTC-05:00)"));
+    EXPECT_EQ(window.shownTimes(), ShownTimes::fixed(-5 * 3600, "EST"));
+    times->setCurrentIndex(times->findText("ChST (UTC+10:00)"));
+    EXPECT_EQ(window.shownTimes(), ShownTimes::fixed(10 * 3600, "ChST"));
+    times->setCurrentIndex(times->findText("EST (UTC-05:00)"));
 
     // The older layout has no zones: the error box shows the 9, and no output is made.
     testing::ScratchFolder folder;
@@ -257,6 +265,9 @@ TEST(WindowTest, TheTimesDropDownOffersThreeWaysAndAppliesTheChosenOne) {
     window.findChild<QPushButton*>("cmdConvertFile")->click();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt.rfind("Error 9: ", 0), 0u) << ui.messages[0].prompt;
+    EXPECT_NE(ui.messages[0].prompt.find("showing times in EST (UTC-05:00) needs"),
+              std::string::npos)
+        << ui.messages[0].prompt;
     EXPECT_EQ(folder.names(), std::vector<std::string>{"station.rdb"});
 }
 
@@ -670,11 +681,12 @@ TEST(QtUiServicesTest, ASavedNameWithoutAnExtensionGetsTheSelectedFiltersOne) {
     }
 }
 
-TEST(QtUiServicesTest, TheOpenDialogShowsTheFourFilterEntriesAsWritten) {
+TEST(QtUiServicesTest, TheOpenDialogShowsTheSixFilterEntriesAsWritten) {
     testing::ScratchFolder folder;
     QWidget parent;
     QtUiServices ui(&parent);
     QStringList shown;
+    QStringList filters;
     answerNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
@@ -683,13 +695,20 @@ TEST(QtUiServicesTest, TheOpenDialogShowsTheFourFilterEntriesAsWritten) {
         for (int i = 0; i < types->count(); ++i) {
             shown << types->itemText(i);
         }
+        filters = dialog->nameFilters();
         dialog->reject();
     });
     EXPECT_FALSE(ui.openFileName(
         OpenFileRequest{std::string(texts::kOpenTitle), std::string(texts::kInputFilter),
                         std::string(texts::kOpenProposedName), folder.path("")}));
     EXPECT_EQ(shown, (QStringList{"All Files (*.*)", "Text Files(*.txt)", "Data Files (*.dat)",
-                                  "RDB Data Files (*.rdb *.rdb.gz)"}));
+                                  "RDB Data Files (*.rdb *.rdb.gz)", "CSV Files (*.csv)",
+                                  "GeoJSON Files (*.json, *.geojson)"}));
+    // Each new form's entry also lists its gzip names.
+    ASSERT_EQ(filters.size(), 6);
+    EXPECT_EQ(filters[4], "CSV Files (*.csv) (*.csv *.csv.gz)");
+    EXPECT_EQ(filters[5],
+              "GeoJSON Files (*.json, *.geojson) (*.json *.geojson *.json.gz *.geojson.gz)");
 }
 
 TEST(QtUiServicesTest, TheFilterListKeepsItsTextsAndAllFilesMatchesEveryName) {

@@ -232,12 +232,15 @@ Status FlowRecordParser::applyZone(std::string_view zoneText, std::int64_t lineN
 }
 
 void FlowRecordParser::showShifted(FlowRecord& record, std::int32_t shift) {
+    // A fixed offset far from the reading's zone (UTC+23:00 on an HST reading) moves it by
+    // more than a day.
     std::int32_t second = record.timestamp.secondOfDay + shift;
     std::int64_t day = record.timestamp.dayNumber;
-    if (second < 0) {
+    while (second < 0) {
         second += 86400;
         --day;
-    } else if (second >= 86400) {
+    }
+    while (second >= 86400) {
         second -= 86400;
         ++day;
     }

@@ -76,6 +76,10 @@ std::string datePathFor(std::string_view outputPath) {
     return std::string(outputPath) + "Date.txt";
 }
 
+std::string outputNameFor(std::string_view sourceFileName) {
+    return std::string(sourceFileName) + ".Out.txt";
+}
+
 bool appendVaskRow(OutputBuffer& out, const FlowRecord& record) {
     constexpr std::size_t kFixed = 1 + 2 + 5 + sizeof(MinuteText::text) + 2;
     char* p =

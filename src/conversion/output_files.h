@@ -22,6 +22,14 @@ std::string dateHeader(std::string_view lastStation);
 /// The Date file sits beside the VASK input file: its path followed directly by "Date.txt".
 std::string datePathFor(std::string_view outputPath);
 
+/// The VASK input file's name for a source, as the window proposes it and a batch writes it:
+/// the source's file name followed by ".Out.txt".
+std::string outputNameFor(std::string_view sourceFileName);
+
+/// What every front says when neither output is asked for.
+inline constexpr std::string_view kNoOutputChosen =
+    "The VASK file and/or Date file option(s) must be selected";
+
 /// "U<station>.<parameter>", year, month, day, minute of the day, flow text; TAB between.
 /// The record must be a parsed one: its minute of the day lies in 0..1439. False once the
 /// output has failed (its written() says why), as for DateRowWriter::append.

@@ -334,23 +334,23 @@ Status ReadingCollector::prepare(ShownTimes times) {
     }
     const Entry& first = entries_.front();
     const bool offsets = (first.flags & kHasOffset) != 0;
-    if (times != ShownTimes::AsGiven && !offsets) {
-        RunError failure = subscriptOutOfRange(
-            first.line, std::string("showing times in ") +
-                            (times == ShownTimes::Utc ? "UTC" : "standard time") +
-                            " needs readings whose times have a UTC offset, and " +
-                            quoteForMessage(textOf(first, 0, first.timeLength)) + " has none");
-        failure.cause = ErrorCause::TimesNeedZones;
-        return failure;
-    }
-    if (times == ShownTimes::Standard) {
-        return subscriptOutOfRange(first.line,
-                                   "showing times in standard time needs each reading's own "
-                                   "zone, which a UTC offset does not name: name the zone "
-                                   "instead (--times EST)");
-    }
-    if (times == ShownTimes::Utc) {
-        shownOffset_ = 0;
+    if (times != ShownTimes::AsGiven) {
+        if (!offsets) {
+            RunError failure = subscriptOutOfRange(
+                first.line, "showing times in " + shownTimesDescription(times) +
+                                " needs readings whose times have a UTC offset, and " +
+                                quoteForMessage(textOf(first, 0, first.timeLength)) + " has none");
+            failure.cause = ErrorCause::TimesNeedZones;
+            return failure;
+        }
+        // Shown at one offset for every reading: the shift from UTC is that offset.
+        shownOffset_ = shownShiftAtOffset(0, times);
+        if (!shownOffset_) {
+            return subscriptOutOfRange(first.line,
+                                       "showing times in standard time needs each reading's own "
+                                       "zone, which a UTC offset does not name: name the zone "
+                                       "instead (--times EST)");
+        }
     }
     checkKinds();
     orderAndDropDuplicates();

@@ -11,6 +11,7 @@
 #include "conversion/readings.h"
 #include "conversion/service_reading.h"
 #include "conversion/service_time.h"
+#include "conversion/shown_times.h"
 #include "conversion/time_zone.h"
 #include "runtime/run_error.h"
 

@@ -146,8 +146,7 @@ Status TabReader::firstReading(std::string_view line) {
         // Worded for every front: each names its own way back to the times as written.
         RunError failure = subscriptOutOfRange(
             lines_.lineNumber(),
-            std::string("showing times in ") +
-                (options_.times == ShownTimes::Utc ? "UTC" : "standard time") +
+            "showing times in " + shownTimesDescription(options_.times) +
                 " needs a time-zone column (tz_cd), and " +
                 (namedChosen_ ? "this block has none" : "the older layout has none"));
         failure.cause = ErrorCause::TimesNeedZones;

@@ -47,35 +47,23 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-constexpr std::string_view kTimesWords[] = {"as-given", "standard", "utc"};
-
 } // namespace
 
 std::span<const TimeZone> knownTimeZones() {
     return kZones;
 }
 
-std::optional<TimeZone> timeZoneOf(std::string_view text) {
-    const std::string_view trimmed = trimBlanks(text);
+std::optional<TimeZone> timeZoneNamed(std::string_view name) {
     for (const TimeZone& zone : kZones) {
-        if (sameIgnoringCase(trimmed, zone.name)) {
+        if (sameIgnoringCase(name, zone.name)) {
             return zone;
         }
     }
     return std::nullopt;
 }
 
-std::string_view shownTimesWord(ShownTimes times) {
-    return kTimesWords[static_cast<int>(times)];
-}
-
-std::optional<ShownTimes> shownTimesOfWord(std::string_view word) {
-    for (int i = 0; i < 3; ++i) {
-        if (word == kTimesWords[i]) {
-            return static_cast<ShownTimes>(i);
-        }
-    }
-    return std::nullopt;
+std::optional<TimeZone> timeZoneOf(std::string_view text) {
+    return timeZoneNamed(trimBlanks(text));
 }
 
 } // namespace zur

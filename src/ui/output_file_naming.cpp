@@ -26,9 +26,9 @@ std::optional<std::string> nameOutput(const Selection& selection, UiServices& ui
         return std::nullopt;
     }
     for (;;) {
-        const std::string answer = ui.inputBox(
-            std::string(texts::kOutputName.prompt), std::string(texts::kOutputName.title),
-            selection.title() + std::string(texts::kOutputProposedSuffix));
+        const std::string answer =
+            ui.inputBox(std::string(texts::kOutputName.prompt),
+                        std::string(texts::kOutputName.title), outputNameFor(selection.title()));
         const std::string name(trimBlanks(answer));
         if (name.size() < 2) {
             if (tell(ui, texts::kInvalidName) == Answer::Yes) {

@@ -2,6 +2,7 @@
 // Every prompt, title and dialog text the window's handlers show, in one place and worded
 // exactly as the program has always worded them. "{}" stands for a part filled in when shown.
 
+#include "conversion/output_files.h" // kNoOutputChosen
 #include "ui/ui_services.h"
 
 #include <initializer_list>
@@ -24,7 +25,8 @@ inline constexpr std::string_view kOpenProposedName = "StationNumberDate.rdb";
 /// Descriptions and patterns alternate, separated by bars; an entry's patterns by semicolons.
 inline constexpr std::string_view kInputFilter =
     "All Files (*.*)|*.*|Text Files(*.txt)|*.txt|Data Files (*.dat)|*.dat|RDB Data Files "
-    "(*.rdb *.rdb.gz)|*.rdb;*.rdb.gz";
+    "(*.rdb *.rdb.gz)|*.rdb;*.rdb.gz|CSV Files (*.csv)|*.csv;*.csv.gz|GeoJSON Files (*.json, "
+    "*.geojson)|*.json;*.geojson;*.json.gz;*.geojson.gz";
 inline constexpr UiText kNoSuchSource{"Error: Station-List File: \r\n{}\r\nDoes Not Exist.",
                                       "Error!", MessageStyle::Warning};
 /// A folder or a device given or dropped, where the console program's words say what it is.
@@ -40,7 +42,6 @@ inline constexpr UiText kSourceFirst{"Please specify the input file first.",
 inline constexpr UiText kOutputName{
     "Please enter an output file name. The program will add a '.txt' suffix to your entry.",
     "Specify Output Filename", MessageStyle::Information};
-inline constexpr std::string_view kOutputProposedSuffix = ".Out.txt";
 inline constexpr UiText kInvalidName{"You have entered an invalid name do you want to try again?",
                                      "Error:", MessageStyle::YesNo};
 inline constexpr UiText kOverwrite{
@@ -48,7 +49,7 @@ inline constexpr UiText kOverwrite{
     "Error:", MessageStyle::YesNo};
 
 // Converting.
-inline constexpr UiText kChooseOutputs{"The VASK file and/or Date file option(s) must be selected",
+inline constexpr UiText kChooseOutputs{kNoOutputChosen,
                                        "Please select output format:", MessageStyle::Critical};
 inline constexpr UiText kConvertWithoutMissing{
     "{}\r\n\r\nConvert again, leaving out the readings that have no flow value?", "Error",

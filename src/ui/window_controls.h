@@ -17,7 +17,8 @@ inline constexpr const char* kContactAddress = "zur-help@example.org";
 struct ControlSpec {
     const char* name;
     enum Kind { Label, TextBox, LockedTextBox, CheckBox, Button, DropDown } kind;
-    std::string_view caption;          // a drop-down's items, separated by bars
+    std::string_view caption;          // none for the drop-down: its items are the times
+                                       // choices of conversion/shown_times.h
     int left, top, width, height;      // twips
     std::optional<Figure> figure = {}; // the figure a box shows
     std::string_view tip = "";
@@ -66,10 +67,10 @@ inline constexpr ControlSpec kControls[] = {
     {"tbStart", ControlSpec::TextBox, "", 4320, 5520, 1932, 492, Figure::SkipStart},
     {"tbEnd", ControlSpec::TextBox, "", 6480, 5520, 1932, 492, Figure::SkipEnd},
     {"cmdExit", ControlSpec::Button, "Exit", 9600, 5520, 2052, 492},
-    // In the free space right of Max Flow, as wide as Exit below it; items in ShownTimes' order.
+    // In the free space right of Max Flow, as wide as Exit below it.
     {"cbTimes",
      ControlSpec::DropDown,
-     "Times as written|Standard time|UTC",
+     "",
      9600,
      4800,
      2052,

@@ -122,8 +122,11 @@ QWidget* makeControl(QWidget* parent, const ConvertWindow& window, const Control
         control = new QCheckBox(caption, parent);
         break;
     case ControlSpec::DropDown: {
+        // The one drop-down: its items are the times choices, in their table's order.
         auto* list = new QComboBox(parent);
-        list->addItems(caption.split('|'));
+        for (const ShownTimesChoice& choice : shownTimesChoices()) {
+            list->addItem(QString::fromUtf8(choice.label.data(), qsizetype(choice.label.size())));
+        }
         control = list;
         break;
     }
@@ -365,7 +368,10 @@ bool ConvertWindow::dateFileChecked() const {
 }
 
 ShownTimes ConvertWindow::shownTimes() const {
-    return static_cast<ShownTimes>(std::max(0, timesList_->currentIndex()));
+    const auto choices = shownTimesChoices();
+    const int chosen = timesList_->currentIndex();
+    return chosen >= 0 && static_cast<std::size_t>(chosen) < choices.size() ? choices[chosen].times
+                                                                            : ShownTimes::AsGiven;
 }
 
 void ConvertWindow::showFigure(Figure shown, const std::string& text) {

@@ -24,9 +24,9 @@ std::int64_t countLines(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The first byte picks the options, so that leaving out readings without a flow, a chosen
-    // flow column and times shown in standard time or UTC are reached too, and whether the
-    // rest, the source, is also converted compressed into two gzip members, split where the
-    // byte's high bits say; a source that begins 1F 8B itself reaches the damaged streams.
+    // flow column and times shown in standard time, UTC or at a fixed offset are reached too, and
+    // whether the rest, the source, is also converted compressed into two gzip members, split where
+    // the byte's high bits say; a source that begins 1F 8B itself reaches the damaged streams.
     if (size == 0) {
         return 0;
     }
@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 2) != 0) {
         options.flowColumn = "1_00060";
     }
-    options.times = static_cast<zur::ShownTimes>(((data[0] >> 2) & 3) % 3);
+    // The fourth: a fixed offset far enough from any zone to move a time by more than a day.
+    constexpr zur::ShownTimes kTimes[] = {zur::ShownTimes::AsGiven, zur::ShownTimes::Standard,
+                                          zur::ShownTimes::Utc, zur::ShownTimes::fixed(23 * 3600)};
+    options.times = kTimes[(data[0] >> 2) & 3];
     const std::string_view source(reinterpret_cast<const char*>(data + 1), size - 1);
     const auto result = zur::convertBytes(source, options);
     if ((data[0] & 16) != 0 && !source.starts_with("\x1F\x8B")) {
