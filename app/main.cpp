@@ -1,6 +1,5 @@
 // zurconvert: the window program.
 
-#include "plot/hydrograph_chart.h"
 #include "ui/input_file_chooser.h"
 #include "window/frm_convert.h"
 
@@ -117,7 +116,6 @@ int main(int argc, char** argv) {
         std::fputs(said.c_str(), stderr);
         return 3;
     }
-    zur::useReadingClock();
     QApplication app(argc, argv);
     QApplication::setApplicationName("zurconvert");
     QApplication::setApplicationVersion(ZURCONVERT_VERSION);

@@ -3,6 +3,7 @@
 #include "batch.h"
 #include "command_line.h"
 #include "conversion/conversion_run.h"
+#include "conversion/picture_format.h"
 #include "figure_report.h"
 #include "picture.h"
 #include "runtime/platform.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     zur::ConversionRequest request = line.request;
     std::optional<zur::PictureDrawer> drawer; // readied while the pass runs
     if (!request.picturePath.empty()) {
-        drawer.emplace();
+        drawer.emplace(zur::pictureFormatOf(request.picturePath) == zur::PictureFormat::Png);
         request.renderPicture = [&](const zur::HydrographLines& lines) {
             return drawer->draw(lines, request.picturePath, line.plotWidth, line.plotHeight);
         };

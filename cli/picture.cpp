@@ -1,29 +1,18 @@
 #include "picture.h"
 
+#include "conversion/picture_format.h"
 #include "module_path.h"
+#include "plot/hydrograph_bytes.h"
+#include "plot/hydrograph_drawing.h"
 #include "plot/plot_module.h"
+#include "plot/svg_surface.h"
 #include "runtime/platform.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace zur {
 
 namespace {
-
-// Either case: ASCII letters only, as the extensions are.
-bool endsWith(const std::string& path, const char* extension) {
-    const std::size_t n = std::strlen(extension);
-    return path.size() >= n &&
-           std::equal(extension, extension + n, path.end() - static_cast<std::ptrdiff_t>(n),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
 
 struct PlotModule {
     zur_plot_render_fn render = nullptr;
@@ -75,34 +64,40 @@ PlotModule findModule(std::string& problem) {
 PlotModule module;
 std::string moduleProblem;
 
-Result<std::string> drawPicture(const HydrographLines& lines, const std::string& path, int width,
-                                int height) {
+Result<std::string> drawPng(const HydrographLines& lines, const std::string& path, int width,
+                            int height) {
     if (module.render == nullptr) {
         return fileAccessError(path, "cannot be drawn: pictures need the picture module " +
                                          std::string(ZUR_PLOT_MODULE_NAME) + ", looked for in " +
                                          foldersOf(modulePaths()) + ": " + moduleProblem);
     }
-    const PlotPicture picture(lines);
+    const std::string bytes = linesToBytes(lines);
     char error[256] = {};
     std::size_t size = 0;
-    unsigned char* bytes = module.render(&picture.picture(), width, height,
-                                         endsWith(path, ".svg") ? ZUR_PLOT_SVG : ZUR_PLOT_PNG,
-                                         &size, error, sizeof error);
-    if (bytes == nullptr) {
+    unsigned char* png =
+        module.render(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), width,
+                      height, &size, error, sizeof error);
+    if (png == nullptr) {
         return fileAccessError(path, std::string("cannot be drawn: ") + error);
     }
-    std::string out(reinterpret_cast<const char*>(bytes), size);
-    module.free(bytes);
+    std::string out(reinterpret_cast<const char*>(png), size);
+    module.free(png);
     return out;
 }
 
 } // namespace
 
 bool isPicturePath(const std::string& path) {
-    return endsWith(path, ".png") || endsWith(path, ".svg");
+    return pictureFormatOf(path).has_value();
 }
 
-PictureDrawer::PictureDrawer() : thread_([this] { run(); }) {}
+std::string svgPicture(const HydrographLines& lines, int width, int height) {
+    SvgSurface surface(width, height);
+    drawHydrograph(lines, PictureView{width, height, false, {}}, surface);
+    return surface.finish();
+}
+
+PictureDrawer::PictureDrawer(bool png) : png_(png), thread_([this] { run(); }) {}
 
 PictureDrawer::~PictureDrawer() {
     {
@@ -125,8 +120,8 @@ void PictureDrawer::run() {
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return begun_ || job_ || stopping_; });
-        if (stopping_ && !job_) {
-            return; // the run failed before its pass: nothing to ready
+        if (!png_ || (stopping_ && !job_)) {
+            return; // nothing to ready: an SVG picture, or a run that failed before its pass
         }
     }
     if (module.render == nullptr) {
@@ -146,9 +141,12 @@ void PictureDrawer::run() {
 
 Result<std::string> PictureDrawer::draw(const HydrographLines& lines, const std::string& path,
                                         int width, int height) {
+    if (!png_) {
+        return svgPicture(lines, width, height);
+    }
     Result<std::string> result(RunError{});
     std::unique_lock lock(mutex_);
-    job_ = [&] { result = drawPicture(lines, path, width, height); };
+    job_ = [&] { result = drawPng(lines, path, width, height); };
     changed_.notify_all();
     changed_.wait(lock, [&] { return jobDone_; });
     return result;

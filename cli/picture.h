@@ -1,6 +1,6 @@
 #pragma once
-// The console program's picture: drawn by the picture module, loaded only when asked for, so
-// that a run without one starts as fast as ever.
+// The console program's picture: an SVG picture drawn here, a PNG one by the picture module,
+// loaded only when asked for, so that a run without one starts as fast as ever.
 
 #include "conversion/hydrograph.h"
 #include "runtime/run_error.h"
@@ -13,12 +13,13 @@
 
 namespace zur {
 
-/// Draws a picture on a thread of its own that readies the module (loading it and Qt, the
-/// offscreen platform, the fonts) from begin() on, so that this overlaps the conversion's pass;
-/// Qt draws on the thread that made its application, so the picture is drawn there.
+/// Draws a picture. A PNG picture is drawn on a thread of its own that readies the module
+/// (loading it and Qt, the offscreen platform, the fonts) from begin() on, so that this overlaps
+/// the conversion's pass; Qt draws on the thread that made its application, so the picture is
+/// drawn there. An SVG picture needs nothing readied and is drawn on the caller's thread.
 class PictureDrawer {
 public:
-    PictureDrawer();
+    explicit PictureDrawer(bool png);
     ~PictureDrawer(); // waits for the readying
     PictureDrawer(const PictureDrawer&) = delete;
     PictureDrawer& operator=(const PictureDrawer&) = delete;
@@ -38,10 +39,14 @@ private:
     bool begun_ = false;
     bool jobDone_ = false;
     bool stopping_ = false;
+    bool png_;
     std::thread thread_;
 };
 
 /// Whether `path` ends in a picture extension of ours (.png or .svg, either case).
 bool isPicturePath(const std::string& path);
+
+/// The SVG file's text of the picture.
+std::string svgPicture(const HydrographLines& lines, int width, int height);
 
 } // namespace zur

@@ -528,20 +528,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 #endif
 
-// The corners of the shaded skip in an SVG picture, moved by their group's translation.
+// The corners of the shaded skip in an SVG picture, leaving out its legend entry's square.
 std::vector<std::pair<double, double>> skipCorners(const std::string& svg) {
-    static const std::regex group(
-        R"re(<g fill="#ffc800" fill-opacity="[^"]*" stroke="#e6a000"[^>]*matrix\(1,0,0,1,([-0-9.]+),([-0-9.]+)\)[^>]*>\s*<path[^>]* d="([^"]*)")re");
-    static const std::regex point(R"(([-0-9.]+),([-0-9.]+))");
+    static const std::regex shading(
+        R"re(<rect x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)" height="([-0-9.]+)" fill="#ffc800")re");
     std::vector<std::pair<double, double>> corners;
-    for (auto g = std::sregex_iterator(svg.begin(), svg.end(), group); g != std::sregex_iterator();
-         ++g) {
-        const std::string path = (*g)[3];
-        for (auto p = std::sregex_iterator(path.begin(), path.end(), point);
-             p != std::sregex_iterator(); ++p) {
-            corners.emplace_back(std::stod((*p)[1]) + std::stod((*g)[1]),
-                                 std::stod((*p)[2]) + std::stod((*g)[2]));
+    for (auto r = std::sregex_iterator(svg.begin(), svg.end(), shading);
+         r != std::sregex_iterator(); ++r) {
+        const double x = std::stod((*r)[1]);
+        const double y = std::stod((*r)[2]);
+        const double w = std::stod((*r)[3]);
+        const double h = std::stod((*r)[4]);
+        if (h <= 10) {
+            continue; // the legend's square for the skip
         }
+        corners.insert(corners.end(), {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}});
     }
     return corners;
 }
@@ -598,8 +599,9 @@ TEST(CliPictureTest, ThePictureNamesTheSitesAndTheFlowFromTheComments) {
                            "1/1/2013</text>"),
               std::string::npos);
     EXPECT_NE(picture.find(">Discharge, cubic feet per second</text>"), std::string::npos);
-    EXPECT_NE(picture.find(">FIRST RIVER AT A TOWN</text>"), std::string::npos);
-    EXPECT_NE(picture.find(">SECOND CREEK</text>"), std::string::npos);
+    // The legend: each station's number, then its site's name.
+    EXPECT_NE(picture.find(">01010000 FIRST RIVER AT A TOWN</text>"), std::string::npos);
+    EXPECT_NE(picture.find(">02020000 SECOND CREEK</text>"), std::string::npos);
 
     writeFile(folder.path("bare.rdb"), head + "USGS\t01010000\t2012-12-31 19:00\tEST\t5\r\n");
     const auto bare =

@@ -9,7 +9,7 @@ extern "C" ZUR_PLOT_ENTRY unsigned int zur_plot_version() {
     return ZUR_PLOT_VERSION - 1;
 }
 
-extern "C" ZUR_PLOT_ENTRY unsigned char* zur_plot_render(const zur_plot_picture*, int, int, int,
+extern "C" ZUR_PLOT_ENTRY unsigned char* zur_plot_render(const unsigned char*, size_t, int, int,
                                                          size_t*, char*, size_t) {
     std::abort(); // never to be called
 }

@@ -1,7 +1,6 @@
 // A GoogleTest main for suites that need a QApplication; the offscreen platform unless the
 // caller chose another.
 
-#include "plot/hydrograph_chart.h"
 #include "window/frm_convert.h"
 
 #include <QApplication>
@@ -11,7 +10,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    zur::useReadingClock();
     QApplication app(argc, argv);
     zur::useDefaultWindowFont();
     ::testing::InitGoogleTest(&argc, argv);

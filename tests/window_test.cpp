@@ -9,8 +9,6 @@
 #include "window/qt_ui_services.h"
 
 #include <QApplication>
-#include <QCategoryAxis>
-#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -333,10 +331,13 @@ TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource)
     EXPECT_EQ(window.height(), tableHeight + panelHeight);
     EXPECT_EQ(window.hydrograph()->geometry(), QRect(0, tableHeight, window.width(), panelHeight));
     EXPECT_EQ(window.findChild<QWidget*>("cmdExit")->geometry(), exitBefore);
-    QChart* chart = window.hydrograph()->chart();
-    EXPECT_TRUE(chart->title().startsWith("01010000, 5/20/2011 to "));
-    ASSERT_EQ(chart->axes(Qt::Vertical).size(), 1);
-    EXPECT_EQ(chart->axes(Qt::Vertical).first()->titleText(), "Flow");
+    EXPECT_EQ(window.hydrograph()->lines().title.rfind("01010000, 5/20/2011 to ", 0), 0u);
+    EXPECT_EQ(window.hydrograph()->lines().flowTitle, "Flow");
+    // The plot inside the panel, under its title and over its time axis.
+    const Rect plot = window.hydrograph()->pictureLayout().plot;
+    EXPECT_GT(plot.top, 20);
+    EXPECT_LT(plot.bottom(), window.hydrograph()->height() - 10);
+    EXPECT_GT(plot.width, window.hydrograph()->width() * 0.8);
 
     // The panel grows with the window; the controls stay.
     window.resize(window.width() + 200, window.height() + 100);
@@ -443,36 +444,52 @@ TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
     ASSERT_FALSE(view->isHidden());
     QApplication::processEvents();
 
-    auto* timeAxis = qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Horizontal).first());
-    ASSERT_NE(timeAxis, nullptr);
-    const qreal fullStart = timeAxis->min();
-    const QStringList fullTicks = timeAxis->categoriesLabels();
+    const auto labels = [](const std::vector<AxisTick>& ticks) {
+        std::vector<std::string> out;
+        for (const AxisTick& tick : ticks) {
+            out.push_back(tick.label);
+        }
+        return out;
+    };
+    const double fullStart = view->pictureLayout().shown.first;
+    const std::vector<std::string> fullTicks = labels(view->pictureLayout().timeTicks);
     // Drag across the middle of the plot: the time axis narrows.
-    const QRectF plot = view->chart()->plotArea();
-    const QPoint from = view->mapFromScene(plot.left() + plot.width() * 0.3, plot.center().y());
-    const QPoint to = view->mapFromScene(plot.left() + plot.width() * 0.6, plot.center().y());
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
-    QTest::mouseMove(view->viewport(), to);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
-    EXPECT_GT(timeAxis->min(), fullStart);
+    const Rect plot = view->pictureLayout().plot;
+    const QPoint from(static_cast<int>(plot.left + plot.width * 0.3),
+                      static_cast<int>(plot.top + plot.height / 2));
+    const QPoint to(static_cast<int>(plot.left + plot.width * 0.6), from.y());
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    ASSERT_TRUE(view->zoom().has_value());
+    EXPECT_GT(view->pictureLayout().shown.first, fullStart);
     // The ticks are worked out again for the span shown.
-    EXPECT_NE(timeAxis->categoriesLabels(), fullTicks);
-    EXPECT_GE(timeAxis->categoriesLabels().size(), 2);
+    EXPECT_NE(labels(view->pictureLayout().timeTicks), fullTicks);
+    EXPECT_GE(view->pictureLayout().timeTicks.size(), 2u);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Escape);
-    EXPECT_EQ(timeAxis->min(), fullStart);
-    EXPECT_EQ(timeAxis->categoriesLabels(), fullTicks);
+    EXPECT_EQ(view->pictureLayout().shown.first, fullStart);
+    EXPECT_EQ(labels(view->pictureLayout().timeTicks), fullTicks);
+    // A double-click goes back too; a click is no span.
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    ASSERT_TRUE(view->zoom().has_value());
+    QTest::mouseDClick(view, Qt::LeftButton, {}, from);
+    EXPECT_FALSE(view->zoom().has_value());
+    QTest::mouseClick(view, Qt::LeftButton, {}, from);
+    EXPECT_FALSE(view->zoom().has_value());
 
     view->setLogarithmic(true);
     EXPECT_TRUE(view->logarithmic());
-    auto* flowAxis = qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Vertical).first());
-    ASSERT_NE(flowAxis, nullptr);
-    EXPECT_EQ(flowAxis->categoriesLabels(), (QStringList{"20", "50", "100"}));
+    EXPECT_EQ(labels(view->pictureLayout().flowScale.ticks),
+              (std::vector<std::string>{"20", "50", "100"}));
 
     ui.saveAnswers = {folder.path("h.png"), folder.path("h.svg")};
     view->savePictureAs();
     view->savePictureAs();
-    EXPECT_EQ(ui.saves.size(), 2u);
+    ASSERT_EQ(ui.saves.size(), 2u);
+    // Asked in the source's folder, where its outputs went.
+    EXPECT_EQ(ui.saves[0].defaultText, folder.path("hydrograph.png"));
     EXPECT_EQ(testing::readFile(folder.path("h.png")).substr(1, 3), "PNG");
     EXPECT_NE(testing::readFile(folder.path("h.svg")).find("</svg>"), std::string::npos);
     EXPECT_TRUE(ui.messages.empty());

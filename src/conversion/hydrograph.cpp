@@ -248,8 +248,10 @@ HydrographLines HydrographSummary::lines(const std::string& flowColumn, bool has
         out.title += (i > 0 ? ", " : "") + (line.name.empty() ? line.station : line.name);
     }
     if (greyStations_ > 0) {
-        out.title +=
-            ", " + std::to_string(greyStations_) + (greyStations_ > 1 ? " others" : " other");
+        // Past the count the number is a floor, as the legend says.
+        const bool floor = greyStations_ >= kGreyLines + kCountedStations;
+        out.title += std::string(floor ? ", at least " : ", ") + std::to_string(greyStations_) +
+                     (greyStations_ > 1 ? " others" : " other");
     }
     if (!flowColumn.empty()) {
         out.title += " - " + flowColumn;

@@ -1,72 +1,135 @@
 #include "window/hydrograph_view.h"
 
-#include "conversion/conversion_run.h"
-#include "conversion/output_files.h"
-#include "plot/hydrograph_chart.h"
-#include "runtime/output_commit.h"
-#include "ui/ui_texts.h"
+#include "plot/svg_surface.h"
+#include "plot_qt/png_picture.h"
+#include "plot_qt/qpainter_surface.h"
+#include "ui/save_picture.h"
 
 #include <QAction>
-#include <QChart>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace zur {
 
-HydrographView::HydrographView(UiServices& ui, QWidget* parent) : QChartView(parent), ui_(ui) {
+namespace {
+
+constexpr double kShortestDrag = 3;     // pixels: less is a click, not a span
+constexpr double kShortestZoom = 60;    // seconds: the finest the time axis labels
+const QColor kDragBand(0x1f, 0x77, 0xb4, 50);
+
+} // namespace
+
+HydrographView::HydrographView(UiServices& ui, QWidget* parent) : QWidget(parent), ui_(ui) {
     setObjectName("hydrograph");
-    setRenderHint(QPainter::Antialiasing);
-    setRubberBand(QChartView::HorizontalRubberBand); // drag across a span of time to zoom
     setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void HydrographView::showLines(const HydrographLines& lines) {
     lines_ = lines;
     logarithmic_ = false;
-    rebuild();
+    zoom_.reset();
+    redraw();
 }
 
 void HydrographView::setLogarithmic(bool on) {
     logarithmic_ = on && lines_.allFlowsPositive;
-    rebuild();
+    redraw();
 }
 
-void HydrographView::rebuild() {
-    QChart* old = chart();
-    setChart(buildHydrographChart(lines_, logarithmic_));
-    delete old;
+void HydrographView::zoomReset() {
+    zoom_.reset();
+    redraw();
+}
+
+// Drawn once per change, not per paint: a paint only shows it, with the drag's band over it.
+void HydrographView::redraw() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(std::max(1, static_cast<int>(std::lround(width() * ratio))),
+                       std::max(1, static_cast<int>(std::lround(height() * ratio))));
+    picture_ = QImage(pixels, QImage::Format_RGB32);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::white);
+    {
+        QPainter painter(&picture_);
+        QPainterSurface surface(painter, font());
+        layout_ = drawHydrograph(
+            lines_, PictureView{std::max(width(), 1), std::max(height(), 1), logarithmic_, zoom_},
+            surface);
+    }
+    update();
+}
+
+void HydrographView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), picture_);
+    if (dragFrom_) {
+        const Rect& plot = layout_.plot;
+        const double from = std::clamp(std::min(*dragFrom_, dragTo_), plot.left, plot.right());
+        const double to = std::clamp(std::max(*dragFrom_, dragTo_), plot.left, plot.right());
+        painter.fillRect(QRectF(from, plot.top, to - from, plot.height), kDragBand);
+    }
+}
+
+void HydrographView::resizeEvent(QResizeEvent*) {
+    redraw();
 }
 
 void HydrographView::mouseDoubleClickEvent(QMouseEvent* event) {
-    chart()->zoomReset();
+    dragFrom_.reset();
+    zoomReset();
     event->accept();
 }
 
 void HydrographView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        event->accept(); // the context menu's, not the rubber band's zoom-out
-        return;
+    if (event->button() == Qt::LeftButton) {
+        dragFrom_ = event->position().x();
+        dragTo_ = *dragFrom_;
     }
-    QChartView::mousePressEvent(event);
+    event->accept(); // a right press is the context menu's
+}
+
+void HydrographView::mouseMoveEvent(QMouseEvent* event) {
+    if (dragFrom_) {
+        dragTo_ = event->position().x();
+        update();
+    }
+    event->accept();
 }
 
 void HydrographView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
+    if (event->button() != Qt::LeftButton || !dragFrom_) {
         event->accept();
         return;
     }
-    QChartView::mouseReleaseEvent(event);
+    dragTo_ = event->position().x();
+    const double from = std::min(*dragFrom_, dragTo_);
+    const double to = std::max(*dragFrom_, dragTo_);
+    dragFrom_.reset();
+    const double first = layout_.timeAt(from);
+    const double last = layout_.timeAt(to);
+    if (to - from >= kShortestDrag && last - first >= kShortestZoom) {
+        zoom_ = TimeSpan{first, last};
+        redraw();
+    } else {
+        update();
+    }
+    event->accept();
 }
 
 void HydrographView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        chart()->zoomReset();
+        dragFrom_.reset();
+        zoomReset();
         event->accept();
         return;
     }
-    QChartView::keyPressEvent(event);
+    QWidget::keyPressEvent(event);
 }
 
 void HydrographView::contextMenuEvent(QContextMenuEvent* event) {
@@ -82,47 +145,27 @@ void HydrographView::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
 }
 
-void HydrographView::savePictureAs() {
-    const std::string path =
-        ui_.saveFileName(std::string(texts::kSavePictureTitle), std::string(texts::kPictureFilter),
-                         std::string(texts::kPictureProposedName));
-    if (!path.empty()) {
-        savePicture(path);
-    }
+void HydrographView::keepFiles(const std::string& source, const std::string& output) {
+    drawn_ = Selection{source, output};
 }
 
-void HydrographView::keepFiles(const std::string& source, const std::string& output) {
-    source_ = source;
-    output_ = output;
+// The whole record at the panel's size, in the axis mode shown.
+std::string HydrographView::pictureBytes(PictureFormat format) const {
+    const PictureView view{std::max(width(), 1), std::max(height(), 1), logarithmic_, {}};
+    if (format == PictureFormat::Png) {
+        return pngPicture(lines_, view);
+    }
+    SvgSurface surface(view.width, view.height);
+    drawHydrograph(lines_, view, surface);
+    return surface.finish();
+}
+
+void HydrographView::savePictureAs() {
+    zur::savePictureAs(ui_, drawn_, [this](PictureFormat f) { return pictureBytes(f); });
 }
 
 bool HydrographView::savePicture(const std::string& path) {
-    const Status apart =
-        sameFileRefused(path, {{"the source", source_},
-                               {"the VASK input file", output_},
-                               {"the Date file", output_.empty() ? "" : datePathFor(output_)}});
-    if (!apart) {
-        tell(ui_, texts::kPictureFailed, {apart.error().message()});
-        return false;
-    }
-    const QString name = QString::fromUtf8(path);
-    PictureFormat format;
-    if (!pictureFormatOf(name, format)) {
-        tell(ui_, texts::kPictureKind);
-        return false;
-    }
-    const QByteArray bytes = renderHydrograph(lines_, size(), format, logarithmic_);
-    // Put in place as the outputs of a run are: the old file stays until the new one is whole.
-    const Status written =
-        bytes.isEmpty()
-            ? Status(fileAccessError(path, "cannot be drawn"))
-            : writeWholeFile(path, std::string_view(bytes.constData(),
-                                                    static_cast<std::size_t>(bytes.size())));
-    if (!written) {
-        tell(ui_, texts::kPictureFailed, {written.error().message()});
-        return false;
-    }
-    return true;
+    return zur::savePicture(ui_, drawn_, path, [this](PictureFormat f) { return pictureBytes(f); });
 }
 
 } // namespace zur

@@ -1,12 +1,13 @@
-// The picture module: the C boundary around the chart, with an application object of its own
-// on Qt's offscreen platform, so that no display is needed or asked for.
+// The picture module: the C boundary around the PNG picture, with an application object of its
+// own on Qt's offscreen platform, so that no display is needed or asked for.
 
 #include "plot/plot_module.h"
 
-#include "plot/hydrograph_chart.h"
+#include "plot/hydrograph_bytes.h"
+#include "plot_qt/png_picture.h"
 
-#include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,43 +31,17 @@ void ensureApplication() {
     qInstallMessageHandler(quietMessages);
     // Offscreen whatever the environment says: a picture for a file needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    zur::useReadingClock();
     static int argc = 1;
     static char name[] = "zurconvert-cli";
     static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv); // lives to the end
+    static QGuiApplication* application = new QGuiApplication(argc, argv); // lives to the end
     (void)application;
     // The fonts are found and read on first use: done here, it is done before the record is.
-    QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Flow 0123456789"));
-}
-
-// The picture's bytes, or empty with `problem` set.
-QByteArray render(const zur_plot_picture* picture, int width, int height, int format,
-                  std::string& problem) {
-    if (picture == nullptr || picture->version != ZUR_PLOT_VERSION ||
-        picture->size != sizeof(zur_plot_picture)) {
-        problem = "the picture module " + std::to_string(ZUR_PLOT_VERSION) +
-                  " was given a picture of another version";
-        return {};
-    }
-    ensureApplication();
-    QByteArray bytes = zur::renderHydrograph(
-        zur::linesOf(*picture), QSize(width, height),
-        format == ZUR_PLOT_SVG ? zur::PictureFormat::Svg : zur::PictureFormat::Png, false);
-    if (bytes.isEmpty()) {
-        problem = "the picture could not be drawn";
-    }
-    return bytes;
-}
-
-} // namespace
-
-extern "C" ZUR_PLOT_ENTRY unsigned int zur_plot_version() {
-    return ZUR_PLOT_VERSION;
+    QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Flow 0123456789"));
 }
 
 // A small picture drawn and thrown away: what the first picture of a thread pays once (the
-// chart's classes, the glyphs of its texts, the encoder) is paid here, while the pass runs.
+// glyphs of its texts, the encoder) is paid here, while the pass runs.
 void drawOnceSmall() {
     zur::HydrographLines lines;
     lines.lines.resize(1);
@@ -78,7 +53,33 @@ void drawOnceSmall() {
     lines.maximum = {43200, 10.0};
     lines.minimumText = "1.0";
     lines.maximumText = "10.0";
-    (void)zur::renderHydrograph(lines, QSize(160, 120), zur::PictureFormat::Png, false);
+    (void)zur::pngPicture(lines, zur::PictureView{160, 120, false, {}});
+}
+
+// The picture's bytes, or empty with `problem` set.
+std::string render(const unsigned char* bytes, size_t size, int width, int height,
+                   std::string& problem) {
+    const std::optional<zur::HydrographLines> lines =
+        bytes == nullptr ? std::nullopt
+                         : zur::linesFromBytes(
+                               std::string_view(reinterpret_cast<const char*>(bytes), size));
+    if (!lines) {
+        problem = "the picture module " + std::to_string(ZUR_PLOT_VERSION) +
+                  " was given a picture of another version";
+        return {};
+    }
+    ensureApplication();
+    std::string png = zur::pngPicture(*lines, zur::PictureView{width, height, false, {}});
+    if (png.empty()) {
+        problem = "the picture could not be drawn";
+    }
+    return png;
+}
+
+} // namespace
+
+extern "C" ZUR_PLOT_ENTRY unsigned int zur_plot_version() {
+    return ZUR_PLOT_VERSION;
 }
 
 extern "C" ZUR_PLOT_ENTRY void zur_plot_prepare() {
@@ -90,17 +91,18 @@ extern "C" ZUR_PLOT_ENTRY void zur_plot_prepare() {
 }
 
 // Nothing thrown may cross into a caller that may not share this module's C++ runtime.
-extern "C" ZUR_PLOT_ENTRY unsigned char* zur_plot_render(const zur_plot_picture* picture, int width,
-                                                         int height, int format, size_t* size,
-                                                         char* error, size_t error_size) {
+extern "C" ZUR_PLOT_ENTRY unsigned char* zur_plot_render(const unsigned char* lines,
+                                                         size_t lines_size, int width, int height,
+                                                         size_t* size, char* error,
+                                                         size_t error_size) {
     std::string problem;
     try {
-        const QByteArray bytes = render(picture, width, height, format, problem);
-        if (!bytes.isEmpty()) {
-            auto* out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(bytes.size())));
+        const std::string bytes = render(lines, lines_size, width, height, problem);
+        if (!bytes.empty()) {
+            auto* out = static_cast<unsigned char*>(std::malloc(bytes.size()));
             if (out != nullptr) {
-                std::memcpy(out, bytes.constData(), static_cast<size_t>(bytes.size()));
-                *size = static_cast<size_t>(bytes.size());
+                std::memcpy(out, bytes.data(), bytes.size());
+                *size = bytes.size();
                 return out;
             }
             problem = "no memory for the picture";
