@@ -312,11 +312,14 @@ int runBatch(const BatchRequest& request, FileSystem& fs, std::FILE* out, std::F
             const std::vector<std::string> said = *results[printed]
                                                       ? runWarnings(results[printed]->value())
                                                       : std::vector<std::string>();
-            for (std::size_t w = 0; warnings != nullptr && w < said.size(); ++w) {
+            for (const std::string& warning : said) {
+                if (warnings == nullptr) {
+                    break;
+                }
                 // The progress line shares the terminal: clear it first.
-                writeToStream(warnings,
-                              std::string(progress == warnings && w == 0 ? "\r\033[K" : "") +
-                                  field(request.sources[printed]) + ": " + said[w] + "\n");
+                writeToStream(warnings, std::string(progress == warnings ? "\r\033[K" : "") +
+                                            field(request.sources[printed]) + ": " + warning +
+                                            "\n");
             }
             results[printed].reset(); // a row printed needs no keeping
             ++printed;

@@ -149,6 +149,13 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
     if (request.wantHydrograph) {
         result.hydrograph = std::move(lines);
     }
+    if (request.writeDate && result.stations > 1) {
+        // The Date file keeps its one-station form, which a reader takes as the one site's.
+        result.warnings.push_back("Warning: the Date file holds the readings of " +
+                                  std::to_string(result.stations) +
+                                  " stations under the name of the last (" + result.lastStation +
+                                  "); convert each site on its own for a Date file per site");
+    }
     return PreparedConversion{std::move(commit), std::move(result)};
 }
 

@@ -47,8 +47,10 @@ struct ConversionRequest {
 /// reading was in order.
 std::optional<std::string> timeOrderWarning(const ConversionResult& result);
 
-/// Every warning of a run that converted, one line each, as the fronts show them: the
-/// time-order warning, then the reader's.
+/// Every line a front says after the figures of a run that converted, in this order: the time
+/// order's, then the others as the run met them. A Date file written for readings of several
+/// stations says "Warning: the Date file holds the readings of N stations under the name of the
+/// last (S); convert each site on its own for a Date file per site".
 std::vector<std::string> runWarnings(const ConversionResult& result);
 
 /// Fails with error 75 when the file at `path` (a picture, the Date file) would be the same file

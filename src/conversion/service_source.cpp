@@ -25,8 +25,8 @@ private:
 
 } // namespace
 
-Result<ConversionResult> passOverServiceSource(LineReader& lines, SourceForm form, ReadingPass& pass,
-                                         const PassOptions& options) {
+Result<ConversionResult> passOverServiceSource(LineReader& lines, SourceForm form,
+                                               ReadingPass& pass, const PassOptions& options) {
     if (!options.flowColumn.empty()) {
         return subscriptOutOfRange(1, "--flow-column names a column of a tab-separated file; a "
                                       "CSV or GeoJSON source's series is chosen with "
@@ -60,12 +60,14 @@ Result<ConversionResult> passOverServiceSource(LineReader& lines, SourceForm for
     }
     auto result = pass.finish(collector.endLine());
     if (result) {
-        result.value().warnings = collector.warnings();
+        // The reader's own first, then what the pass found of the record.
+        std::vector<std::string> said = collector.warnings();
         if (options.times == ShownTimes::AsGiven && collector.severalOffsets()) {
-            result.value().warnings.push_back(
-                "Warning: the record's times are written at more than one UTC offset; --times "
-                "ZONE shows them at one");
+            said.push_back("Warning: the record's times are written at more than one UTC offset; "
+                           "--times ZONE shows them at one");
         }
+        std::vector<std::string>& warnings = result.value().warnings;
+        warnings.insert(warnings.begin(), said.begin(), said.end());
     }
     return result;
 }

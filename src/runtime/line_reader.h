@@ -49,6 +49,9 @@ public:
     /// its very first byte), as ByteSource::read gives them, for a form not read as lines.
     Result<std::size_t> readBytes(char* buffer, std::size_t size);
 
+    /// The line last returned is the source's last, and no line end follows it.
+    bool lineUnended() const { return unended_; }
+
     /// The number of the line last returned, or of the line that was too long.
     std::int64_t lineNumber() const { return lineNumber_; }
 
@@ -75,6 +78,7 @@ private:
     bool atStart_ = true;
     bool filledOnce_ = false;
     bool steady_ = false; // none of the cases above: the next line needs no special care
+    bool unended_ = false;
 };
 
 } // namespace zur

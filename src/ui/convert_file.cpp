@@ -64,12 +64,8 @@ void convertFile(const Selection& selection, WindowView& view, UiServices& ui) {
     if (result.value().hydrograph) {
         view.showHydrograph(*result.value().hydrograph);
     }
-    if (const std::vector<std::string> warnings = runWarnings(result.value()); !warnings.empty()) {
-        std::string lines;
-        for (const std::string& warning : warnings) {
-            lines += (lines.empty() ? "" : "\n") + warning;
-        }
-        tell(ui, texts::kOutOfOrder, {lines});
+    for (const std::string& warning : runWarnings(result.value())) {
+        tell(ui, texts::kRunWarning, {warning});
     }
     if (leftOut) {
         const std::int64_t count = result.value().withoutFlow;
