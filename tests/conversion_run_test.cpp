@@ -194,6 +194,7 @@ public:
         Owner,
         Write,
         Read,
+        StartWriteback,
         Sync,
         LinkUnnamed,
         Close,
@@ -252,6 +253,9 @@ public:
                         std::int64_t offset) override {
         return hit(Read) ? fail() : FileSystem::readAt(file, data, size, offset);
     }
+    int startWriteback(FileHandle file, std::int64_t offset, std::int64_t size) override {
+        return hit(StartWriteback) ? fail() : FileSystem::startWriteback(file, offset, size);
+    }
     int sync(FileHandle file) override { return hit(Sync) ? fail() : FileSystem::sync(file); }
     int linkUnnamed(FileHandle file, const std::string& path) override {
         return hit(LinkUnnamed) ? fail() : FileSystem::linkUnnamed(file, path);
@@ -303,11 +307,13 @@ std::string faultSource(bool mixedStations) {
 TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) {
     using Fs = FaultyFileSystem;
     // Calls whose failure the run gets past: an unnamed file refused (a named one does), an
-    // owner that cannot be kept, what happens after the files are whole and in place, and a
-    // file's identity (the paths are then told apart by their folders).
+    // owner that cannot be kept, write-back not started early (the sync still writes it all),
+    // what happens after the files are whole and in place, and a file's identity (the paths
+    // are then told apart by their folders).
     const auto harmless = [](Fs::Step step) {
-        return step == Fs::CreateUnnamed || step == Fs::Owner || step == Fs::Close ||
-               step == Fs::Hold || step == Fs::SyncFolder || step == Fs::Identity;
+        return step == Fs::CreateUnnamed || step == Fs::Owner || step == Fs::StartWriteback ||
+               step == Fs::Close || step == Fs::Hold || step == Fs::SyncFolder ||
+               step == Fs::Identity;
     };
     for (const bool refuseUnnamed : {false, true}) {
         for (const bool mixed : {false, true}) {
@@ -321,6 +327,7 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
             for (int s = 0; s < Fs::kSteps; ++s) {
                 const auto step = static_cast<Fs::Step>(s);
                 int failures = 0;
+                int fired = 0;
                 for (int n = 1;; ++n) {
                     writeFile(folder.path("o"), "old vask");
                     writeFile(folder.path("oDate.txt"), "old date");
@@ -331,6 +338,7 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
                         ASSERT_TRUE(result);
                         break;
                     }
+                    fired = n;
                     SCOPED_TRACE("unnamed refused " + std::to_string(refuseUnnamed) + " mixed " +
                                  std::to_string(mixed) + " step " + std::to_string(step) +
                                  " call " + std::to_string(n));
@@ -360,9 +368,55 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
                 if (made && !harmless(step)) {
                     EXPECT_GT(failures, 0) << "step " << step;
                 }
+                // Each file's write-back is started ahead of its sync, through the seam.
+                if (step == Fs::StartWriteback) {
+                    EXPECT_GE(fired, 2);
+                }
             }
         }
     }
+}
+
+// Counts the outputs made before the source's first read: a caller may begin work that holds
+// up starting a thread (the console program loads the picture module) once the source is read.
+class ReadOrderFileSystem final : public FileSystem {
+public:
+    FileHandle createUnnamed(const std::string& folder, std::uint32_t permissions) override {
+        return counted(FileSystem::createUnnamed(folder, permissions));
+    }
+    FileHandle createNew(const std::string& path, std::uint32_t permissions) override {
+        return counted(FileSystem::createNew(path, permissions));
+    }
+    std::int64_t read(FileHandle file, char* data, std::size_t size) override {
+        int none = -1;
+        madeAtFirstRead.compare_exchange_strong(none, made.load());
+        return FileSystem::read(file, data, size);
+    }
+    std::atomic<int> made{0};
+    std::atomic<int> madeAtFirstRead{-1};
+
+private:
+    FileHandle counted(FileHandle file) {
+        made += file != kNoFile ? 1 : 0;
+        return file;
+    }
+};
+
+TEST(ConversionRunTest, EveryOutputIsOpenedBeforeTheSourceIsRead) {
+    ScratchFolder folder;
+    writeFile(folder.path("in.rdb"), kSource);
+    ReadOrderFileSystem fs;
+    const auto result = runConversion(
+        {.sourcePath = folder.path("in.rdb"),
+         .outputPath = folder.path("o"),
+         .writeVask = true,
+         .writeDate = true,
+         .picturePath = folder.path("p.svg"),
+         .renderPicture =
+             [](const HydrographLines&) { return Result<std::string>(std::string("<svg/>")); }},
+        fs);
+    ASSERT_TRUE(result) << result.error().description;
+    EXPECT_EQ(fs.madeAtFirstRead.load(), 3);
 }
 
 TEST(ConversionRunTest, AFailedSyncWithAPictureLeavesAllThreeOldWhicheverFileItWas) {

@@ -110,16 +110,14 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
 
     SourceText text(source, request.sourcePath);
     text.decide();
-    if (request.passStarting) {
-        request.passStarting();
-    }
     LineReader reader(text);
     RecordOutputs written(vask, date, [&](std::string_view head, std::size_t oldHeadSize) {
         return outputs.replaceHead(date, head, oldHeadSize);
     });
-    auto converted = passOverSource(
-        reader, written,
-        PassOptions{request.flowColumn, request.skipMissing, summary.get(), request.times});
+    auto converted =
+        passOverSource(reader, written,
+                       PassOptions{request.flowColumn, request.skipMissing, summary.get(),
+                                   request.times, request.parameter, request.station});
     if (!converted) {
         return converted.error();
     }
