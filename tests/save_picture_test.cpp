@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "file '{path}'; nothing written",
                  std::nullopt, false},
         SaveCase{"NotDrawn", "h.png", "",
-                 "Error 75: Path/File access error: '{path}' cannot be drawn", PictureFormat::Png,
+                 "Error 75: Path/File access error: '{path}': cannot be drawn", PictureFormat::Png,
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
