@@ -2,8 +2,10 @@
 
 #include "conversion/output_files.h"
 #include "figure_report.h"
+#include "runtime/byte_source.h"
 #include "runtime/file_system.h"
 #include "runtime/platform.h"
+#include "runtime/same_file.h"
 #include "runtime/temporary_cleanup.h"
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -31,13 +32,6 @@ std::string field(const std::string& text) {
         }
     }
     return clean;
-}
-
-// A path spelt as the file system would resolve it, so that two spellings compare alike.
-std::string resolved(const std::string& path) {
-    std::error_code error;
-    const auto canonical = std::filesystem::weakly_canonical(path, error);
-    return error ? std::filesystem::path(path).lexically_normal().string() : canonical.string();
 }
 
 // What an interrupted batch says on stderr; read by the signal handler, hence atomics only.
@@ -83,12 +77,11 @@ std::size_t interruptedNote(char* buffer, std::size_t size) {
 }
 
 // Opening a FIFO waits for a writer, and a device may never end: a batch reads files only.
-Status checkRegularFile(const std::string& source) {
+Status checkRegularFile(FileSystem& fs, const std::string& source) {
     FileInfo info;
-    if (systemFileSystem().info(source, info) == 0 &&
+    if (fs.info(source, info) == 0 &&
         (info.kind == FileKind::Device || info.kind == FileKind::Other)) {
-        return fileAccessError(source,
-                               "is not a regular file (a FIFO or a device); a batch reads files");
+        return fileAccessError(source, std::string(kNotRegularSource) + "; a batch reads files");
     }
     return {}; // a file, or the run's own error: missing, a folder, unreadable
 }
@@ -105,17 +98,17 @@ std::string batchOutputPath(const std::string& source, const std::string& output
     return folder + outputNameFor(fileNameOf(source));
 }
 
-std::vector<std::string> passOverOwnOutputs(BatchRequest& request) {
-    std::set<std::string> outputs;
+std::vector<std::string> passOverOwnOutputs(FileSystem& fs, BatchRequest& request) {
+    std::set<FileKey> outputs;
     for (const std::string& source : request.sources) {
         const std::string output = batchOutputPath(source, request.outputDir);
-        outputs.insert(resolved(output));
-        outputs.insert(resolved(datePathFor(output)));
+        outputs.insert(fileKey(fs, output));
+        outputs.insert(fileKey(fs, datePathFor(output)));
     }
     std::vector<std::string> kept;
     std::vector<std::string> passedOver;
     for (std::string& source : request.sources) {
-        (outputs.count(resolved(source)) != 0 ? passedOver : kept).push_back(std::move(source));
+        (outputs.count(fileKey(fs, source)) != 0 ? passedOver : kept).push_back(std::move(source));
     }
     request.sources = std::move(kept);
     return passedOver;
@@ -133,10 +126,10 @@ std::string passedOverNote(const std::vector<std::string>& passedOver) {
     return note + (passedOver.size() > kNamed ? ", ...\n" : "\n");
 }
 
-std::optional<std::string> batchRefusal(const BatchRequest& request) {
+std::optional<std::string> batchRefusal(FileSystem& fs, const BatchRequest& request) {
     if (!request.outputDir.empty()) {
         FileInfo info;
-        if (systemFileSystem().info(request.outputDir, info) != 0) {
+        if (fs.info(request.outputDir, info) != 0) {
             if (errno == ENOENT || errno == ENOTDIR) {
                 return "the output folder " + request.outputDir + " does not exist";
             }
@@ -147,10 +140,10 @@ std::optional<std::string> batchRefusal(const BatchRequest& request) {
             return "the output folder " + request.outputDir + " is not a folder";
         }
     }
-    std::set<std::string> outputs;
+    std::set<FileKey> outputs;
     for (const std::string& source : request.sources) {
         const std::string output = batchOutputPath(source, request.outputDir);
-        if (!outputs.insert(output).second) {
+        if (!outputs.insert(fileKey(fs, output)).second) {
             return "two sources would write the same outputs: " + output;
         }
     }
@@ -197,7 +190,7 @@ constexpr std::size_t kGroupBytes = std::size_t{256} << 20;
 
 } // namespace
 
-int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
+int runBatch(const BatchRequest& request, FileSystem& fs, std::FILE* out, std::FILE* progress,
              std::FILE* warnings) {
     const std::size_t total = request.sources.size();
     std::vector<std::optional<Result<ConversionResult>>> results(total);
@@ -233,9 +226,9 @@ int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
             ConversionRequest one = request.each;
             one.sourcePath = source;
             one.outputPath = batchOutputPath(source, request.outputDir);
-            const Status regular = checkRegularFile(source);
+            const Status regular = checkRegularFile(fs, source);
             auto prepared =
-                regular ? prepareConversion(one) : Result<PreparedConversion>(regular.error());
+                regular ? prepareConversion(one, fs) : Result<PreparedConversion>(regular.error());
             std::unique_lock lock(mutex);
             if (!prepared) {
                 report(i, prepared.error());

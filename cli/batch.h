@@ -26,14 +26,14 @@ std::string batchOutputPath(const std::string& source, const std::string& output
 /// Takes out of `request.sources` each source that is an output of another source of the batch
 /// (a run before left it beside its source or in the output folder): read as a source it would
 /// fail, and its own source replaces it. Returns the sources taken out, in the order given.
-std::vector<std::string> passOverOwnOutputs(BatchRequest& request);
+std::vector<std::string> passOverOwnOutputs(FileSystem& fs, BatchRequest& request);
 
 /// The one line that says which sources were passed over, ending in LF.
 std::string passedOverNote(const std::vector<std::string>& passedOver);
 
 /// Why the batch cannot run at all, checked before anything runs: a missing output folder, or
-/// two sources whose outputs would be the same files.
-std::optional<std::string> batchRefusal(const BatchRequest& request);
+/// two sources whose outputs would be the same files (sameFile()).
+std::optional<std::string> batchRefusal(FileSystem& fs, const BatchRequest& request);
 
 /// The table's header and one source's row, each ending in LF.
 std::string batchHeader(bool withoutFlow);
@@ -49,7 +49,7 @@ std::string batchRow(const std::string& source, const Result<ConversionResult>& 
 /// `out` cannot be written, no further source starts, those in hand are finished and put in
 /// place, and stderr says why and how many sources were converted. Returns 0 when every source
 /// converted and the report was written, 1 otherwise.
-int runBatch(const BatchRequest& request, std::FILE* out, std::FILE* progress,
+int runBatch(const BatchRequest& request, FileSystem& fs, std::FILE* out, std::FILE* progress,
              std::FILE* warnings = nullptr);
 
 } // namespace zur

@@ -31,22 +31,22 @@ bool writeOut(const std::string& text) {
     return false;
 }
 
-int runBatch(const zur::CommandLine& line) {
+int convertAsBatch(const zur::CommandLine& line, zur::FileSystem& fs) {
     zur::BatchRequest batch;
     batch.sources = line.sources;
     batch.outputDir = line.outputDir;
     const unsigned processors = std::thread::hardware_concurrency();
     batch.jobs = line.jobs > 0 ? line.jobs : static_cast<int>(processors > 0 ? processors : 1);
     batch.each = line.request;
-    if (const auto passedOver = zur::passOverOwnOutputs(batch); !passedOver.empty()) {
+    if (const auto passedOver = zur::passOverOwnOutputs(fs, batch); !passedOver.empty()) {
         writeError(zur::passedOverNote(passedOver));
     }
-    if (const auto refusal = zur::batchRefusal(batch)) {
+    if (const auto refusal = zur::batchRefusal(fs, batch)) {
         writeError("zurconvert-cli: " + *refusal + "\n" + zur::usageText());
         return 2;
     }
     // A report that cannot be written is said, and the batch wound down, by the batch itself.
-    return zur::runBatch(batch, stdout, zur::isTerminal(stderr) ? stderr : nullptr, stderr);
+    return zur::runBatch(batch, fs, stdout, zur::isTerminal(stderr) ? stderr : nullptr, stderr);
 }
 
 } // namespace
@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
     case zur::CommandLine::Action::Convert:
         break;
     }
+    zur::FileSystem& fs = zur::systemFileSystem();
     if (line.batch) {
-        return runBatch(line);
+        return convertAsBatch(line, fs);
     }
     zur::ConversionRequest request = line.request;
     std::optional<zur::PictureDrawer> drawer; // readied while the pass runs
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         };
         request.passStarting = [&] { drawer->begin(); };
     }
-    const auto result = zur::runConversion(request);
+    const auto result = zur::runConversion(request, fs);
     if (!result) {
         writeError(zur::failureReport(result.error()) + "\n");
         return 1;

@@ -7,6 +7,13 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#if !defined(_WIN32)
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 namespace zur {
 namespace {
 
@@ -40,11 +47,31 @@ TEST_P(BadSourceTest, GetsItsErrorAndNoFileChanges) {
     const BadSource& c = GetParam();
     ScratchFolder folder;
     std::string source = folder.path("in.rdb");
+    const std::string name = c.name;
+#if defined(_WIN32)
+    if (name == "Fifo" || name == "Socket") {
+        GTEST_SKIP() << "no FIFOs or sockets in folders here";
+    }
+#else
+    // Opening a FIFO without a writer, or reading it, would wait for ever: die instead.
+    ::alarm(30);
+    int socket = -1;
+    if (name == "Fifo") {
+        ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+    } else if (name == "Socket") {
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(source.size(), sizeof address.sun_path);
+        source.copy(address.sun_path, source.size());
+        ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+#endif
     if (c.path != nullptr) {
         source = c.path;
-    } else if (std::string(c.name) == "Folder") {
+    } else if (name == "Folder") {
         std::filesystem::create_directory(source);
-    } else if (std::string(c.name) != "Missing") {
+    } else if (name != "Missing" && name != "Fifo" && name != "Socket") {
         writeFile(source, c.bytes);
     }
     writeFile(folder.path("o.txt"), "old vask");
@@ -54,7 +81,8 @@ TEST_P(BadSourceTest, GetsItsErrorAndNoFileChanges) {
     const auto result = runConversion({.sourcePath = source,
                                        .outputPath = folder.path("o.txt"),
                                        .writeVask = true,
-                                       .writeDate = true});
+                                       .writeDate = true},
+                                      systemFileSystem());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().number, c.number) << result.error().description;
     std::string where = c.where;
@@ -66,6 +94,12 @@ TEST_P(BadSourceTest, GetsItsErrorAndNoFileChanges) {
     EXPECT_EQ(folder.names(), names);
     EXPECT_EQ(readFile(folder.path("o.txt")), "old vask");
     EXPECT_EQ(readFile(folder.path("o.txtDate.txt")), "old date");
+#if !defined(_WIN32)
+    ::alarm(0);
+    if (socket >= 0) {
+        ::close(socket);
+    }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"NoSuchDay", kHead + "0101\t201102291315\tEST\tA\t1.0\t1\r\n", nullptr, 13,
                   "line 4: reading time '201102291315' is not a valid date"},
         BadSource{"Folder", "", nullptr, 75, "@"}, BadSource{"Missing", "", nullptr, 53, "@"},
-        BadSource{"NeverEnds", "", "/dev/zero", 9, "line 1: not a data line: longer than 1 MiB"}),
+        // Refused before they are opened: a device that never ends, a FIFO without a writer.
+        BadSource{"Device", "", "/dev/zero", 75,
+                  "'/dev/zero': is not a regular file (a FIFO or a device)"},
+        BadSource{"Fifo", "", nullptr, 75, "is not a regular file (a FIFO or a device)"},
+        BadSource{"Socket", "", nullptr, 75, "is not a regular file (a FIFO or a device)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct GoodSource {
@@ -144,7 +182,8 @@ TEST_P(OddButGoodSourceTest, Converts) {
     writeFile(folder.path("in.rdb"), GetParam().bytes);
     const auto result = runConversion({.sourcePath = folder.path("in.rdb"),
                                        .outputPath = folder.path("o.txt"),
-                                       .writeVask = true});
+                                       .writeVask = true},
+                                      systemFileSystem());
     ASSERT_TRUE(result) << result.error().description;
     EXPECT_EQ(result.value().recordCount, GetParam().records);
     const std::string vask = readFile(folder.path("o.txt"));

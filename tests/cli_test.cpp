@@ -197,6 +197,13 @@ TEST(CliTest, AReportThatCannotBeWrittenFailsAndSaysWhy) {
     for (const char* answer : {"--help", "--version"}) {
         EXPECT_EQ(statusOf(cli + " " + answer + " >/dev/full"), 1) << answer;
     }
+    // A batch gives the cause its write met, as a single run does.
+    std::filesystem::copy_file(examplePath("station.rdb"), folder.path("s.rdb"));
+    EXPECT_EQ(statusOf(cli + " --date --batch " + quoted(folder.path("s.rdb")) + " >/dev/full"), 1);
+    const std::string said = readFile(err);
+    EXPECT_EQ(said.substr(0, said.find('\n')),
+              "Error 75: Path/File access error: cannot write the report to standard output: No "
+              "space left on device");
 }
 
 #endif
@@ -253,41 +260,87 @@ TEST(CliTest, FlowColumnTakesTheNamedSeries) {
 }
 
 #if !defined(_WIN32)
+// Whether the process has a file open in `folder` other than the one named `source`: an output
+// being written, which unnamed shows as "#123 (deleted)" there.
+bool writesIn(pid_t process, const std::filesystem::path& folder, const std::string& source) {
+    std::error_code error;
+    const std::filesystem::path fds = "/proc/" + std::to_string(process) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+        const std::filesystem::path file = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && file.parent_path() == folder && file.filename() != source) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(CliTest, ARunKilledMidwayLeavesNoFileBehind) {
+    if (!std::filesystem::exists("/proc/self/fd")) {
+        GTEST_SKIP() << "/proc shows no process's open files here";
+    }
     ScratchFolder folder;
-    const std::string fifo = folder.path("in.fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string source = folder.path("in.rdb");
+    // Tens of megabytes of readings: the run is writing its outputs when it is killed.
+    std::string lines = "h1\nh2\n";
+    for (int i = 0; i < 1000000; ++i) {
+        lines += "0123\t201105241315\tx\tx\tx\t" + std::to_string(i % 97) + "\n";
+    }
+    writeFile(source, lines);
     writeFile(folder.path("o.txt"), "old vask");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::execl(ZUR_CLI_PATH, ZUR_CLI_PATH, "--vask", "--date", fifo.c_str(),
+        ::execl(ZUR_CLI_PATH, ZUR_CLI_PATH, "--vask", "--date", source.c_str(),
                 folder.path("o.txt").c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    // Several megabytes of readings: the run is writing its outputs when it is killed.
-    const int feed = ::open(fifo.c_str(), O_WRONLY);
-    ASSERT_GE(feed, 0);
-    std::string lines = "h1\nh2\n";
-    for (int i = 0; i < 200000; ++i) {
-        lines += "0123\t201105241315\tx\tx\tx\t" + std::to_string(i % 97) + "\n";
+    const std::filesystem::path where = std::filesystem::canonical(folder.root());
+    bool writing = false;
+    for (int i = 0; i < 20000 && !(writing = writesIn(child, where, "in.rdb")); ++i) {
+        ::usleep(500);
     }
-    ASSERT_EQ(::write(feed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
     ::kill(child, SIGKILL);
-    ::close(feed);
+    EXPECT_TRUE(writing);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.fifo", "o.txt"}));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.rdb", "o.txt"}));
     EXPECT_EQ(readFile(folder.path("o.txt")), "old vask");
 }
 
 TEST(CliTest, ADeviceAsTheOutputIsRefused) {
     ScratchFolder folder;
-    const auto o = runCli(folder, {"--vask", examplePath("station.rdb"), "/dev/null"});
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "Error 75: Path/File access error: '/dev/null' is not a regular file; "
-                     "nothing written\n");
+    // Standard output through a pipe: /dev/stdout is a link the system makes to the pipe.
+    for (const std::string target : {"/dev/null", "/dev/stdout", "/dev/fd/1"}) {
+        const std::string err = folder.path(".err");
+        const std::string status = folder.path(".status");
+        const int ran = std::system(
+            ("{ " + quoted(ZUR_CLI_PATH) + " --vask " + quoted(examplePath("station.rdb")) + " " +
+             target + " 2>" + quoted(err) + "; echo $? >" + quoted(status) + "; } | cat >/dev/null")
+                .c_str());
+        ASSERT_NE(ran, -1);
+        EXPECT_EQ(readFile(status), "1\n") << target;
+        EXPECT_EQ(readFile(err), "Error 75: Path/File access error: '" + target +
+                                     "' is not a regular file; nothing written\n");
+    }
+}
+
+// A FIFO, a device or a socket as the source is refused before it is opened: nothing waits.
+TEST(CliTest, ASourceThatIsNoRegularFileIsRefusedAtOnce) {
+    ScratchFolder folder;
+    ASSERT_EQ(::mkfifo(folder.path("in.fifo").c_str(), 0600), 0);
+    for (const std::string& source : {folder.path("in.fifo"), std::string("/dev/zero")}) {
+        const std::string err = folder.path(".err");
+        // A run that waits on the FIFO is stopped after a while (status 124) rather than hang.
+        const int status =
+            std::system(("timeout 20 " + quoted(ZUR_CLI_PATH) + " --date " + quoted(source) + " " +
+                         quoted(folder.path("o")) + " 2>" + quoted(err) + " >/dev/null")
+                            .c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 1) << source;
+        EXPECT_EQ(readFile(err), "Error 75: Path/File access error: '" + source +
+                                     "': is not a regular file (a FIFO or a device)\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path("oDate.txt")));
 }
 
 // The width and height a PNG file's header gives.
@@ -1147,8 +1200,9 @@ TEST(CliBatchTest, OnATerminalOneProgressLineIsUpdatedAndCleared) {
 #if defined(_WIN32)
 ZUR_POSIX_ONLY(CliTest, AReportThatCannotBeWrittenFailsAndSaysWhy, "/dev/full and a closed stdout")
 ZUR_POSIX_ONLY(CliTest, ARunKilledMidwayLeavesNoFileBehind,
-               "fork, a FIFO and SIGKILL (Windows has a test of its own)")
+               "fork, /proc and SIGKILL (Windows has a test of its own)")
 ZUR_POSIX_ONLY(CliTest, ADeviceAsTheOutputIsRefused, "/dev/null (Windows has a test of its own)")
+ZUR_POSIX_ONLY(CliTest, ASourceThatIsNoRegularFileIsRefusedAtOnce, "FIFOs and /dev/zero")
 ZUR_POSIX_ONLY(CliPictureTest, WritesAPngOfTheAskedSizeAndAnSvgBesideTheFilesWithoutADisplay,
                "the picture module, which needs Qt")
 ZUR_POSIX_ONLY(CliPictureTest, APictureThatCannotBeWrittenFailsAndWritesNothing,

@@ -184,6 +184,10 @@ public:
         LinkInfo,
         ReadLink,
         Info,
+        Identity,
+        HandleInfo,
+        OpenToRead,
+        ReadOn, // the source's reads
         CreateUnnamed,
         Create,
         Permissions,
@@ -212,6 +216,18 @@ public:
     }
     int info(const std::string& path, FileInfo& info) override {
         return hit(Info) ? fail() : FileSystem::info(path, info);
+    }
+    int identity(const std::string& path, FileIdentity& identity) override {
+        return hit(Identity) ? fail() : FileSystem::identity(path, identity);
+    }
+    int handleInfo(FileHandle file, FileInfo& info) override {
+        return hit(HandleInfo) ? fail() : FileSystem::handleInfo(file, info);
+    }
+    FileHandle openToRead(const std::string& path) override {
+        return hit(OpenToRead) ? fail() : FileSystem::openToRead(path);
+    }
+    std::int64_t read(FileHandle file, char* data, std::size_t size) override {
+        return hit(ReadOn) ? fail() : FileSystem::read(file, data, size);
     }
     FileHandle createUnnamed(const std::string& folder, std::uint32_t permissions) override {
         if (refuseUnnamed_) {
@@ -287,10 +303,11 @@ std::string faultSource(bool mixedStations) {
 TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) {
     using Fs = FaultyFileSystem;
     // Calls whose failure the run gets past: an unnamed file refused (a named one does), an
-    // owner that cannot be kept, and what happens after the files are whole and in place.
+    // owner that cannot be kept, what happens after the files are whole and in place, and a
+    // file's identity (the paths are then told apart by their folders).
     const auto harmless = [](Fs::Step step) {
         return step == Fs::CreateUnnamed || step == Fs::Owner || step == Fs::Close ||
-               step == Fs::Hold || step == Fs::SyncFolder;
+               step == Fs::Hold || step == Fs::SyncFolder || step == Fs::Identity;
     };
     for (const bool refuseUnnamed : {false, true}) {
         for (const bool mixed : {false, true}) {
@@ -327,7 +344,11 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
                     }
                     ++failures;
                     EXPECT_EQ(result.error().number, 75);
-                    EXPECT_NE(result.error().description.find(folder.path("o")), std::string::npos);
+                    // The file whose call failed is named: the source or an output.
+                    const std::string& said = result.error().description;
+                    EXPECT_TRUE(said.find(folder.path("o")) != std::string::npos ||
+                                said.find(folder.path("in.rdb")) != std::string::npos)
+                        << said;
                     EXPECT_EQ(readFile(folder.path("oDate.txt")), "old date");
                     const std::string vask = readFile(folder.path("o"));
                     EXPECT_TRUE(vask == "old vask" || vask == newVask);
@@ -597,7 +618,7 @@ ZUR_POSIX_ONLY(ConversionRunTest, ATargetThatIsNoRegularFileIsRefusedBeforeAnyth
 ZUR_POSIX_ONLY(ConversionRunTest, ADanglingLinkGetsTheFileItNames, "symbolic links")
 ZUR_POSIX_ONLY(ConversionRunTest, AReplacedFileKeepsItsOwnerAndGroup, "owners and groups")
 ZUR_POSIX_ONLY(ConversionRunTest, WithoutUnnamedFilesATerminatedRunRemovesItsTemporaries,
-               "fork, FIFOs and signals (Windows has a test of its own)")
+               "fork, pipes and signals (Windows has a test of its own)")
 ZUR_POSIX_ONLY(ConversionRunTest, AProcessKilledMidwayThroughAGroupLeavesEachTargetOldOrNew,
                "fork and SIGKILL")
 #else
@@ -782,31 +803,42 @@ TEST(ConversionRunTest, AReplacedFileKeepsItsOwnerAndGroup) {
     EXPECT_EQ(info.st_gid, 5678u);
 }
 
-// A file system without unnamed files, as some have none.
-class NoUnnamedFileSystem final : public FileSystem {
+// A file system without unnamed files, as some have none, whose source's bytes come through a
+// pipe as the test writes them: the run waits midway for as long as the test likes.
+class NoUnnamedPipedFileSystem final : public FileSystem {
 public:
+    explicit NoUnnamedPipedFileSystem(int pipe) : pipe_(pipe) {}
     FileHandle createUnnamed(const std::string&, std::uint32_t) override {
         errno = EOPNOTSUPP;
         return kNoFile;
     }
+    std::int64_t read(FileHandle, char* data, std::size_t size) override {
+        return ::read(pipe_, data, size);
+    }
+
+private:
+    int pipe_;
 };
 
 TEST(ConversionRunTest, WithoutUnnamedFilesATerminatedRunRemovesItsTemporaries) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         ScratchFolder folder;
-        const std::string fifo = folder.path("in.fifo");
-        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        writeFile(folder.path("in.rdb"), "");
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            NoUnnamedFileSystem fs;
-            static_cast<void>(run(fifo, folder.path("o.txt"), true, true, fs)); // killed in it
+            ::close(pipe[1]);
+            NoUnnamedPipedFileSystem fs(pipe[0]);
+            static_cast<void>(
+                run(folder.path("in.rdb"), folder.path("o.txt"), true, true, fs)); // killed in it
             ::_exit(0);
         }
+        ::close(pipe[0]);
         // Feed the run until its temporaries are there, then stop it.
-        const int feed = ::open(fifo.c_str(), O_WRONLY);
-        ASSERT_GE(feed, 0);
+        const int feed = pipe[1];
         const std::string head = "h1\r\nh2\r\n";
         ASSERT_EQ(::write(feed, head.data(), head.size()), static_cast<ssize_t>(head.size()));
         const std::string lines = faultSource(false).substr(head.size());
@@ -822,7 +854,7 @@ TEST(ConversionRunTest, WithoutUnnamedFilesATerminatedRunRemovesItsTemporaries) 
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
-        EXPECT_EQ(folder.names(), std::vector<std::string>{"in.fifo"});
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"in.rdb"});
     }
 }
 

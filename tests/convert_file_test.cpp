@@ -10,6 +10,11 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zur {
 namespace {
 
@@ -114,6 +119,27 @@ TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
     EXPECT_TRUE(view.convertEnabled);
     EXPECT_EQ(readFile(folder.path("station.rdb.Out.txtDate.txt")), dateFile);
 }
+
+#if !defined(_WIN32)
+// A source that became a FIFO after it was chosen: Convert says why and the window goes on, at
+// once.
+TEST_F(ConvertFileTest, AFifoAsTheSourceIsRefusedWithoutWaiting) {
+    chooseExample();
+    convert();
+    const std::string fifo = folder.path("f.rdb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    selection = {fifo, folder.path("o.txt")};
+    ::alarm(30); // a run that waits for a writer dies rather than hang the suite
+    convert();
+    ::alarm(0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt, "Error 75: Path/File access error: '" + fifo +
+                                         "': is not a regular file (a FIFO or a device)");
+    EXPECT_EQ(view.figure(Figure::MinimumFlow), "");
+    EXPECT_FALSE(ui.busyChanges.back());
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"f.rdb", "station.rdb.Out.txtDate.txt"}));
+}
+#endif
 
 // A source whose second reading has no flow: the gauge was iced over.
 const char* const kIcedSource = "h\r\nh\r\n01\t201105241300\t\t\t\t5\r\n"

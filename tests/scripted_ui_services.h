@@ -54,11 +54,13 @@ public:
     std::string saveFileName(const std::string& title, const std::string& filter,
                              const std::string& proposedName) override;
     void setBusy(bool busy) override { busyChanges.push_back(busy); }
+    FileSystem& files() override { return *fileSystem; }
 
     std::deque<Answer> messageAnswers; // for boxes with a choice; OK boxes need none
     std::deque<std::string> inputAnswers;
     std::deque<std::string> saveAnswers; // "" for Cancel
     ScriptedFileDialog dialog;
+    FileSystem* fileSystem = &systemFileSystem(); // a test may fail its calls
 
     std::vector<ShownMessage> messages;
     std::vector<ShownInput> inputs;

@@ -138,10 +138,10 @@ TEST_F(SelectionTest, AFolderIsNoFileAndAnOutputAtTheRootIsNotDoubledSlash) {
 
 TEST_F(SelectionTest, HiddenFilesCountAndWildcardsDoNot) {
     writeFile(folder.path(".hidden.rdb"), "x");
-    EXPECT_TRUE(isExistingFile(folder.path(".hidden.rdb")));
-    EXPECT_FALSE(isExistingFile(folder.path("*.rdb")));
-    EXPECT_FALSE(isExistingFile(folder.root().string()));
-    EXPECT_FALSE(isExistingFile(""));
+    EXPECT_TRUE(isExistingFile(systemFileSystem(), folder.path(".hidden.rdb")));
+    EXPECT_FALSE(isExistingFile(systemFileSystem(), folder.path("*.rdb")));
+    EXPECT_FALSE(isExistingFile(systemFileSystem(), folder.root().string()));
+    EXPECT_FALSE(isExistingFile(systemFileSystem(), ""));
 }
 
 TEST(TxtSuffixTest, CompletesTheName) {

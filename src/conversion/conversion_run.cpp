@@ -7,11 +7,10 @@
 #include "runtime/byte_source.h"
 #include "runtime/line_reader.h"
 #include "runtime/output_commit.h"
+#include "runtime/same_file.h"
 #include "runtime/source_text.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace zur {
 
@@ -24,34 +23,10 @@ std::optional<std::string> timeOrderWarning(const ConversionResult& result) {
            std::to_string(result.outOfOrder) + " readings out of time order)";
 }
 
-namespace {
-
-// The file that writing to `path` reaches, asked of the disk as the source is: every link
-// followed, also one to a file not there yet (writing through it creates that file), and "."
-// and ".." resolved.
-std::filesystem::path reachedFile(const std::string& path) {
-    const std::filesystem::path reached = reachedPath(systemFileSystem(), path).value_or(path);
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(reached, error);
-    return error ? std::filesystem::absolute(reached, error).lexically_normal() : canonical;
-}
-
-// Two spellings of one file: alike once links and "." and ".." are resolved, or one existing
-// file under two names (a hard link).
-bool sameFile(const std::string& a, const std::string& b) {
-    if (a == b || reachedFile(a) == reachedFile(b)) {
-        return true;
-    }
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
-}
-
-} // namespace
-
-Status sameFileRefused(const std::string& path,
+Status sameFileRefused(FileSystem& fs, const std::string& path,
                        std::initializer_list<std::pair<const char*, std::string>> others) {
     for (const auto& [what, other] : others) {
-        if (!other.empty() && sameFile(path, other)) {
+        if (!other.empty() && sameFile(fs, path, other)) {
             return fileRefused(path,
                                std::string("is the same file as ") + what + " '" + other + "'");
         }
@@ -60,7 +35,7 @@ Status sameFileRefused(const std::string& path,
 }
 
 Result<PreparedConversion> prepareConversion(const ConversionRequest& request, FileSystem& fs) {
-    auto opened = FileByteSource::open(request.sourcePath);
+    auto opened = FileByteSource::open(request.sourcePath, fs);
     if (!opened) {
         return opened.error();
     }
@@ -69,21 +44,21 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
     for (const auto& [wanted, path] :
          {std::pair{request.writeVask, request.outputPath}, std::pair{request.writeDate, datePath},
           std::pair{!request.picturePath.empty(), request.picturePath}}) {
-        if (wanted && source.isSameFileAs(path)) {
+        if (wanted && sameFile(fs, request.sourcePath, path)) {
             return fileRefused(path, "is the source file itself");
         }
     }
     // The Date file is written after the VASK input file and would replace it.
     if (request.writeVask && request.writeDate) {
         if (const Status apart =
-                sameFileRefused(datePath, {{"the VASK input file", request.outputPath}});
+                sameFileRefused(fs, datePath, {{"the VASK input file", request.outputPath}});
             !apart) {
             return apart.error();
         }
     }
     if (!request.picturePath.empty()) {
         const Status apart = sameFileRefused(
-            request.picturePath,
+            fs, request.picturePath,
             {{"the VASK input file", request.writeVask ? request.outputPath : std::string()},
              {"the Date file", request.writeDate ? datePath : std::string()}});
         if (!apart) {

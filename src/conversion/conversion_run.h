@@ -46,10 +46,9 @@ struct ConversionRequest {
 std::optional<std::string> timeOrderWarning(const ConversionResult& result);
 
 /// Fails with error 75 when the file at `path` (a picture, the Date file) would be the same file
-/// as one of `others` (each a description such as "the VASK input file" and its path), spelt
-/// alike or not, through links too: no file written takes the place of another output or of the
-/// source.
-Status sameFileRefused(const std::string& path,
+/// as one of `others` (each a description such as "the VASK input file" and its path), as
+/// sameFile() tells it: no file written takes the place of another output or of the source.
+Status sameFileRefused(FileSystem& fs, const std::string& path,
                        std::initializer_list<std::pair<const char*, std::string>> others);
 
 /// Nothing reaches an output's path unless the whole source parsed and the picture (if asked)
@@ -57,8 +56,7 @@ Status sameFileRefused(const std::string& path,
 /// first, then the Date file, then the picture. On any error no temporary stays and every file
 /// at an output path is as it was, except that a file put in place before a later one failed
 /// to be stays in place. Neither output nor picture need be asked for: the figures alone are.
-Result<ConversionResult> runConversion(const ConversionRequest& request,
-                                       FileSystem& fs = systemFileSystem());
+Result<ConversionResult> runConversion(const ConversionRequest& request, FileSystem& fs);
 
 /// A run whose outputs are written whole and wait, unnamed, to be put in place.
 struct PreparedConversion {
@@ -68,8 +66,7 @@ struct PreparedConversion {
 
 /// runConversion() up to putting the outputs in place, which commitConversions() does (the
 /// outputs' buffers are let go meanwhile). Dropping what it gives leaves every target as it was.
-Result<PreparedConversion> prepareConversion(const ConversionRequest& request,
-                                             FileSystem& fs = systemFileSystem());
+Result<PreparedConversion> prepareConversion(const ConversionRequest& request, FileSystem& fs);
 
 /// Puts the outputs of several prepared runs in place as one group (OutputCommit::commitGroup):
 /// each run's result, or the failure of its own files, in the order given. A run that fails

@@ -85,8 +85,10 @@ Status AtomicFile::open() {
     if (Status done = resolveTarget(); !done) {
         return done;
     }
+    // Asked through the path as given, which the system follows as it writes: a link it makes
+    // itself, such as /dev/stdout to a pipe, names no file reachedPath() can follow.
     FileInfo existing;
-    replacing_ = fs_.info(writePath_, existing) == 0;
+    replacing_ = fs_.info(displayPath_, existing) == 0;
     if (!replacing_ && errno != ENOENT) {
         return fail("cannot be examined");
     }

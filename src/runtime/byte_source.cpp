@@ -12,29 +12,56 @@ Result<std::size_t> MemoryByteSource::read(char* buffer, std::size_t size) {
     return count;
 }
 
+const char* const kNotRegularSource = "is not a regular file (a FIFO or a device)";
+
+namespace {
+
+RunError openFailure(const std::string& path) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return fileNotFound(path);
+    }
+    return fileAccessError(path, std::strerror(errno));
+}
+
+bool isStream(FileKind kind) {
+    return kind == FileKind::Device || kind == FileKind::Other;
+}
+
+} // namespace
+
 Result<std::unique_ptr<FileByteSource>> FileByteSource::open(const std::string& path,
                                                              FileSystem& fs) {
     if (path.empty()) {
         return noFile("no source file was given");
     }
+    // Asked before opening, since opening a device may do something of its own (a tape rewinds).
+    FileInfo info;
+    if (fs.info(path, info) != 0) {
+        return openFailure(path);
+    }
+    if (isStream(info.kind)) {
+        return fileAccessError(path, kNotRegularSource);
+    }
     const FileHandle file = fs.openToRead(path);
     if (file == kNoFile) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return fileNotFound(path);
-        }
-        return fileAccessError(path, std::strerror(errno));
+        return openFailure(path);
     }
-    FileInfo info;
-    if (fs.handleInfo(file, info) != 0 || info.kind == FileKind::Folder) {
+    // Asked again of what was opened: the name may have been given to another file meanwhile.
+    FileInfo opened;
+    const bool described = fs.handleInfo(file, opened) == 0;
+    if (!described || opened.kind != FileKind::Regular) {
+        const RunError failure =
+            fileAccessError(path, !described                        ? std::strerror(errno)
+                                  : opened.kind == FileKind::Folder ? "is a folder, not a file"
+                                                                    : kNotRegularSource);
         fs.close(file);
-        return fileAccessError(path, "is a folder, not a file");
+        return failure;
     }
-    return std::unique_ptr<FileByteSource>(new FileByteSource(fs, path, file, info.identity));
+    return std::unique_ptr<FileByteSource>(new FileByteSource(fs, path, file));
 }
 
-FileByteSource::FileByteSource(FileSystem& fs, std::string path, FileHandle file,
-                               FileIdentity identity)
-    : fs_(fs), path_(std::move(path)), file_(file), identity_(identity) {}
+FileByteSource::FileByteSource(FileSystem& fs, std::string path, FileHandle file)
+    : fs_(fs), path_(std::move(path)), file_(file) {}
 
 FileByteSource::~FileByteSource() {
     fs_.close(file_);
@@ -50,11 +77,6 @@ Result<std::size_t> FileByteSource::read(char* buffer, std::size_t size) {
             return fileAccessError(path_, std::string("cannot be read: ") + std::strerror(errno));
         }
     }
-}
-
-bool FileByteSource::isSameFileAs(const std::string& path) const {
-    FileInfo info;
-    return fs_.info(path, info) == 0 && info.identity == identity_;
 }
 
 } // namespace zur

@@ -31,28 +31,29 @@ private:
     std::string_view bytes_;
 };
 
-/// An open source file. Its identity lets a run refuse to write over it.
+/// An open source file, read through the file system given.
 class FileByteSource final : public ByteSource {
 public:
-    /// Error 53 when the file does not exist (or no path was given), 75 when it cannot be read.
-    static Result<std::unique_ptr<FileByteSource>> open(const std::string& path,
-                                                        FileSystem& fs = systemFileSystem());
+    /// Error 53 when the file does not exist (or no path was given), 75 when it cannot be read
+    /// or is a folder, and 75 before it is opened when it is no regular file (a FIFO, a device, a
+    /// socket): opening or reading such a file may wait for ever.
+    static Result<std::unique_ptr<FileByteSource>> open(const std::string& path, FileSystem& fs);
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
 
     Result<std::size_t> read(char* buffer, std::size_t size) override;
 
-    /// True when `path` names this very file, through any link or spelling.
-    bool isSameFileAs(const std::string& path) const;
-
 private:
-    FileByteSource(FileSystem& fs, std::string path, FileHandle file, FileIdentity identity);
+    FileByteSource(FileSystem& fs, std::string path, FileHandle file);
 
     FileSystem& fs_;
     std::string path_;
     FileHandle file_;
-    FileIdentity identity_;
 };
+
+/// What a source that is no regular file is refused with: "is not a regular file (a FIFO or a
+/// device)".
+extern const char* const kNotRegularSource;
 
 } // namespace zur

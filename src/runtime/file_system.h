@@ -46,10 +46,15 @@ public:
     /// Does not follow a link at the path itself.
     virtual int linkInfo(const std::string& path, FileInfo& info);
     virtual int handleInfo(FileHandle file, FileInfo& info);
+    /// The identity of the file at `path`, links followed: its device and file number, or its
+    /// volume and file index. Fails (ENODEV) for a file the system numbers not, as Windows'
+    /// devices.
+    virtual int identity(const std::string& path, FileIdentity& identity);
     /// The text of the link at `path`; returns its length, or -1.
     virtual std::int64_t readLink(const std::string& path, std::string& target);
 
-    /// An existing file, for reading from start to end.
+    /// An existing file, for reading from start to end. Opening never waits: a FIFO without a
+    /// writer opens at once (and is for the caller to refuse).
     virtual FileHandle openToRead(const std::string& path);
     virtual std::int64_t read(FileHandle file, char* data, std::size_t size);
     virtual std::int64_t readAt(FileHandle file, char* data, std::size_t size, std::int64_t offset);

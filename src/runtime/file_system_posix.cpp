@@ -76,6 +76,15 @@ int FileSystem::handleInfo(FileHandle file, FileInfo& info) {
     return 0;
 }
 
+int FileSystem::identity(const std::string& path, FileIdentity& identity) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return -1;
+    }
+    identity = infoOf(status).identity;
+    return 0;
+}
+
 std::int64_t FileSystem::readLink(const std::string& path, std::string& target) {
     char buffer[4096];
     const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
@@ -91,7 +100,8 @@ std::int64_t FileSystem::readLink(const std::string& path, std::string& target) 
 }
 
 FileHandle FileSystem::openToRead(const std::string& path) {
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO's open waits for a writer; a regular file's reads ignore it.
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file >= 0) {
         ::posix_fadvise(file, 0, 0, POSIX_FADV_SEQUENTIAL);
     }

@@ -140,6 +140,20 @@ int FileSystem::handleInfo(FileHandle file, FileInfo& info) {
     return describe(handleOf(file), info);
 }
 
+int FileSystem::identity(const std::string& path, FileIdentity& identity) {
+    FileInfo described;
+    if (info(path, described) != 0) {
+        return -1;
+    }
+    // Devices and pipes have no volume or index to tell them apart.
+    if (described.kind != FileKind::Regular && described.kind != FileKind::Folder) {
+        errno = ENODEV;
+        return -1;
+    }
+    identity = described.identity;
+    return 0;
+}
+
 std::int64_t FileSystem::readLink(const std::string&, std::string&) {
     errno = EINVAL;
     return -1;

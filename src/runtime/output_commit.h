@@ -40,7 +40,7 @@ namespace zur {
 
 class OutputCommit {
 public:
-    explicit OutputCommit(FileSystem& fs = systemFileSystem());
+    explicit OutputCommit(FileSystem& fs);
     ~OutputCommit();
     OutputCommit(const OutputCommit&) = delete;
     OutputCommit& operator=(const OutputCommit&) = delete;
@@ -82,7 +82,6 @@ private:
 
 /// One file of `bytes` put in place as a run's outputs are: the old file stays whole until the
 /// new one is.
-Status writeWholeFile(const std::string& path, std::string_view bytes,
-                      FileSystem& fs = systemFileSystem());
+Status writeWholeFile(const std::string& path, std::string_view bytes, FileSystem& fs);
 
 } // namespace zur

@@ -18,7 +18,8 @@ Result<ConversionResult> convert(const Selection& selection, bool vask, bool dat
                                            .writeDate = date,
                                            .skipMissing = skipMissing,
                                            .wantHydrograph = true,
-                                           .times = times});
+                                           .times = times},
+                         ui.files());
 }
 
 void showFigures(WindowView& view, const FigureTexts& shown) {

@@ -1,26 +1,26 @@
 #include "ui/file_check.h"
 
+#include "runtime/byte_source.h"
 #include "runtime/file_system.h"
 #include "runtime/run_error.h"
 
 namespace zur {
 
-bool isExistingFile(const std::string& path) {
+bool isExistingFile(FileSystem& fs, const std::string& path) {
     FileInfo info;
-    return !path.empty() && systemFileSystem().info(path, info) == 0 &&
-           info.kind != FileKind::Folder;
+    return !path.empty() && fs.info(path, info) == 0 && info.kind != FileKind::Folder;
 }
 
-std::optional<std::string> notAFile(const std::string& path) {
+std::optional<std::string> notAFile(FileSystem& fs, const std::string& path) {
     FileInfo info;
-    if (path.empty() || systemFileSystem().info(path, info) != 0) {
+    if (path.empty() || fs.info(path, info) != 0) {
         return std::nullopt;
     }
     if (info.kind == FileKind::Folder) {
         return fileAccessError(path, "is a folder, not a file").message();
     }
     if (info.kind == FileKind::Device || info.kind == FileKind::Other) {
-        return fileAccessError(path, "is not a regular file (a FIFO or a device)").message();
+        return fileAccessError(path, kNotRegularSource).message();
     }
     return std::nullopt;
 }

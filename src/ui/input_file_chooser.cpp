@@ -30,7 +30,7 @@ std::optional<std::string> chooseSource(const Selection& selection, UiServices& 
             return std::nullopt;
         }
         // The chosen path itself is tested, rather than the bare name in the current folder.
-        if (isExistingFile(*chosen)) {
+        if (isExistingFile(ui.files(), *chosen)) {
             return chosen;
         }
         tell(ui, texts::kNoSuchSource, {fileNameOf(*chosen)});
@@ -40,12 +40,12 @@ std::optional<std::string> chooseSource(const Selection& selection, UiServices& 
 std::optional<std::string> droppedSource(const std::vector<std::string>& localFiles,
                                          bool onlyLocalFiles, UiServices& ui) {
     if (onlyLocalFiles && localFiles.size() == 1) {
-        if (const auto why = notAFile(localFiles.front())) {
+        if (const auto why = notAFile(ui.files(), localFiles.front())) {
             tell(ui, texts::kNotAFile, {*why});
             return std::nullopt;
         }
     }
-    if (!onlyLocalFiles || localFiles.size() != 1 || !isExistingFile(localFiles.front())) {
+    if (!onlyLocalFiles || localFiles.size() != 1 || !isExistingFile(ui.files(), localFiles.front())) {
         tell(ui, texts::kDropOneFile);
         return std::nullopt;
     }
@@ -67,11 +67,11 @@ std::optional<std::string> givenFile(const std::vector<std::string>& arguments) 
 Selection openGivenFile(const Selection& selection, WindowView& view, UiServices& ui,
                         const std::string& path) {
     // A folder is there: saying it does not exist would send the person looking for it.
-    if (const auto why = notAFile(path)) {
+    if (const auto why = notAFile(ui.files(), path)) {
         tell(ui, texts::kNotAFile, {*why});
         return selection;
     }
-    if (!isExistingFile(path)) {
+    if (!isExistingFile(ui.files(), path)) {
         tell(ui, texts::kNoSuchSource, {fileNameOf(path)});
         return selection;
     }

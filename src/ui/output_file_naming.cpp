@@ -47,7 +47,8 @@ std::optional<std::string> nameOutput(const Selection& selection, UiServices& ui
         }
         candidate += completeTxtSuffix(name);
         // Both files a run may write are protected, the Date file (written by default) too.
-        const bool exists = isExistingFile(candidate) || isExistingFile(datePathFor(candidate));
+        const bool exists = isExistingFile(ui.files(), candidate) ||
+                            isExistingFile(ui.files(), datePathFor(candidate));
         // A name becomes the output only once accepted: until then the previous one stands.
         if (!exists || tell(ui, texts::kOverwrite) == Answer::Yes) {
             return candidate;

@@ -19,9 +19,10 @@ bool savePicture(UiServices& ui, const Selection& drawn, const std::string& path
                  const PictureDrawing& draw) {
     const std::string& output = drawn.output;
     const Status apart =
-        sameFileRefused(path, {{"the source", drawn.source},
-                               {"the VASK input file", output},
-                               {"the Date file", output.empty() ? "" : datePathFor(output)}});
+        sameFileRefused(ui.files(), path,
+                        {{"the source", drawn.source},
+                         {"the VASK input file", output},
+                         {"the Date file", output.empty() ? "" : datePathFor(output)}});
     if (!apart) {
         tell(ui, texts::kPictureFailed, {apart.error().message()});
         return false;
@@ -32,8 +33,8 @@ bool savePicture(UiServices& ui, const Selection& drawn, const std::string& path
         return false;
     }
     const std::string bytes = draw(*format);
-    const Status written =
-        bytes.empty() ? Status(fileAccessError(path, "cannot be drawn")) : writeWholeFile(path, bytes);
+    const Status written = bytes.empty() ? Status(fileAccessError(path, "cannot be drawn"))
+                                         : writeWholeFile(path, bytes, ui.files());
     if (!written) {
         tell(ui, texts::kPictureFailed, {written.error().message()});
         return false;

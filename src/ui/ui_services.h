@@ -1,7 +1,10 @@
 #pragma once
 // The window's dialogs and pointer as the handlers use them: a message box, an input box, a
-// file-open dialog and the busy pointer. The window asks this interface, never Qt directly, so
-// that a test can answer in place of a person.
+// file-open dialog, the busy pointer, and the file system its files are found and written in.
+// The window asks this interface, never Qt or the system directly, so that a test can answer in
+// place of a person and fail a file call.
+
+#include "runtime/file_system.h"
 
 #include <optional>
 #include <string>
@@ -51,6 +54,8 @@ public:
                                      const std::string& proposedName) = 0;
     /// The busy pointer over the whole screen while true.
     virtual void setBusy(bool busy) = 0;
+    /// Where the sources are looked up and read and the outputs written.
+    virtual FileSystem& files() = 0;
 };
 
 /// The busy pointer for as long as it lives.

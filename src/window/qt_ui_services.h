@@ -27,6 +27,7 @@ public:
     std::string saveFileName(const std::string& title, const std::string& filter,
                              const std::string& proposedName) override;
     void setBusy(bool busy) override;
+    FileSystem& files() override { return systemFileSystem(); }
 
 private:
     QWidget* parent_;
