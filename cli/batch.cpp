@@ -309,12 +309,16 @@ int runBatch(const BatchRequest& request, FileSystem& fs, std::FILE* out, std::F
             anyFailed = anyFailed || !*results[printed];
             const std::string row =
                 batchRow(request.sources[printed], *results[printed], request.each.skipMissing);
-            const auto warning =
-                *results[printed] ? timeOrderWarning(results[printed]->value()) : std::nullopt;
-            if (warnings != nullptr && warning) {
+            const std::vector<std::string> said = *results[printed]
+                                                      ? runWarnings(results[printed]->value())
+                                                      : std::vector<std::string>();
+            for (const std::string& warning : said) {
+                if (warnings == nullptr) {
+                    break;
+                }
                 // The progress line shares the terminal: clear it first.
                 writeToStream(warnings, std::string(progress == warnings ? "\r\033[K" : "") +
-                                            field(request.sources[printed]) + ": " + *warning +
+                                            field(request.sources[printed]) + ": " + warning +
                                             "\n");
             }
             results[printed].reset(); // a row printed needs no keeping

@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
         writeError(zur::failureReport(result.error()) + "\n");
         return 1;
     }
-    if (const auto warning = zur::timeOrderWarning(result.value())) {
-        writeError(*warning + "\n");
+    for (const std::string& warning : zur::runWarnings(result.value())) {
+        writeError(warning + "\n");
     }
     return writeOut(zur::figureReport(result.value(), line.request.skipMissing)) ? 0 : 1;
 }

@@ -135,7 +135,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"NoColumnDefinitionLineAndOneReading", "station\ttime\ttz\tc\ts\tflow\r\n" + kRow,
                   nullptr, 9,
                   "line 2: the column-definition line (such as 5s 15s 20d 14n) is missing"},
-        BadSource{"BinaryJunk", junk(), nullptr, 9, "not a data line"},
+        BadSource{"BinaryJunk", junk(), nullptr, 13,
+                  "line 1: the file is a binary file, not a ZUR file"},
+        BadSource{"ControlBytesWithoutALineEnd", std::string(300, '\x01') + "agency_cd\tsite_no",
+                  nullptr, 13, "line 1: the file is a binary file, not a ZUR file"},
+        // A GeoJSON page may be one long line of anything: never a binary file.
+        BadSource{"BraceFirstIsNoBinaryFile", " \r\n{" + std::string(300, '\0'), nullptr, 9,
+                  "the file ends before its first record"},
+        BadSource{"CutShortInsideItsLastReading",
+                  "agency_cd\tsite_no\tdatetime\ttz_cd\t1_00060\t1_00060_cd\r\n"
+                  "5s\t15s\t20d\t6s\t14n\t10s\r\n"
+                  "USGS\t01646500\t2012-05-01 00:15\tEDT\t12\tA\r\n"
+                  "USGS\t01646500\t2012-05-01 00:30\tEDT\t1",
+                  nullptr, 9,
+                  "line 4: the file ends inside a reading: 5 fields where the column-definition "
+                  "line has 6 (was the download cut short?)"},
+        // Passed over only before the first header line.
+        BadSource{"BlankLineAfterTheHeaderLines", "\r\n" + kHead + "\r\n" + kRow, nullptr, 9,
+                  "line 5: empty line among the readings"},
         // Packed in a format that is not read: the file says what it is, whatever its name.
         BadSource{"ZipArchive", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + junk(), nullptr, 13,
                   "line 1: the file is a zip archive, not a ZUR file: unpack it first"},
@@ -196,14 +213,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoodSource{"ByteOrderMark", "\xEF\xBB\xBF" + kHead + kRow, 1,
                    "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
+        // After the first bytes, which tell a binary file by a NUL.
         GoodSource{"NulAndHighBytesAreOrdinary",
-                   kHead + std::string("0\0\xE9\xFF", 4) + "\t201105241315\t\t\t\t1\r\n", 1,
-                   "U" + std::string("0\0\xE9\xFF", 4) + ".00060\t2011\t05\t24\t795\t1\r\n"},
+                   "#" + std::string(4096, ' ') + "\r\n" + kHead + std::string("0\0\xE9\xFF", 4) +
+                       "\t201105241315\t\t\t\t1\r\n",
+                   1, "U" + std::string("0\0\xE9\xFF", 4) + ".00060\t2011\t05\t24\t795\t1\r\n"},
         GoodSource{"NoEndToTheLastLine", kHead + kRow + "0101\t201105241330\t\t\t\t2", 2,
                    "U0101.00060"},
         GoodSource{"FirstLineBeginsAsBzip2Does",
                    "BZh9_station\ttime\ttz\tc\ts\tflow\r\n5s\t15s\t6s\t4s\t10n\t12n\r\n" + kRow, 1,
                    "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
+        GoodSource{"ControlBytesOnLinesOfText", "#\x01\x02\x03\x04\x05\x06\x07\r\n" + kHead + kRow,
+                   1, "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
+        GoodSource{"BlankLinesBeforeTheHeaderLines",
+                   "\r\n \t\r\n" + kHead.substr(0, 12) + "\r\n" + kHead.substr(12) + kRow, 1,
+                   "U0101.00060\t2011\t05\t24\t795\t12.5\r\n"},
+        GoodSource{"BlankLinesBeforeTheNamedHeaderLines",
+                   "\n# a\n\n\nagency_cd\tsite_no\tdatetime\t1_00060\n5s\t15s\t20d\t14n\n"
+                   "USGS\t01646500\t2012-05-01 00:15\t12\n",
+                   1, "U01646500.00060\t2012\t05\t01\t15\t12\r\n"},
         GoodSource{"SecondsAppended", kHead + "0101\t20110524131559\t\t\t\t2\r\n", 1,
                    "U0101.00060\t2011\t05\t24\t795\t2\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });

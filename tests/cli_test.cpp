@@ -537,6 +537,32 @@ TEST(CliTimesTest, ReadingsOutOfOrderConvertWithOneWarningLine) {
                              "it (1 readings out of time order)\n");
 }
 
+// Two sites, the last line without its line end: each warning once, in order, after the time
+// order's; --batch puts the source's name before each.
+TEST(CliTimesTest, OtherWarningsFollowTheTimeOrderOnStderr) {
+    ScratchFolder folder;
+    writeFile(folder.path("two.rdb"), autumnSource(false) + "USGS\t01020000\t2012-11-04 01:00\t9");
+    const std::string unended = "Warning: line 7: the file ends without a line end; if the "
+                                "download was cut short, its last reading may be cut too\n";
+    const std::string stations = "Warning: the Date file holds the readings of 2 stations under "
+                                 "the name of the last (01020000); convert each site on its own "
+                                 "for a Date file per site\n";
+    const std::string timeOrder = "Warning: line 5: reading time not later than the reading "
+                                  "before it (1 readings out of time order)\n";
+    const auto single = runCli(folder, {"--date", folder.path("two.rdb"), folder.path("t")});
+    EXPECT_EQ(single.status, 0);
+    EXPECT_EQ(single.err, timeOrder + unended + stations);
+    EXPECT_EQ(readFile(folder.path("tDate.txt")).substr(0, 12), "# 01020000\r\n");
+
+    const auto vaskOnly = runCli(folder, {"--vask", folder.path("two.rdb"), folder.path("v")});
+    EXPECT_EQ(vaskOnly.err, timeOrder + unended);
+
+    const auto batch = runCli(folder, {"--date", "--batch", folder.path("two.rdb")});
+    EXPECT_EQ(batch.status, 0);
+    const std::string name = folder.path("two.rdb") + ": ";
+    EXPECT_EQ(batch.err, name + timeOrder + name + unended + name + stations);
+}
+
 TEST(CliTimesTest, AFailedRunSaysNothingOfTimeOrder) {
     ScratchFolder folder;
     // Out of order at line 5, then a flow that is no number.

@@ -415,8 +415,9 @@ TEST(GzipTest, ErrorsCountTheLinesOfTheText) {
 }
 
 TEST(GzipTest, ASourceShorterThanTheGzipHeadIsText) {
+    // Not a damaged stream: a byte of text, if one no ZUR file holds.
     const RunError e = failed("\x1F");
-    EXPECT_EQ(e.number, 9);
+    EXPECT_EQ(e.description, "Type mismatch: line 1: the file is a binary file, not a ZUR file");
 }
 
 } // namespace

@@ -210,6 +210,25 @@ TEST_F(ConvertFileTest, ReadingsOutOfOrderAreToldAfterTheFigures) {
     EXPECT_TRUE(std::filesystem::exists(folder.path("p.txtDate.txt")));
 }
 
+TEST_F(ConvertFileTest, EveryWarningIsToldInItsOwnBoxAfterTheFigures) {
+    writeFile(folder.path("two.rdb"), autumn(false) + "USGS\t01020000\t2012-11-04 01:00\t9");
+    selection = Selection{folder.path("two.rdb"), folder.path("t.txt")};
+    convert();
+    EXPECT_EQ(view.figure(Figure::MaximumFlow), "12");
+    ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(ui.messages[0].prompt, "Warning: line 5: reading time not later than the reading "
+                                     "before it (1 readings out of time order)");
+    EXPECT_EQ(ui.messages[1].prompt, "Warning: line 6: the file ends without a line end; if the "
+                                     "download was cut short, its last reading may be cut too");
+    EXPECT_EQ(ui.messages[2].prompt,
+              "Warning: the Date file holds the readings of 2 stations under the name of the "
+              "last (01020000); convert each site on its own for a Date file per site");
+    for (const auto& message : ui.messages) {
+        EXPECT_EQ(message.title, "Convert File");
+        EXPECT_EQ(message.style, MessageStyle::Information);
+    }
+}
+
 TEST_F(ConvertFileTest, ACompressedDownloadConvertsAsItsTextAndADamagedOneIsShown) {
     const std::string gz = testing::gzipMembers({readFile(examplePath("station.rdb"))});
     writeFile(folder.path("station.rdb.gz"), gz);

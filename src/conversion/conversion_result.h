@@ -26,6 +26,9 @@ struct ConversionResult {
     DateTime skipEnd;
     std::string lastStation;   // the station of the last reading kept
     std::int64_t stations = 0; // how many stations the readings kept name
+    /// What a front says after the figures besides the time order (timeOrderWarning), one line
+    /// each, in the order met.
+    std::vector<std::string> warnings;
 };
 
 } // namespace zur

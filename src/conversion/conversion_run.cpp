@@ -23,6 +23,15 @@ std::optional<std::string> timeOrderWarning(const ConversionResult& result) {
            std::to_string(result.outOfOrder) + " readings out of time order)";
 }
 
+std::vector<std::string> runWarnings(const ConversionResult& result) {
+    std::vector<std::string> warnings;
+    if (auto warning = timeOrderWarning(result)) {
+        warnings.push_back(std::move(*warning));
+    }
+    warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
+    return warnings;
+}
+
 Status sameFileRefused(FileSystem& fs, const std::string& path,
                        std::initializer_list<std::pair<const char*, std::string>> others) {
     for (const auto& [what, other] : others) {
@@ -138,6 +147,13 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
     }
     if (request.wantHydrograph) {
         result.hydrograph = std::move(lines);
+    }
+    if (request.writeDate && result.stations > 1) {
+        // The Date file keeps its one-station form, which a reader takes as the one site's.
+        result.warnings.push_back("Warning: the Date file holds the readings of " +
+                                  std::to_string(result.stations) +
+                                  " stations under the name of the last (" + result.lastStation +
+                                  "); convert each site on its own for a Date file per site");
     }
     return PreparedConversion{std::move(commit), std::move(result)};
 }

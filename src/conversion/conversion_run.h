@@ -45,6 +45,12 @@ struct ConversionRequest {
 /// reading was in order.
 std::optional<std::string> timeOrderWarning(const ConversionResult& result);
 
+/// Every line a front says after the figures of a run that converted, in this order: the time
+/// order's, then the others as the run met them. A Date file written for readings of several
+/// stations says "Warning: the Date file holds the readings of N stations under the name of the
+/// last (S); convert each site on its own for a Date file per site".
+std::vector<std::string> runWarnings(const ConversionResult& result);
+
 /// Fails with error 75 when the file at `path` (a picture, the Date file) would be the same file
 /// as one of `others` (each a description such as "the VASK input file" and its path), as
 /// sameFile() tells it: no file written takes the place of another output or of the source.

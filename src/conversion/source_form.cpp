@@ -1,8 +1,42 @@
 #include "conversion/source_form.h"
 
+#include "conversion/line_kind.h"
+
 namespace zur {
 
-Result<SourceForm> sourceFormOf(std::string_view) {
+namespace {
+
+// Bytes no text holds: a NUL, or (where no line ends) mostly control bytes. A GeoJSON document
+// may be one long line, and UTF-16 text and the packed formats are named by the reader of the
+// tab-separated layouts, which knows them by their first line.
+bool isBinary(std::string_view bytes) {
+    const std::size_t lead = bytes.find_first_not_of(" \t\r\n");
+    if (lead != std::string_view::npos && bytes[lead] == '{') {
+        return false;
+    }
+    const std::string_view firstLine = bytes.substr(0, bytes.find_first_of("\r\n"));
+    if (isUtf16Line(firstLine) || !packedFormatOf(firstLine).empty()) {
+        return false;
+    }
+    if (bytes.find('\0') != std::string_view::npos) {
+        return true;
+    }
+    if (firstLine.size() != bytes.size()) {
+        return false;
+    }
+    std::size_t controls = 0;
+    for (const char c : bytes) {
+        controls += static_cast<unsigned char>(c) < 32 && c != '\t' ? 1 : 0;
+    }
+    return controls * 2 > bytes.size();
+}
+
+} // namespace
+
+Result<SourceForm> sourceFormOf(std::string_view firstBytes) {
+    if (isBinary(firstBytes.substr(0, kFormBytes))) {
+        return typeMismatch(1, "the file is a binary file, not a ZUR file");
+    }
     return SourceForm::Tab;
 }
 

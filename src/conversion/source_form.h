@@ -17,7 +17,9 @@ enum class SourceForm {
 inline constexpr std::size_t kFormBytes = 4096;
 
 /// The form of a source whose text begins with `firstBytes` (all of it, when shorter than
-/// kFormBytes).
+/// kFormBytes). Error 13 for a binary file: its first bytes hold a NUL, or hold no line end and
+/// mostly bytes below 32 other than TAB; never where the first byte that is not a blank is "{".
+/// UTF-16 text and packed files are left to the reader, which names them.
 Result<SourceForm> sourceFormOf(std::string_view firstBytes);
 
 } // namespace zur

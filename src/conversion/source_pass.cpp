@@ -17,7 +17,13 @@ Result<ConversionResult> passOverTab(LineReader& lines, ReadingPass& pass,
     if (Status done = reader.finish(); !done) {
         return done.error();
     }
-    return pass.finish(reader.endLine());
+    auto result = pass.finish(reader.endLine());
+    if (result) {
+        for (std::string& warning : reader.warnings()) {
+            result.value().warnings.push_back(std::move(warning));
+        }
+    }
+    return result;
 }
 
 Result<ConversionResult> passOverForm(LineReader& lines, RecordOutputs& outputs,

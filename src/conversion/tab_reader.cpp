@@ -27,6 +27,9 @@ Result<TabReader::LineUse> TabReader::otherLine(std::string_view line) {
         commentLine(line);
         return LineUse::PassedOver;
     }
+    if (blocks_ == 0 && isBlankLine(line)) {
+        return LineUse::PassedOver; // as comment lines are: a blank between them is no header
+    }
     if (headerLinesSeen_ < 2) {
         if (Status done = headerLine(line); !done) {
             return done.error();
@@ -53,6 +56,11 @@ Result<TabReader::LineUse> TabReader::otherLine(std::string_view line) {
     }
     if (pendingBlankLine_ != 0) {
         if (Status done = readingAfterBlanks(); !done) {
+            return done.error();
+        }
+    }
+    if (lines_.lineUnended()) {
+        if (Status done = unendedReading(line); !done) {
             return done.error();
         }
     }
@@ -194,6 +202,25 @@ Status TabReader::readingAfterBlanks() {
         }
         return done;
     }
+    return {};
+}
+
+Status TabReader::unendedReading(std::string_view line) {
+    if (!namedChosen_) {
+        return {};
+    }
+    const std::size_t fields = fieldCount(line);
+    const std::size_t defined = fieldCount(headerLines_[1]);
+    if (fields < defined) {
+        return subscriptOutOfRange(lines_.lineNumber(),
+                                   "the file ends inside a reading: " + std::to_string(fields) +
+                                       (fields == 1 ? " field" : " fields") +
+                                       " where the column-definition line has " +
+                                       std::to_string(defined) + " (was the download cut short?)");
+    }
+    warnings_.push_back("Warning: line " + std::to_string(lines_.lineNumber()) +
+                        ": the file ends without a line end; if the download was cut short, its "
+                        "last reading may be cut too");
     return {};
 }
 

@@ -5,9 +5,12 @@
 //
 // Comment lines ("#" first) are never readings, and neither are blank lines before a file's
 // first header line; the first two other lines are the header lines; every later line is a
-// reading, except blank lines at the very end. In the named layout a file may hold several
-// blocks, one per site, as the archive writes them: a line whose first field is that of the
-// block's column-name line is the next block's column-name line, and each block chooses its
+// reading, except blank lines at the very end. A last reading without a line end that has fewer
+// fields than its block's column-definition line was cut short: in the named layout that is an
+// error, and a whole one is converted with a warning (the archive ends every line; the older
+// layout's files often end without, and convert so without a word). In the named layout a file may
+// hold several blocks, one per site, as the archive writes them: a line whose first field is that
+// of the block's column-name line is the next block's column-name line, and each block chooses its
 // columns afresh; a block without readings is passed over. The first line that is no reading
 // stops the reader with its error.
 
@@ -50,6 +53,9 @@ public:
     /// The line after the last one read.
     std::int64_t endLine() const { return lines_.lineNumber() + 1; }
 
+    /// What a front says after the figures of a source that converted, one line each.
+    std::vector<std::string>& warnings() { return warnings_; }
+
 private:
     enum class LineUse { PassedOver, Reading, FirstOfBlock };
 
@@ -62,6 +68,7 @@ private:
     void blockStart(std::string_view line);
     Status firstReading(std::string_view line);
     Status readingAfterBlanks();
+    Status unendedReading(std::string_view line);
     Status unreadLine(LineStatus status) const;
 
     bool startsBlock(std::string_view line) const {
@@ -103,6 +110,8 @@ private:
     std::string station_;
     std::string siteName_;
     std::string flowDescription_;
+
+    std::vector<std::string> warnings_;
 };
 
 template <ReadingSink Sink> Status TabReader::read(Sink& sink) {
@@ -114,7 +123,7 @@ template <ReadingSink Sink> Status TabReader::read(Sink& sink) {
             return status == LineStatus::End ? Status() : unreadLine(status);
         }
         if (!inReadings_ || isCommentLine(line) || isBlankLine(line) ||
-            (namedChosen_ && startsBlock(line))) {
+            (namedChosen_ && startsBlock(line)) || lines_.lineUnended()) {
             auto use = otherLine(line);
             if (!use) {
                 return use.error();

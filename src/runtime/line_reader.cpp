@@ -128,6 +128,7 @@ LineStatus LineReader::readLine(std::string_view& line) {
             }
             ++lineNumber_;
             line = std::string_view(begin_, pending);
+            unended_ = true;
             begin_ = end_;
             scanned_ = 0;
             return LineStatus::Line;

@@ -46,6 +46,9 @@ public:
     /// passed over), read ahead now and still to be read as lines. Fails as next() then will.
     Result<std::string_view> peek(std::size_t size);
 
+    /// The line last returned is the source's last, and no line end follows it.
+    bool lineUnended() const { return unended_; }
+
     /// The number of the line last returned, or of the line that was too long.
     std::int64_t lineNumber() const { return lineNumber_; }
 
@@ -72,6 +75,7 @@ private:
     bool atStart_ = true;
     bool filledOnce_ = false;
     bool steady_ = false; // none of the cases above: the next line needs no special care
+    bool unended_ = false;
 };
 
 } // namespace zur

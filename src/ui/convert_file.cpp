@@ -64,8 +64,8 @@ void convertFile(const Selection& selection, WindowView& view, UiServices& ui) {
     if (result.value().hydrograph) {
         view.showHydrograph(*result.value().hydrograph);
     }
-    if (const auto warning = timeOrderWarning(result.value())) {
-        tell(ui, texts::kOutOfOrder, {*warning});
+    for (const std::string& warning : runWarnings(result.value())) {
+        tell(ui, texts::kRunWarning, {warning});
     }
     if (leftOut) {
         const std::int64_t count = result.value().withoutFlow;

@@ -58,7 +58,7 @@ inline constexpr UiText kRunFailed{"{}", "Error", MessageStyle::Critical};
 /// Follows the error of a file without zones shown in standard time or UTC.
 inline constexpr std::string_view kTimesAsWritten = "; choose Times as written to show them as "
                                                     "written";
-inline constexpr UiText kOutOfOrder{"{}", "Convert File", MessageStyle::Information};
+inline constexpr UiText kRunWarning{"{}", "Convert File", MessageStyle::Information};
 inline constexpr UiText kLeftOut{"{} {} without a flow value {} left out.", "Convert File",
                                  MessageStyle::Information};
 
