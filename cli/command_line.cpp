@@ -11,7 +11,7 @@ namespace zur {
 namespace {
 
 // A whole number and nothing else: no plus sign, space or leftover.
-bool readNumber(std::string_view text, int& number) {
+bool readWholeNumber(std::string_view text, int& number) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, number);
     return error == std::errc() && stop == end;
@@ -19,8 +19,8 @@ bool readNumber(std::string_view text, int& number) {
 
 bool readSize(std::string_view text, int& width, int& height) {
     const std::size_t x = text.find('x');
-    return x != std::string_view::npos && readNumber(text.substr(0, x), width) &&
-           readNumber(text.substr(x + 1), height);
+    return x != std::string_view::npos && readWholeNumber(text.substr(0, x), width) &&
+           readWholeNumber(text.substr(x + 1), height);
 }
 
 // Below this the title, the legend and the axis labels no longer fit.
@@ -157,7 +157,7 @@ const std::array kOptions = {
                "with --batch: N conversions at once (default: one per\n"
                "processor)",
                [](CommandLine& line, std::string_view count) {
-                   if (!readNumber(count, line.jobs) || !within(line.jobs, 1, 1024)) {
+                   if (!readWholeNumber(count, line.jobs) || !within(line.jobs, 1, 1024)) {
                        return std::string("-j takes a number of conversions at once, 1 to 1024");
                    }
                    return std::string();

@@ -2,6 +2,7 @@
 #include "runtime/number_text.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace zur {
 namespace {
@@ -48,38 +49,33 @@ TEST(DateTextTest, TwelveHourTimesReadAsTheirTwentyFourHourSelves) {
 
 struct FormatCase {
     const char* text;
-    const char* defaultText;
+    const char* shortDate;
+    const char* longTime;
     const char* skipText;
 };
 
 class FormatDateTimeTest : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(FormatDateTimeTest, WritesTheDefaultAndTheSkipForms) {
+TEST_P(FormatDateTimeTest, WritesTheDefaultPiecesAndTheSkipForm) {
     const auto dateTime = parseDateTime(GetParam().text);
     ASSERT_TRUE(dateTime);
-    EXPECT_EQ(formatDateTime(*dateTime), GetParam().defaultText);
+    char date[kShortDateMax];
+    EXPECT_EQ(std::string(date, writeShortDate(date, civilDateOf(dateTime->dayNumber))),
+              GetParam().shortDate);
+    char time[kLongTimeMax];
+    EXPECT_EQ(std::string(time, writeLongTime(time, dateTime->secondOfDay)), GetParam().longTime);
     EXPECT_EQ(formatSkipTime(*dateTime), GetParam().skipText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Times, FormatDateTimeTest,
     ::testing::Values(
-        FormatCase{"05/24/2011 13:05:00", "5/24/2011 1:05:00 PM", "05/24/2011 13:05"},
-        FormatCase{"05/24/2011 00:00:00", "5/24/2011", "05/24/2011 00:00"},
-        FormatCase{"05/24/2011 00:15:00", "5/24/2011 12:15:00 AM", "05/24/2011 00:15"},
-        FormatCase{"12/01/2011 12:30:00", "12/1/2011 12:30:00 PM", "12/01/2011 12:30"},
-        FormatCase{"01/02/0100 23:59:00", "1/2/0100 11:59:00 PM", "01/02/0100 23:59"}));
-
-TEST(DateTextTest, DayDoublesKeepTheTimeAsAFractionAwayFromZero) {
-    EXPECT_DOUBLE_EQ(toDays({2, 6 * 3600}), 2.25);
-    EXPECT_DOUBLE_EQ(toDays({-1, 6 * 3600}), -1.25);
-    for (const DateTime dateTime : {DateTime{2, 6 * 3600}, DateTime{-1, 6 * 3600},
-                                    DateTime{40687, 86340}, DateTime{-657434, 60}}) {
-        const DateTime back = fromDays(toDays(dateTime));
-        EXPECT_EQ(back.dayNumber, dateTime.dayNumber);
-        EXPECT_EQ(back.secondOfDay, dateTime.secondOfDay);
-    }
-}
+        FormatCase{"05/24/2011 13:05:00", "5/24/2011", "1:05:00 PM", "05/24/2011 13:05"},
+        FormatCase{"05/24/2011 00:00:00", "5/24/2011", "12:00:00 AM", "05/24/2011 00:00"},
+        FormatCase{"05/24/2011 00:15:00", "5/24/2011", "12:15:00 AM", "05/24/2011 00:15"},
+        FormatCase{"12/01/2011 12:30:00", "12/1/2011", "12:30:00 PM", "12/01/2011 12:30"},
+        FormatCase{"12/31/9999 23:59:59", "12/31/9999", "11:59:59 PM", "12/31/9999 23:59"},
+        FormatCase{"01/02/0100 23:59:00", "1/2/0100", "11:59:00 PM", "01/02/0100 23:59"}));
 
 TEST(DateTextTest, AFifteenMinuteGapIsTheSameOnEveryDate) {
     const auto a = parseDateTime("05/24/2011 13:00:00");

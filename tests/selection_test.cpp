@@ -39,7 +39,7 @@ TEST_F(SelectionTest, ChoosingAFileSetsTitleFolderAndPath) {
     writeFile(folder.path("site.rdb"), "x");
     ui.dialog.answers = {DialogAnswer::choose(folder.path("site.rdb"))};
     specifyInput();
-    EXPECT_EQ(selection.title(), "site.rdb");
+    EXPECT_EQ(selection.fileName(), "site.rdb");
     EXPECT_EQ(selection.folder(), folder.folderText());
     EXPECT_EQ(selection.source, folder.path("site.rdb"));
     EXPECT_EQ(view.inputFile, folder.path("site.rdb"));
@@ -122,7 +122,7 @@ TEST(SelectionValueTest, FolderAndTitleComeFromTheSourcePath) {
     for (const auto& [source, want] : cases) {
         const Selection selection{source, {}};
         EXPECT_EQ(selection.folder(), want.first) << source;
-        EXPECT_EQ(selection.title(), want.second) << source;
+        EXPECT_EQ(selection.fileName(), want.second) << source;
     }
 }
 

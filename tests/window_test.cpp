@@ -557,7 +557,7 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
     EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
               folder.path("dropped.rdb"));
-    EXPECT_EQ(window.selection().title(), "dropped.rdb");
+    EXPECT_EQ(window.selection().fileName(), "dropped.rdb");
 }
 
 // As the desktop's "Open With" starts it: the file is chosen as the dialog would choose it.

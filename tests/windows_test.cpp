@@ -232,12 +232,18 @@ TEST(WindowsTest, APictureWithoutTheModuleFailsClearlyAndWritesNothing) {
                      folder.path(".out"), folder.path(".err"));
     EXPECT_EQ(cli.wait(), 1);
     const std::string err = readFile(folder.path(".err"));
-    EXPECT_EQ(err.rfind("Error 75: Path/File access error: '" + folder.path("h.png") +
-                            "': cannot be drawn: pictures need the picture module "
-                            "zurconvert-plot.dll beside the program: ",
-                        0),
-              0u)
-        << err;
+    const std::string said = "Error 75: Path/File access error: '" + folder.path("h.png") +
+                             "': cannot be drawn: pictures need the picture module "
+                             "zurconvert-plot.dll, looked for in ";
+    ASSERT_EQ(err.rfind(said, 0), 0u) << err;
+    // The program's own folder, once, spelt as Windows spells it: no parent, no '/'.
+    const std::string looked = err.substr(said.size(), err.find(": ", said.size()) - said.size());
+    EXPECT_EQ(looked.find('/'), std::string::npos) << looked;
+    EXPECT_EQ(looked.find(".."), std::string::npos) << looked;
+    EXPECT_EQ(looked.find(" and "), std::string::npos) << looked;
+    const std::string programFolder =
+        std::filesystem::path(ZUR_CLI_PATH).parent_path().filename().string();
+    EXPECT_EQ(looked.substr(looked.size() - programFolder.size()), programFolder) << looked;
     EXPECT_EQ(folder.names(), (std::vector<std::string>{".err", ".out", "in.rdb"}));
 }
 

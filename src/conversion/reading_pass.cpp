@@ -37,7 +37,9 @@ void ReadingPass::beginBlock(const BlockFacts& facts) {
 void ReadingPass::newStation(std::string_view station) {
     started_ = true;
     lastStation_.assign(station);
-    stations_.emplace(station);
+    if (stations_.find(station) == stations_.end()) {
+        stations_.emplace(station);
+    }
 }
 
 Status ReadingPass::takeWithoutFlow(const FlowRecord&, std::int64_t, RunError why) {

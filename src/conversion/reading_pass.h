@@ -12,6 +12,7 @@
 #include "runtime/run_error.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -65,7 +66,14 @@ private:
     ConversionResult result_;
     bool started_ = false;
     std::string lastStation_;
-    std::unordered_set<std::string> stations_;
+    // Looked up by the reading's own text, so that a station met again costs no allocation.
+    struct StationHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_set<std::string, StationHash, std::equal_to<>> stations_;
 };
 
 } // namespace zur

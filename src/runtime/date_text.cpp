@@ -1,7 +1,6 @@
 #include "runtime/date_text.h"
 
 #include <chrono>
-#include <cmath>
 
 namespace zur {
 
@@ -118,23 +117,6 @@ CivilDate civilDateOf(std::int64_t dayNumber) {
             static_cast<unsigned>(date.day())};
 }
 
-double toDays(DateTime dateTime) {
-    const double fraction = dateTime.secondOfDay / 86400.0;
-    const auto day = static_cast<double>(dateTime.dayNumber);
-    return dateTime.dayNumber < 0 ? day - fraction : day + fraction;
-}
-
-DateTime fromDays(double days) {
-    const double whole = std::trunc(days);
-    auto secondOfDay = static_cast<std::int64_t>(std::llround(std::fabs(days - whole) * 86400.0));
-    auto dayNumber = static_cast<std::int64_t>(whole);
-    if (secondOfDay >= 86400) {
-        secondOfDay -= 86400;
-        dayNumber += days < 0 ? -1 : 1;
-    }
-    return {dayNumber, static_cast<std::int32_t>(secondOfDay)};
-}
-
 std::optional<DateTime> parseDateTime(std::string_view text) {
     Scanner scan(text);
     const auto month = scan.digits(1, 2);
@@ -189,16 +171,6 @@ std::size_t writeLongTime(char* out, std::int32_t secondOfDay) {
     *p++ = hour24 < 12 ? 'A' : 'P';
     *p++ = 'M';
     return static_cast<std::size_t>(p - out);
-}
-
-std::string formatDateTime(DateTime dateTime) {
-    char text[kShortDateMax + 1 + kLongTimeMax];
-    std::size_t length = writeShortDate(text, civilDateOf(dateTime.dayNumber));
-    if (dateTime.secondOfDay != 0) {
-        text[length++] = ' ';
-        length += writeLongTime(text + length, dateTime.secondOfDay);
-    }
-    return std::string(text, length);
 }
 
 std::string formatSkipTime(DateTime dateTime) {

@@ -33,17 +33,10 @@ inline constexpr int kMaxYear = 9999;
 std::optional<std::int64_t> dayNumberOf(int year, unsigned month, unsigned day);
 CivilDate civilDateOf(std::int64_t dayNumber);
 
-/// The day-double: before 30 Dec 1899 the day count is negative and the time of day still adds
-/// its fraction away from zero, as date-times have always been stored.
-double toDays(DateTime dateTime);
-DateTime fromDays(double days);
-
 /// Reads "month/day/year hour:minute:second", optionally followed by " AM" or " PM", or a date
 /// alone: month and day of one or two digits, a four-digit year, time parts of one or two digits.
 std::optional<DateTime> parseDateTime(std::string_view text);
 
-/// "M/D/YYYY h:mm:ss AM"; the date alone at exactly midnight.
-std::string formatDateTime(DateTime dateTime);
 /// The pattern "MM/DD/YYYY HH:MM" on the 24-hour clock.
 std::string formatSkipTime(DateTime dateTime);
 

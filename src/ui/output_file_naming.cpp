@@ -21,14 +21,14 @@ std::string completeTxtSuffix(const std::string& name) {
 
 std::optional<std::string> nameOutput(const Selection& selection, UiServices& ui) {
     // Without a source there is no folder to put the output in: it would land at the root.
-    if (trimBlanks(selection.title()).empty()) {
+    if (trimBlanks(selection.fileName()).empty()) {
         tell(ui, texts::kSourceFirst);
         return std::nullopt;
     }
     for (;;) {
         const std::string answer =
             ui.inputBox(std::string(texts::kOutputName.prompt),
-                        std::string(texts::kOutputName.title), outputNameFor(selection.title()));
+                        std::string(texts::kOutputName.title), outputNameFor(selection.fileName()));
         const std::string name(trimBlanks(answer));
         if (name.size() < 2) {
             if (tell(ui, texts::kInvalidName) == Answer::Yes) {

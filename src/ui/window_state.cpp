@@ -8,7 +8,7 @@ std::string Selection::folder() const {
     return folderPrefix(source);
 }
 
-std::string Selection::title() const {
+std::string Selection::fileName() const {
     return fileNameOf(source);
 }
 

@@ -18,7 +18,7 @@ struct Selection {
     /// The source's folder with its separator; empty for none.
     std::string folder() const;
     /// The source's file name without its folder.
-    std::string title() const;
+    std::string fileName() const;
     bool operator==(const Selection&) const = default;
 };
 

@@ -1,5 +1,6 @@
-// Date-time text round trips: every valid date-time's text reads back to the same second, and
-// text that reads as a date-time writes back to text that reads the same.
+// Date-time text round trips: every valid date-time's default text (as the Date file writes it)
+// reads back to the same second, and text that reads as a date-time writes back to text that
+// reads the same.
 
 #include "runtime/date_text.h"
 
@@ -11,14 +12,13 @@
 namespace {
 
 void roundTrip(zur::DateTime dateTime) {
-    const auto back = zur::parseDateTime(zur::formatDateTime(dateTime));
+    char text[zur::kShortDateMax + 1 + zur::kLongTimeMax];
+    std::size_t length = zur::writeShortDate(text, zur::civilDateOf(dateTime.dayNumber));
+    text[length++] = ' ';
+    length += zur::writeLongTime(text + length, dateTime.secondOfDay);
+    const auto back = zur::parseDateTime(std::string_view(text, length));
     if (!back || back->dayNumber != dateTime.dayNumber ||
         back->secondOfDay != dateTime.secondOfDay) {
-        std::abort();
-    }
-    const zur::DateTime fromDouble = zur::fromDays(zur::toDays(dateTime));
-    if (fromDouble.dayNumber != dateTime.dayNumber ||
-        fromDouble.secondOfDay != dateTime.secondOfDay) {
         std::abort();
     }
 }
