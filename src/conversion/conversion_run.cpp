@@ -110,9 +110,6 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
 
     SourceText text(source, request.sourcePath);
     text.decide();
-    if (request.passStarting) {
-        request.passStarting();
-    }
     LineReader reader(text);
     RecordOutputs written(vask, date, [&](std::string_view head, std::size_t oldHeadSize) {
         return outputs.replaceHead(date, head, oldHeadSize);
