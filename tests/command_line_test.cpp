@@ -187,9 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineTest, TheUsageLineAndHelpShowEveryOption) {
     EXPECT_EQ(usageText(),
               "usage: zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
+              "                      [--parameter CODE] [--station ID]\n"
               "                      [--times as-given|standard|utc|ZONE]\n"
               "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] SOURCE [OUTPUT]\n"
               "       zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
+              "                      [--parameter CODE] [--station ID]\n"
               "                      [--times as-given|standard|utc|ZONE]\n"
               "                      --batch [-j N] [--output-dir DIR] SOURCE...\n");
     const std::string help = helpText();

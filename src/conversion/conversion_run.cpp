@@ -114,9 +114,10 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
     RecordOutputs written(vask, date, [&](std::string_view head, std::size_t oldHeadSize) {
         return outputs.replaceHead(date, head, oldHeadSize);
     });
-    auto converted = passOverSource(
-        reader, written,
-        PassOptions{request.flowColumn, request.skipMissing, summary.get(), request.times});
+    auto converted =
+        passOverSource(reader, written,
+                       PassOptions{request.flowColumn, request.skipMissing, summary.get(),
+                                   request.times, request.parameter, request.station});
     if (!converted) {
         return converted.error();
     }

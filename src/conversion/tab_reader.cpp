@@ -141,7 +141,7 @@ Status TabReader::firstReading(std::string_view line) {
         return definitionMissing();
     }
     auto layout = chooseLayout(headerLines_[0], headerLines_[1], line, options_.flowColumn,
-                               lines_.lineNumber());
+                               lines_.lineNumber(), options_.parameter);
     if (!layout) {
         return layout.error();
     }
