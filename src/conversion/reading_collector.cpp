@@ -128,7 +128,7 @@ std::uint16_t ReadingCollector::seriesIndex(std::string_view parameter, std::str
 }
 
 Status ReadingCollector::add(const ServiceReading& reading) {
-    const auto time = parseServiceTime(reading.time);
+    const auto time = parseServiceTime(reading.time, &timeDays_);
     if (!time) {
         return serviceTimeRefused(reading.line, reading.time);
     }
@@ -151,7 +151,7 @@ Status ReadingCollector::add(const ServiceReading& reading) {
     entry.flags = static_cast<std::uint8_t>((time->hasOffset ? kHasOffset : 0) |
                                             (time->hasClock ? kHasClock : 0));
     if (!reading.lastModified.empty()) {
-        const auto modified = parseServiceTime(reading.lastModified);
+        const auto modified = parseServiceTime(reading.lastModified, &modifiedDays_);
         if (modified && modified->hasOffset) {
             entry.flags |= kHasModified;
             entry.modified = modified->instant();
