@@ -288,7 +288,11 @@ std::int64_t FileSystem::write(FileHandle file, const char* data, std::size_t si
     return count;
 }
 
-void FileSystem::startWriteback(FileHandle, std::int64_t, std::int64_t) {}
+// Windows has no call that starts a range on its way to the disk without waiting for it
+// (FlushFileBuffers waits for the whole file): the cache manager's own lazy writer is all there is.
+int FileSystem::startWriteback(FileHandle, std::int64_t, std::int64_t) {
+    return 0;
+}
 
 int FileSystem::sync(FileHandle file) {
     return ::FlushFileBuffers(handleOf(file)) ? 0 : failed();
