@@ -54,8 +54,8 @@ void splitAtCommas(std::string_view line, std::vector<std::string_view>& fields)
 #if defined(ZUR_BYTE_SCAN_SSE2)
     for (; end - p >= 16; p += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        auto commas = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(','))));
+        auto commas =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(','))));
         for (; commas != 0; commas &= commas - 1) {
             field(p + std::countr_zero(commas));
         }

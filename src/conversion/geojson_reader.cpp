@@ -26,11 +26,11 @@ std::size_t blankRun(const char* p, std::size_t size) {
 #if defined(ZUR_BYTE_SCAN_SSE2)
     for (; i + 16 <= size; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i blank = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
-                         _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))),
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
-                         _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
+        const __m128i blank =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
+                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
         const auto other = static_cast<unsigned>(~_mm_movemask_epi8(blank)) & 0xFFFFu;
         if (other != 0) {
             return i + static_cast<std::size_t>(std::countr_zero(other));
@@ -50,10 +50,9 @@ std::size_t plainStringRun(const char* p, std::size_t size) {
     for (; i + 16 <= size; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i controls = _mm_set1_epi8(0x1F);
-        const __m128i stop =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
-                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
-                         _mm_cmpeq_epi8(_mm_max_epu8(chunk, controls), controls));
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
+                                          _mm_cmpeq_epi8(_mm_max_epu8(chunk, controls), controls));
         const auto found = static_cast<unsigned>(_mm_movemask_epi8(stop));
         if (found != 0) {
             return i + static_cast<std::size_t>(std::countr_zero(found));
@@ -238,6 +237,11 @@ constexpr std::array<std::string_view, 8> kPropertyNames = {
     "statistic_id", "unit_of_measure", "last_modified",          "qualifier"};
 
 Property propertyOf(std::string_view key) {
+    // Most keys are none of these: their length or first letter tells.
+    if (key.size() < 4 || (key[0] != 't' && key[0] != 'v' && key[0] != 'm' && key[0] != 'p' &&
+                           key[0] != 's' && key[0] != 'u' && key[0] != 'l' && key[0] != 'q')) {
+        return kOther;
+    }
     for (std::size_t i = 0; i < kPropertyNames.size(); ++i) {
         if (key == kPropertyNames[i]) {
             return static_cast<Property>(i);
@@ -295,7 +299,18 @@ public:
         if (skipDepth_ > 0) {
             return true;
         }
-        key_.assign(text, length);
+        // Named once here, as the frame it stands in reads it.
+        const std::string_view key(text, length);
+        if (!frames_.empty() && frames_.back() == Frame::Properties) {
+            property_ = propertyOf(key);
+            return true;
+        }
+        member_ = key == "type"          ? Member::Type
+                  : key == "features"    ? Member::Features
+                  : key == "properties"  ? Member::Properties
+                  : key == "code"        ? Member::Code
+                  : key == "description" ? Member::Description
+                                         : Member::Other;
         return true;
     }
     bool StartObject() { return open(Kind::Object); }
@@ -306,6 +321,7 @@ public:
 private:
     enum class Kind { Null, Boolean, Number, String, Object, Array };
     enum class Frame { Root, Features, Feature, Properties, Qualifier };
+    enum class Member { Type, Features, Properties, Code, Description, Other };
 
     static const char* kindName(Kind kind) {
         switch (kind) {
@@ -348,13 +364,13 @@ private:
         }
         switch (frames_.back()) {
         case Frame::Root:
-            if (key_ == "type") {
+            if (member_ == Member::Type) {
                 isCollection_ = kind == Kind::String && text == "FeatureCollection";
-            } else if (key_ == "code") {
+            } else if (member_ == Member::Code) {
                 hasCode_ = true;
-            } else if (key_ == "description" && kind == Kind::String) {
+            } else if (member_ == Member::Description && kind == Kind::String) {
                 description_.emplace(text.substr(0, kDescriptionKept + 1));
-            } else if (key_ == "features") {
+            } else if (member_ == Member::Features) {
                 return fail(typeMismatch(lineHere(), "the \"features\" of a FeatureCollection "
                                                      "are not an array"));
             }
@@ -363,13 +379,13 @@ private:
             return fail(typeMismatch(lineHere(), "a feature of a FeatureCollection is not an "
                                                  "object"));
         case Frame::Feature:
-            if (key_ == "properties" && kind != Kind::Null) {
+            if (member_ == Member::Properties && kind != Kind::Null) {
                 return fail(typeMismatch(featureLine_, "the \"properties\" of a feature are "
                                                        "not an object"));
             }
             return true;
         case Frame::Properties: {
-            const Property property = propertyOf(key_);
+            const Property property = property_;
             if (property == kOther) {
                 return true;
             }
@@ -407,7 +423,7 @@ private:
         }
         switch (frames_.back()) {
         case Frame::Root:
-            if (key_ == "features") {
+            if (member_ == Member::Features) {
                 if (kind != Kind::Array) {
                     return fail(typeMismatch(lineHere(), "the \"features\" of a "
                                                          "FeatureCollection are not an array"));
@@ -426,7 +442,7 @@ private:
             frames_.push_back(Frame::Feature);
             return true;
         case Frame::Feature:
-            if (key_ == "properties") {
+            if (member_ == Member::Properties) {
                 if (kind != Kind::Object) {
                     return fail(typeMismatch(featureLine_, "the \"properties\" of a feature "
                                                            "are not an object"));
@@ -436,7 +452,7 @@ private:
             }
             break;
         case Frame::Properties: {
-            const Property property = propertyOf(key_);
+            const Property property = property_;
             if (property == kOther) {
                 break;
             }
@@ -493,7 +509,8 @@ private:
     ReadingCollector& collector_;
     std::vector<Frame> frames_;
     int skipDepth_ = 0;
-    std::string key_;
+    Member member_ = Member::Other; // the member whose value comes next, outside properties
+    Property property_ = kOther;    // likewise inside them
     std::int64_t documentLine_ = 1;
     std::int64_t featureLine_ = 1;
     bool isCollection_ = false;
@@ -519,7 +536,8 @@ template <> inline void SkipWhitespace(zur::JsonStream& is) {
 using ZurReader = GenericReader<UTF8<>, UTF8<>, CrtAllocator>;
 template <>
 template <>
-inline void ZurReader::ScanCopyUnescapedString(zur::JsonStream& is, ZurReader::StackStream<char>& os) {
+inline void ZurReader::ScanCopyUnescapedString(zur::JsonStream& is,
+                                               ZurReader::StackStream<char>& os) {
     for (;;) {
         const std::size_t available = is.buffered();
         const std::size_t run = is.plainRun();
