@@ -371,6 +371,33 @@ TEST(HydrographDrawingTest, LegendEntriesBeginWithTheStationAndShortenTheNameInI
     }
 }
 
+// In a small picture the legend of many named stations keeps to a fifth of its height, its
+// entries still beginning with each station's number; a large picture keeps the names.
+TEST(HydrographDrawingTest, ALegendOfManyNamedStationsKeepsToAFifthOfASmallPicture) {
+    HydrographLines lines = threeWeeks(8);
+    for (PlotLine& line : lines.lines) {
+        line.name = "LONG RIVER AT THE OLD MILL BRIDGE NEAR THE TOWN OF " + line.station;
+    }
+    for (const auto& [width, height, named] : {std::tuple{1200, 500, true}, {600, 220, false}}) {
+        SCOPED_TRACE(height);
+        const Drawn d(lines, PictureView{width, height, false, {}});
+        const std::vector<std::string> legend = legendOf(d);
+        ASSERT_EQ(legend.size(), 1u + 8u);
+        double top = height;
+        double bottom = 0;
+        for (std::size_t i = 1; i < legend.size(); ++i) {
+            const DrawnCall* entry = d.surface.text(legend[i]);
+            top = std::min(top, entry->box.top);
+            bottom = std::max(bottom, entry->box.bottom());
+            EXPECT_EQ(entry->text.rfind(lines.lines[i - 1].station, 0), 0u) << entry->text;
+            EXPECT_EQ(entry->text.find("LONG RIVER") != std::string::npos, named) << entry->text;
+        }
+        EXPECT_LE(bottom - top, height * 0.2 + 1);
+        EXPECT_LT(bottom, d.layout.plot.top);
+        EXPECT_GT(d.layout.plot.height, height * 0.4);
+    }
+}
+
 TEST(HydrographDrawingTest, ANameIsShortenedInItsMiddleBetweenLetters) {
     const struct {
         const char* text;
@@ -401,6 +428,31 @@ TEST(HydrographDrawingTest, ATitleTooWideForThePictureIsShortenedInItsMiddleToFi
     EXPECT_TRUE(d.picture().contains(title->box));
     EXPECT_NE(title->text.find("\u2026"), std::string::npos);
     EXPECT_EQ(title->text.substr(title->text.size() - 9), "6/10/2011");
+}
+
+// In the smallest picture the skip's entry, wider than the picture on its own, is shortened in
+// its middle to fit, keeping its start and its end; a large picture shows it whole.
+TEST(HydrographDrawingTest, ALegendEntryTooWideForThePictureIsShortenedInItsMiddleToFit) {
+    HydrographLines lines = threeWeeks(2);
+    lines.lines[0].name = "A RIVER";
+    for (const auto& [width, whole] : {std::pair{1200, true}, {320, false}}) {
+        SCOPED_TRACE(width);
+        const Drawn d(lines, PictureView{width, 200, false, {}});
+        const std::vector<std::string> legend = legendOf(d);
+        ASSERT_EQ(legend.size(), 3u);
+        EXPECT_EQ(legend[0].rfind("Longest skip: ", 0), 0u) << legend[0];
+        EXPECT_EQ(legend[0].find("\u2026") == std::string::npos, whole) << legend[0];
+        EXPECT_EQ(legend[0].substr(legend[0].size() - 5), lines.skipEndText.substr(11, 5));
+        EXPECT_EQ(legend[2], "01011001");
+        for (const std::string& entry : legend) {
+            EXPECT_TRUE(d.picture().contains(d.surface.text(entry)->box)) << entry;
+        }
+        for (const DrawnCall* rectangle : d.surface.of(Kind::Rectangle)) {
+            if (rectangle->box.width == 10) { // a legend entry's colour square
+                EXPECT_TRUE(d.picture().contains(rectangle->box));
+            }
+        }
+    }
 }
 
 // Across the module's boundary: every field of the summary's own types there and back, and

@@ -38,7 +38,10 @@ constexpr double kLabelFromMark = 7;    // pixels between a marked value and its
 constexpr double kSwatch = 10;          // a legend entry's colour square
 constexpr double kLegendSpacing = 18;   // between legend entries
 constexpr int kMostTimeTicks = 12;
-constexpr std::size_t kLegendName = 34; // bytes of a site's name in a legend entry
+// Bytes of a site's name in a legend entry, the longest first: shorter where the legend would
+// take more than a fifth of the picture's height, down to the station's number alone.
+constexpr std::size_t kLegendNames[] = {34, 20, 10, 0};
+constexpr double kLegendShare = 0.2;
 
 double flowPlace(double flow, bool logarithmic) {
     return logarithmic ? std::log10(flow) : flow;
@@ -117,22 +120,26 @@ struct LegendEntry {
     bool area; // the skip's square, else a line's
 };
 
-// The legend's entries in rows no wider than `width`, centred; the height they take.
+// The legend's entries in rows no wider than `width`, centred; the height they take. An entry
+// wider than a row on its own (the skip's times in a small picture) is shortened in its middle
+// to fit, as the title is, rather than running out of the picture on both sides.
 struct LegendRows {
+    std::vector<std::string> labels; // each entry's, as drawn
     std::vector<std::vector<std::size_t>> rows;
     std::vector<double> widths;
     double height = 0;
 };
 
-double entryWidth(const LegendEntry& entry, Surface& surface) {
-    return kSwatch + 4 + surface.textWidth(entry.label, kLabelFont);
+double entryWidth(const std::string& label, Surface& surface) {
+    return kSwatch + 4 + surface.textWidth(label, kLabelFont);
 }
 
 LegendRows legendRows(const std::vector<LegendEntry>& entries, double width, Surface& surface) {
     LegendRows out;
     double used = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const double w = entryWidth(entries[i], surface);
+        out.labels.push_back(fitted(entries[i].label, kLabelFont, width - kSwatch - 4, surface));
+        const double w = entryWidth(out.labels.back(), surface);
         if (out.rows.empty() || (used + kLegendSpacing + w > width && !out.rows.back().empty())) {
             out.rows.emplace_back();
             out.widths.push_back(0);
@@ -160,7 +167,7 @@ std::string greyName(int grey) {
 
 // The skip first, then the grey stations' one entry, then each station in colour; station
 // entries only where there are several.
-std::vector<LegendEntry> legendOf(const HydrographLines& lines) {
+std::vector<LegendEntry> legendOf(const HydrographLines& lines, std::size_t nameBytes) {
     std::vector<LegendEntry> entries;
     if (lines.hasSkip) {
         entries.push_back({"Longest skip: " + pictureText(lines.skipStartText) + " to " +
@@ -176,8 +183,10 @@ std::vector<LegendEntry> legendOf(const HydrographLines& lines) {
         }
         for (std::size_t i = 0; i < lines.lines.size(); ++i) {
             if (!isGrey(lines, i)) {
-                entries.push_back({stationLabel(lines.lines[i], kLegendName), kStationColours[i],
-                                   false});
+                entries.push_back(
+                    {nameBytes == 0 ? pictureText(lines.lines[i].station)
+                                    : stationLabel(lines.lines[i], nameBytes),
+                     kStationColours[i], false});
             }
         }
     }
@@ -325,8 +334,15 @@ PictureLayout drawHydrograph(const HydrographLines& lines, const PictureView& vi
     const std::string title = fitted(pictureText(lines.title), kTitleFont, width - 2 * kMargin, surface);
     surface.text({width / 2, top}, title, kTitleFont, Colour{0, 0, 0}, {Align::Middle, Align::Start});
     top += surface.lineHeight(kTitleFont) + kGap;
-    const std::vector<LegendEntry> entries = legendOf(lines);
-    const LegendRows legend = legendRows(entries, width - 2 * kMargin, surface);
+    std::vector<LegendEntry> entries;
+    LegendRows legend;
+    for (const std::size_t nameBytes : kLegendNames) {
+        entries = legendOf(lines, nameBytes);
+        legend = legendRows(entries, width - 2 * kMargin, surface);
+        if (legend.rows.size() <= 1 || legend.height <= height * kLegendShare) {
+            break;
+        }
+    }
     const double legendTop = top;
     if (!entries.empty()) {
         top += legend.height + kGap;
@@ -448,9 +464,9 @@ PictureLayout drawHydrograph(const HydrographLines& lines, const PictureView& vi
             } else {
                 surface.rectangle(swatch, entry.colour, Stroke{kNone, 0});
             }
-            surface.text({x + kSwatch + 4, middle}, entry.label, kLabelFont, Colour{0, 0, 0},
+            surface.text({x + kSwatch + 4, middle}, legend.labels[i], kLabelFont, Colour{0, 0, 0},
                          {Align::Start, Align::Middle});
-            x += entryWidth(entry, surface) + kLegendSpacing;
+            x += entryWidth(legend.labels[i], surface) + kLegendSpacing;
         }
         rowTop += rowHeight;
     }
