@@ -73,14 +73,15 @@ int main(int argc, char** argv) {
     }
     zur::ConversionRequest request = line.request;
     std::optional<zur::PictureDrawer> drawer; // readied while the pass runs
+    std::optional<zur::PictureReadyingFiles> readying;
     if (!request.picturePath.empty()) {
         drawer.emplace(zur::pictureFormatOf(request.picturePath) == zur::PictureFormat::Png);
+        readying.emplace(*drawer);
         request.renderPicture = [&](const zur::HydrographLines& lines) {
             return drawer->draw(lines, request.picturePath, line.plotWidth, line.plotHeight);
         };
-        request.passStarting = [&] { drawer->begin(); };
     }
-    const auto result = zur::runConversion(request, fs);
+    const auto result = zur::runConversion(request, readying ? *readying : fs);
     if (!result) {
         writeError(zur::failureReport(result.error()) + "\n");
         return 1;

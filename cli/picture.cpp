@@ -116,6 +116,11 @@ void PictureDrawer::begin() {
     changed_.notify_all();
 }
 
+std::int64_t PictureReadyingFiles::read(FileHandle file, char* data, std::size_t size) {
+    std::call_once(begun_, [this] { drawer_.begin(); });
+    return FileSystem::read(file, data, size);
+}
+
 void PictureDrawer::run() {
     {
         std::unique_lock lock(mutex_);

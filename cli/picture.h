@@ -3,6 +3,7 @@
 // loaded only when asked for, so that a run without one starts as fast as ever.
 
 #include "conversion/hydrograph.h"
+#include "runtime/file_system.h"
 #include "runtime/run_error.h"
 
 #include <condition_variable>
@@ -41,6 +42,20 @@ private:
     bool stopping_ = false;
     bool png_;
     std::thread thread_;
+};
+
+/// The system's file system, for a run whose picture `drawer` draws: the source's first read
+/// begins the drawer's readying. Loading the picture module holds the system's loader lock,
+/// which starting a thread waits for; a run starts its threads before it reads its source, so
+/// the module then loads while the pass runs without holding them up.
+class PictureReadyingFiles final : public FileSystem {
+public:
+    explicit PictureReadyingFiles(PictureDrawer& drawer) : drawer_(drawer) {}
+    std::int64_t read(FileHandle file, char* data, std::size_t size) override;
+
+private:
+    PictureDrawer& drawer_;
+    std::once_flag begun_;
 };
 
 /// Whether `path` ends in a picture extension of ours (.png or .svg, either case).

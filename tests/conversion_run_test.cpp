@@ -365,6 +365,48 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
     }
 }
 
+// Counts the outputs made before the source's first read: a caller may begin work that holds
+// up starting a thread (the console program loads the picture module) once the source is read.
+class ReadOrderFileSystem final : public FileSystem {
+public:
+    FileHandle createUnnamed(const std::string& folder, std::uint32_t permissions) override {
+        return counted(FileSystem::createUnnamed(folder, permissions));
+    }
+    FileHandle createNew(const std::string& path, std::uint32_t permissions) override {
+        return counted(FileSystem::createNew(path, permissions));
+    }
+    std::int64_t read(FileHandle file, char* data, std::size_t size) override {
+        int none = -1;
+        madeAtFirstRead.compare_exchange_strong(none, made.load());
+        return FileSystem::read(file, data, size);
+    }
+    std::atomic<int> made{0};
+    std::atomic<int> madeAtFirstRead{-1};
+
+private:
+    FileHandle counted(FileHandle file) {
+        made += file != kNoFile ? 1 : 0;
+        return file;
+    }
+};
+
+TEST(ConversionRunTest, EveryOutputIsOpenedBeforeTheSourceIsRead) {
+    ScratchFolder folder;
+    writeFile(folder.path("in.rdb"), kSource);
+    ReadOrderFileSystem fs;
+    const auto result = runConversion(
+        {.sourcePath = folder.path("in.rdb"),
+         .outputPath = folder.path("o"),
+         .writeVask = true,
+         .writeDate = true,
+         .picturePath = folder.path("p.svg"),
+         .renderPicture =
+             [](const HydrographLines&) { return Result<std::string>(std::string("<svg/>")); }},
+        fs);
+    ASSERT_TRUE(result) << result.error().description;
+    EXPECT_EQ(fs.madeAtFirstRead.load(), 3);
+}
+
 TEST(ConversionRunTest, AFailedSyncWithAPictureLeavesAllThreeOldWhicheverFileItWas) {
     // The VASK and Date files are synced while the picture is drawn, the picture at the commit.
     ScratchFolder folder;

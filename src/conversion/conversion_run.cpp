@@ -127,8 +127,8 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
     });
     const PassOptions options{request.flowColumn, request.skipMissing, summary.get(),
                               request.times};
-    Result<ConversionResult> converted = passOverSources(
-        opened, request.sourcePaths, written, options, request.passStarting);
+    Result<ConversionResult> converted =
+        passOverSources(opened, request.sourcePaths, written, options);
     if (!converted) {
         return converted.error();
     }

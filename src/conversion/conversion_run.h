@@ -33,10 +33,6 @@ struct ConversionRequest {
     /// bytes from the lines, or says why it cannot.
     std::string picturePath{};
     std::function<Result<std::string>(const HydrographLines&)> renderPicture{};
-    /// Called once every thread of the run has started, just before the pass: work of the
-    /// caller's that loads libraries meanwhile holds the loader's lock, which starting a thread
-    /// waits for, and so must not begin before.
-    std::function<void()> passStarting{};
 };
 
 /// What a front says, once, of a run that converted with readings out of time order:
@@ -62,6 +58,8 @@ Status sameFileRefused(FileSystem& fs, const std::string& path,
 /// first, then the Date file, then the picture. On any error no temporary stays and every file
 /// at an output path is as it was, except that a file put in place before a later one failed
 /// to be stays in place. Neither output nor picture need be asked for: the figures alone are.
+/// Every output is opened, and the threads that write it started, before the source's first
+/// byte is read through `fs`.
 Result<ConversionResult> runConversion(const ConversionRequest& request, FileSystem& fs);
 
 /// A run whose outputs are written whole and wait, unnamed, to be put in place.

@@ -217,15 +217,11 @@ Result<ConversionResult> passOverJoin(std::vector<std::unique_ptr<SourceText>>& 
 
 Result<ConversionResult> passOverSources(std::vector<std::unique_ptr<FileByteSource>>& sources,
                                          const std::vector<std::string>& names,
-                                         RecordOutputs& outputs, const PassOptions& options,
-                                         const std::function<void()>& passStarting) {
+                                         RecordOutputs& outputs, const PassOptions& options) {
     std::vector<std::unique_ptr<SourceText>> texts;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         texts.push_back(std::make_unique<SourceText>(*sources[i], names[i]));
         texts.back()->decide();
-    }
-    if (passStarting) {
-        passStarting();
     }
     if (texts.size() == 1) {
         LineReader reader(*texts.front());

@@ -12,7 +12,6 @@
 #include "runtime/byte_source.h"
 #include "runtime/run_error.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,13 +19,12 @@
 namespace zur {
 
 /// Reads `sources` (opened, each named in messages by `names`, in the same order) into
-/// `outputs`. `passStarting` is called once every thread of the run has started. In a join an
+/// `outputs`. In a join an
 /// error that names a line names its source too, a source without readings is passed over with
 /// "Warning: NAME holds no readings", and readings whose times carry a zone or offset do not mix
 /// with readings whose times carry none.
 Result<ConversionResult> passOverSources(std::vector<std::unique_ptr<FileByteSource>>& sources,
                                          const std::vector<std::string>& names,
-                                         RecordOutputs& outputs, const PassOptions& options,
-                                         const std::function<void()>& passStarting);
+                                         RecordOutputs& outputs, const PassOptions& options);
 
 } // namespace zur
