@@ -30,7 +30,7 @@ protected:
         ui.dialog.answers = {DialogAnswer::choose(examplePath("station.rdb"))};
         selection = specifyInputFile(selection, view, ui);
         // The output in the scratch folder rather than beside the example.
-        const Selection named{selection.source, folder.path("station.rdb.Out.txt")};
+        const Selection named{selection.sources, folder.path("station.rdb.Out.txt")};
         showSelection(selection, named, view);
         selection = named;
     }
@@ -103,7 +103,7 @@ TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
     convert();
     ASSERT_EQ(view.figure(Figure::MinimumFlow), "41");
     writeFile(folder.path("bad.rdb"), "h\r\nh\r\n01\t201105241315\t\t\t\t12,6\r\n");
-    selection.source = folder.path("bad.rdb");
+    selection.sources = {folder.path("bad.rdb")};
     const std::string dateFile = readFile(folder.path("station.rdb.Out.txtDate.txt"));
     convert();
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -154,7 +154,7 @@ TEST_F(ConvertFileTest, AReadingWithoutAFlowAsksWhetherToLeaveSuchReadingsOut) {
         ScriptedWindowView view;
         writeFile(local.path("iced.rdb"), kIcedSource);
         ui.messageAnswers = {answer};
-        convertFile(Selection{local.path("iced.rdb"), local.path("o.txt")}, view, ui);
+        convertFile(Selection{{local.path("iced.rdb")}, local.path("o.txt")}, view, ui);
         ASSERT_GE(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].prompt,
                   std::string(kIcedError) +
@@ -199,7 +199,7 @@ std::string autumn(bool zones) {
 
 TEST_F(ConvertFileTest, ReadingsOutOfOrderAreToldAfterTheFigures) {
     writeFile(folder.path("plain.rdb"), autumn(false));
-    selection = Selection{folder.path("plain.rdb"), folder.path("p.txt")};
+    selection = Selection{{folder.path("plain.rdb")}, folder.path("p.txt")};
     convert();
     EXPECT_EQ(view.figure(Figure::MaximumFlow), "12");
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -212,7 +212,7 @@ TEST_F(ConvertFileTest, ReadingsOutOfOrderAreToldAfterTheFigures) {
 
 TEST_F(ConvertFileTest, EveryWarningIsToldInItsOwnBoxAfterTheFigures) {
     writeFile(folder.path("two.rdb"), autumn(false) + "USGS\t01020000\t2012-11-04 01:00\t9");
-    selection = Selection{folder.path("two.rdb"), folder.path("t.txt")};
+    selection = Selection{{folder.path("two.rdb")}, folder.path("t.txt")};
     convert();
     EXPECT_EQ(view.figure(Figure::MaximumFlow), "12");
     ASSERT_EQ(ui.messages.size(), 3u);
@@ -232,7 +232,7 @@ TEST_F(ConvertFileTest, EveryWarningIsToldInItsOwnBoxAfterTheFigures) {
 TEST_F(ConvertFileTest, ACompressedDownloadConvertsAsItsTextAndADamagedOneIsShown) {
     const std::string gz = testing::gzipMembers({readFile(examplePath("station.rdb"))});
     writeFile(folder.path("station.rdb.gz"), gz);
-    selection = Selection{folder.path("station.rdb.gz"), folder.path("z.txt")};
+    selection = Selection{{folder.path("station.rdb.gz")}, folder.path("z.txt")};
     view.vaskChecked = true;
     convert();
     EXPECT_TRUE(ui.messages.empty());
@@ -241,7 +241,7 @@ TEST_F(ConvertFileTest, ACompressedDownloadConvertsAsItsTextAndADamagedOneIsShow
     EXPECT_EQ(readFile(folder.path("z.txtDate.txt")), readFile(dataPath("example.date.txt")));
 
     writeFile(folder.path("cut.rdb.gz"), gz.substr(0, gz.size() / 2));
-    selection = Selection{folder.path("cut.rdb.gz"), folder.path("c.txt")};
+    selection = Selection{{folder.path("cut.rdb.gz")}, folder.path("c.txt")};
     convert();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt, "Error 13: Type mismatch: '" + folder.path("cut.rdb.gz") +
@@ -253,7 +253,7 @@ TEST_F(ConvertFileTest, ACompressedDownloadConvertsAsItsTextAndADamagedOneIsShow
 
 TEST_F(ConvertFileTest, TheTimesChosenApplyToTheOutputsAndFigures) {
     writeFile(folder.path("zoned.rdb"), autumn(true));
-    selection = Selection{folder.path("zoned.rdb"), folder.path("z.txt")};
+    selection = Selection{{folder.path("zoned.rdb")}, folder.path("z.txt")};
     view.times = ShownTimes::Standard;
     convert();
     EXPECT_TRUE(ui.messages.empty());
@@ -263,13 +263,13 @@ TEST_F(ConvertFileTest, TheTimesChosenApplyToTheOutputsAndFigures) {
               "11/4/2012 12:45:00 AM\t11\r\n11/4/2012 1:00:00 AM\t12\r\n");
 
     view.times = ShownTimes::Utc;
-    selection = Selection{folder.path("zoned.rdb"), folder.path("u.txt")};
+    selection = Selection{{folder.path("zoned.rdb")}, folder.path("u.txt")};
     convert();
     EXPECT_EQ(view.figure(Figure::SkipStart), "11/04/2012 05:30");
 
     // Without zones the error names the window's own way back, not the console program's.
     writeFile(folder.path("plain.rdb"), autumn(false));
-    selection = Selection{folder.path("plain.rdb"), folder.path("p.txt")};
+    selection = Selection{{folder.path("plain.rdb")}, folder.path("p.txt")};
     convert();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt,
