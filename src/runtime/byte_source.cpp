@@ -13,6 +13,7 @@ Result<std::size_t> MemoryByteSource::read(char* buffer, std::size_t size) {
 }
 
 const char* const kNotRegularSource = "is not a regular file (a FIFO or a device)";
+const char* const kFolderSource = "is a folder, not a file";
 
 namespace {
 
@@ -52,7 +53,7 @@ Result<std::unique_ptr<FileByteSource>> FileByteSource::open(const std::string& 
     if (!described || opened.kind != FileKind::Regular) {
         const RunError failure =
             fileAccessError(path, !described                        ? std::strerror(errno)
-                                  : opened.kind == FileKind::Folder ? "is a folder, not a file"
+                                  : opened.kind == FileKind::Folder ? kFolderSource
                                                                     : kNotRegularSource);
         fs.close(file);
         return failure;

@@ -55,5 +55,7 @@ private:
 /// What a source that is no regular file is refused with: "is not a regular file (a FIFO or a
 /// device)".
 extern const char* const kNotRegularSource;
+/// What a folder given as a source is refused with: "is a folder, not a file".
+extern const char* const kFolderSource;
 
 } // namespace zur

@@ -17,7 +17,7 @@ std::optional<std::string> notAFile(FileSystem& fs, const std::string& path) {
         return std::nullopt;
     }
     if (info.kind == FileKind::Folder) {
-        return fileAccessError(path, "is a folder, not a file").message();
+        return fileAccessError(path, kFolderSource).message();
     }
     if (info.kind == FileKind::Device || info.kind == FileKind::Other) {
         return fileAccessError(path, kNotRegularSource).message();
