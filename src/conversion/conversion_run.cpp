@@ -66,8 +66,8 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
                                                      request.picturePath}}) {
             if (wanted && sameFile(fs, sourcePath, path)) {
                 return fileRefused(path, request.sourcePaths.size() > 1
-                                             ? "is the source file '" + sourcePath + "'"
-                                             : std::string("is the source file itself"));
+                                             ? "is one of the source files"
+                                             : "is the source file itself");
             }
         }
     }
