@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes a synthetic ZUR source file: comment lines, the two header lines, then 15-minute
 stream-flow readings with seasonal and daily swings, runs of equal values and occasional gaps,
-in the older layout (YYYYMMDDhhmm in field 2, flow in field 6) or, with --named, in the layout
-with named columns that the archive serves today. The same arguments and seed always give the
+in the older layout (YYYYMMDDhhmm in field 2, flow in field 6), with --named in the layout
+with named columns that the archive serves today, or with --csv or --geojson as the archive's
+newer services write the same readings (UTC times with an offset; GeoJSON one property a
+line, in one document or in pages one after another). The same arguments and seed always give the
 same readings in either layout. The data is made up, not measured."""
 
 import argparse
@@ -41,6 +43,15 @@ def parse_args(argv):
     p.add_argument("--missing-every", type=int, default=0,
                    help="about one reading without a flow (Ice, Eqp, empty, ***) per this many "
                         "(0: none)")
+    p.add_argument("--csv", action="store_true",
+                   help="CSV with the full header of the instantaneous values, times in UTC")
+    p.add_argument("--geojson", action="store_true",
+                   help="GeoJSON as the archive writes it, one property a line, times in UTC")
+    p.add_argument("--page", type=int, default=0,
+                   help="with --geojson: features a document, documents one after another "
+                        "(0: one document)")
+    p.add_argument("--shuffle", action="store_true",
+                   help="with --csv or --geojson: the readings in a random order")
     return p.parse_args(argv)
 
 
@@ -63,7 +74,58 @@ def eastern(moment):
     return moment, "EST"
 
 
+CSV_HEADER = ("x,y,id,time_series_id,monitoring_location_id,parameter_code,statistic_id,time,"
+              "value,unit_of_measure,approval_status,qualifier,last_modified")
+def csv_row(number, station, utc, value):
+    return (",,%08x-0000-4000-8000-%012x,ccc31222b3d64ca49c62d7f0476fd423,USGS-%s,00060,00011,"
+            "%s+00:00,%s,ft^3/s,Provisional,,%s.118000+00:00" %
+            (number, number, station, utc.strftime("%Y-%m-%d %H:%M:%S"), value,
+             (utc + timedelta(days=1)).strftime("%Y-%m-%d %H:%M:%S")))
+
+
+def feature(number, station, utc, value):
+    return """        {
+            "type":"Feature",
+            "properties":{
+                "id":"%08x-0000-4000-8000-%012x",
+                "time_series_id":"ccc31222b3d64ca49c62d7f0476fd423",
+                "monitoring_location_id":"USGS-%s",
+                "parameter_code":"00060",
+                "statistic_id":"00011",
+                "time":"%sT%s+00:00",
+                "value":%s,
+                "unit_of_measure":"ft^3/s",
+                "approval_status":"Provisional",
+                "qualifier":null,
+                "last_modified":"%s.118000+00:00"
+            },
+            "id":"%08x-0000-4000-8000-%012x",
+            "geometry":null
+        }""" % (number, number, station, utc.strftime("%Y-%m-%d"), utc.strftime("%H:%M:%S"),
+                '"%s"' % value if value else "null",
+                (utc + timedelta(days=1)).strftime("%Y-%m-%dT%H:%M:%S"), number, number)
+
+
+def write_new_form(args, readings, out):
+    """The readings as CSV or GeoJSON, in the order given."""
+    eol = "\n" if args.lf else "\r\n"
+    if args.csv:
+        out.write(CSV_HEADER + eol)
+        for start in range(0, len(readings), 10000):
+            rows = [csv_row(*reading) for reading in readings[start:start + 10000]]
+            out.write(eol.join(rows) + eol)
+        return
+    size = args.page or max(len(readings), 1)
+    for start in range(0, max(len(readings), 1), size):
+        page = readings[start:start + size]
+        out.write('{\n    "type":"FeatureCollection",\n    "features":[\n')
+        out.write(",\n".join(feature(*reading) for reading in page))
+        out.write('\n    ],\n    "numberReturned":%d\n}\n' % len(page))
+
+
 def write(args, out):
+    new_form = args.csv or args.geojson
+    readings = []
     rng = random.Random(args.seed)
     missing_rng = random.Random(args.seed + 7919)
     eol = "\n" if args.lf else "\r\n"
@@ -78,7 +140,8 @@ def write(args, out):
         "\t".join(NAMED_COLUMNS if args.named else COLUMNS),
         "\t".join(NAMED_WIDTHS if args.named else WIDTHS),
     ]
-    out.write(eol.join(lines) + eol)
+    if not new_form:
+        out.write(eol.join(lines) + eol)
 
     stations = station_ids(args.stations)
     per_station = max(1, args.records // len(stations))
@@ -110,7 +173,10 @@ def write(args, out):
             # A separate stream, so that the readings stay the same with or without missing ones.
             if args.missing_every and missing_rng.random() < 1.0 / args.missing_every:
                 value = missing_rng.choice(MISSING_WORDS)
-            if args.named:
+            if new_form:
+                readings.append((len(readings), station, moment + timedelta(hours=5),
+                                 value.strip()))
+            elif args.named:
                 shown, zone = eastern(moment) if args.daylight else (moment, "EST")
                 stamp = shown.strftime("%Y-%m-%d %H:%M") + (":00" if args.seconds else "")
                 buffer.append("USGS\t%s\t%s\t%s\t%s\tA\t%s\tA" %
@@ -125,6 +191,10 @@ def write(args, out):
         written += count
     if buffer:
         out.write(eol.join(buffer) + eol)
+    if new_form:
+        if args.shuffle:
+            random.Random(args.seed + 104729).shuffle(readings)
+        write_new_form(args, readings, out)
 
 
 def main(argv):

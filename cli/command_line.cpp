@@ -122,6 +122,31 @@ const std::array kOptions = {
                    line.request.flowColumn = name;
                    return std::string();
                }},
+    OptionSpec{"--parameter", "CODE", Synopsis::Both, "[--parameter CODE]", "--parameter CODE",
+               "convert the readings of this parameter (five digits, such\n"
+               "as 00065, gage height) where the default is discharge,\n"
+               "00060: in a CSV or GeoJSON source its readings, in the\n"
+               "named layout its column",
+               [](CommandLine& line, std::string_view code) {
+                   const bool digits = code.size() == 5 && code.find_first_not_of("0123456789") ==
+                                                               std::string_view::npos;
+                   if (!digits) {
+                       return "--parameter takes a code of five digits: " + std::string(code);
+                   }
+                   line.request.parameter = code;
+                   return std::string();
+               }},
+    OptionSpec{"--station", "ID", Synopsis::Both, "[--station ID]", "--station ID",
+               "the station of CSV or GeoJSON readings that name none\n"
+               "(a download of a few properties): USGS-13037500 or\n"
+               "13037500",
+               [](CommandLine& line, std::string_view id) {
+                   if (id.empty()) {
+                       return std::string("--station needs a station");
+                   }
+                   line.request.station = id;
+                   return std::string();
+               }},
     OptionSpec{"--times", "WHICH", Synopsis::Both, "[--times as-given|standard|utc|ZONE]",
                "--times WHICH", timesHelp(),
                [](CommandLine& line, std::string_view word) {
@@ -388,6 +413,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (line.action != CommandLine::Action::Convert) {
             return line;
         }
+    }
+    if (!request.parameter.empty() && !request.flowColumn.empty()) {
+        return badUsage("--parameter and --flow-column both choose the flow: give one of them");
     }
     const bool files = request.writeVask || request.writeDate;
     if (line.batch) {

@@ -139,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 1: the file is a binary file, not a ZUR file"},
         BadSource{"ControlBytesWithoutALineEnd", std::string(300, '\x01') + "agency_cd\tsite_no",
                   nullptr, 13, "line 1: the file is a binary file, not a ZUR file"},
-        // A GeoJSON page may be one long line of anything: never a binary file.
-        BadSource{"BraceFirstIsNoBinaryFile", " \r\n{" + std::string(300, '\0'), nullptr, 9,
-                  "the file ends before its first record"},
+        // A GeoJSON page may be one long line of anything: never a binary file, but bad JSON.
+        BadSource{"BraceFirstIsNoBinaryFile", " \r\n{" + std::string(300, '\0'), nullptr, 13,
+                  "line 2: invalid JSON: Missing a name for object member."},
         BadSource{"CutShortInsideItsLastReading",
                   "agency_cd\tsite_no\tdatetime\ttz_cd\t1_00060\t1_00060_cd\r\n"
                   "5s\t15s\t20d\t6s\t14n\t10s\r\n"

@@ -1,6 +1,7 @@
 // The console program end to end: its arguments, its report, its exit status and its files.
 
 #include "command_line.h"
+#include "conversion/output_files.h"
 #include "gzip_bytes.h"
 #include "test_support.h"
 
@@ -148,9 +149,60 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PictureSizeWithoutPicture",
                   {"--vask", "--plot-size", "800x300", "SRC", "OUT"},
                   "--plot-size needs --plot"},
+        UsageCase{"ParameterOfFourDigits",
+                  {"--vask", "--parameter", "0006", "SRC", "OUT"},
+                  "--parameter takes a code of five digits: 0006"},
+        UsageCase{"ParameterAndFlowColumn",
+                  {"--vask", "--parameter", "00065", "--flow-column", "x", "SRC", "OUT"},
+                  "--parameter and --flow-column both choose the flow: give one of them"},
         UsageCase{
-            "PictureAloneTakesOnePath", {"--plot", "p.png", "SRC", "OUT"}, "too many arguments"}),
+            "PictureAloneTakesOnePath", {"--plot", "p.png", "SRC", "OUT"}, "too many arguments"},
+        UsageCase{
+            "OutputOptionWithoutASource", {"--vask", "-o", "OUT"}, "expected at least one SOURCE"},
+        UsageCase{"OutputOptionTwice",
+                  {"--vask", "-o", "OUT", "--output", "OUT", "SRC"},
+                  "-o names one OUTPUT; it is given twice"},
+        UsageCase{"OutputOptionInABatch",
+                  {"--vask", "--batch", "-o", "OUT", "SRC", "SRC"},
+                  "-o names the output of one record, not of a batch"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// -o OUTPUT: every other path a source, together one record; one tab source as without it.
+TEST(CliTest, OutputOptionJoinsSourcesIntoOneRecord) {
+    ScratchFolder folder;
+    const std::string header = "monitoring_location_id,time,value\n";
+    writeFile(folder.path("continuous.csv"), header + "USGS-0123,2020-01-01 00:15Z,2\n"
+                                                      "USGS-0123,2020-01-01 00:00Z,1\n");
+    writeFile(folder.path("continuous (1).csv"), header);
+    writeFile(folder.path("continuous (2).csv"), header + "USGS-0123,2020-01-01 00:30Z,4\n"
+                                                          "USGS-0123,2020-01-01 00:15Z,2\n");
+    const auto o =
+        runCli(folder, {"--vask", "-o", folder.path("o.txt"), folder.path("continuous.csv"),
+                        folder.path("continuous (1).csv"), folder.path("continuous (2).csv")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "Records: 3");
+    EXPECT_EQ(o.err, "Warning: " + folder.path("continuous (1).csv") +
+                         " holds no readings\nWarning: 1 duplicate readings dropped (same station "
+                         "and time; the latest kept)\n");
+    EXPECT_NE(readFile(folder.path("o.txt")).find("\t2020\t01\t01\t30\t4\r\n"), std::string::npos);
+
+    // A fault names its file, and nothing is written.
+    writeFile(folder.path("b.csv"), header + "USGS-0123,2020-01-01 00:45Z,x1\n");
+    const auto bad = runCli(folder, {"--vask", "-o", folder.path("p.txt"),
+                                     folder.path("continuous.csv"), folder.path("b.csv")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "Error 13: Type mismatch: " + folder.path("b.csv") +
+                           ": line 2: flow value 'x1' is not a number\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.path("p.txt")));
+
+    // One tab-separated source converts as it does without -o.
+    const auto one =
+        runCli(folder, {"--vask", "--date", "-o", folder.path("x"), examplePath("station.rdb")});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, readFile(dataPath("example.figures.txt")));
+    EXPECT_EQ(readFile(folder.path("x")), readFile(dataPath("example.vask.txt")));
+    EXPECT_EQ(readFile(folder.path("xDate.txt")), readFile(dataPath("example.date.txt")));
+}
 
 TEST(CliTest, AFailureIsOneLineOnStderrAndNoFile) {
     ScratchFolder folder;
@@ -260,6 +312,177 @@ TEST(CliTest, FlowColumnTakesTheNamedSeries) {
 }
 
 #if !defined(_WIN32)
+TEST(CliTest, ParameterTakesTheNamedColumnOfItsCode) {
+    ScratchFolder folder;
+    const auto height = runCli(
+        folder, {"--vask", "--parameter", "00065", examplePath("named.rdb"), folder.path("h")});
+    EXPECT_EQ(height.status, 0) << height.err;
+    EXPECT_NE(readFile(folder.path("h")).find("U01010000.00065\t2011\t05\t20\t0\t2.62\r\n"),
+              std::string::npos);
+    const auto none = runCli(
+        folder, {"--vask", "--parameter", "00010", examplePath("named.rdb"), folder.path("n")});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "Error 9: Subscript out of range: line 10: no column name of this block "
+                        "carries parameter 00010 (_00010)\n");
+}
+
+// The same readings as the archive's newer services write them, in either form: shuffled as a
+// daily page is, one reading twice (overlapping pages), and a gauge height among them.
+std::string serviceCsv() {
+    return "x,y,monitoring_location_id,parameter_code,statistic_id,time,value,unit_of_measure,"
+           "qualifier,last_modified\r\n"
+           ",,USGS-01646500,00060,00011,2026-03-09 07:15:00+00:00,1.31,ft^3/s,,"
+           "2026-03-10 11:02:41.118000+00:00\r\n"
+           ",,USGS-01646500,00065,00011,2026-03-09 07:05:00+00:00,2.50,ft,,\r\n"
+           ",,USGS-01646500,00060,00011,2026-03-09 07:05:00+00:00,1.40,ft^3/s,\"['ICE', 'EST']\","
+           "2026-03-10 11:02:41+00:00\r\n"
+           ",,USGS-01646500,00060,00011,2026-03-09 07:05:00+00:00,1.41,ft^3/s,,"
+           "2026-03-11 00:00:00+00:00\r\n"
+           ",,USGS-01646500,00060,00011,2026-03-09 07:10:00+00:00,1.35,ft^3/s,,"
+           "2026-03-10 11:02:41.118000+00:00\r\n";
+}
+
+std::string serviceFeature(const char* parameter, const char* time, const char* value,
+                           const char* unit, const char* modified) {
+    return std::string("    {\n      \"type\": \"Feature\",\n      \"properties\": {\n") +
+           "        \"monitoring_location_id\": \"USGS-01646500\",\n" +
+           "        \"parameter_code\": \"" + parameter + "\",\n" +
+           "        \"statistic_id\": \"00011\",\n        \"time\": \"" + time + "\",\n" +
+           "        \"value\": " + value + ",\n        \"unit_of_measure\": \"" + unit +
+           "\",\n        \"qualifier\": null,\n        \"last_modified\": " + modified +
+           "\n      },\n      \"geometry\": null\n    }";
+}
+
+std::string serviceGeoJson() {
+    return "{\n  \"type\": \"FeatureCollection\",\n  \"features\": [\n" +
+           serviceFeature("00060", "2026-03-09T07:15:00+00:00", "\"1.31\"", "ft^3/s",
+                          "\"2026-03-10T11:02:41.118000+00:00\"") +
+           ",\n" + serviceFeature("00065", "2026-03-09T07:05:00+00:00", "\"2.50\"", "ft", "null") +
+           "\n  ],\n  \"numberReturned\": 2\n}\n{\"type\": \"FeatureCollection\", \"features\": "
+           "[\n" +
+           serviceFeature("00060", "2026-03-09T07:05:00Z", "\"1.40\"", "ft^3/s",
+                          "\"2026-03-10T11:02:41+00:00\"") +
+           ",\n" +
+           serviceFeature("00060", "2026-03-09T07:05:00+00:00", "1.41", "ft^3/s",
+                          "\"2026-03-11T00:00:00+00:00\"") +
+           ",\n" +
+           serviceFeature("00060", "2026-03-09T07:10:00+00:00", "\"1.35\"", "ft^3/s",
+                          "\"2026-03-10T11:02:41.118000+00:00\"") +
+           "]}\n";
+}
+
+TEST(CliServiceFormsTest, CsvAndGeoJsonOfTheSameReadingsConvertAlikeCompressedOrNot) {
+    ScratchFolder folder;
+    writeFile(folder.path("page.csv"), serviceCsv());
+    writeFile(folder.path("page.json"), serviceGeoJson());
+    writeFile(folder.path("packed.geojson"), testing::gzipMembers({serviceGeoJson()}));
+    const std::string warnings =
+        "Warning: 1 readings of other parameters or statistics left out (00065/00011)\n"
+        "Warning: 1 duplicate readings dropped (same station and time; the latest kept)\n";
+    const std::string vask = std::string(kVaskHeader) +
+                             "U01646500.00060\t2026\t03\t09\t425\t1.41\r\n"
+                             "U01646500.00060\t2026\t03\t09\t430\t1.35\r\n"
+                             "U01646500.00060\t2026\t03\t09\t435\t1.31\r\n";
+    for (const char* name : {"page.csv", "page.json", "packed.geojson"}) {
+        const auto o = runCli(folder, {"--vask", "--date", folder.path(name), folder.path("o")});
+        EXPECT_EQ(o.status, 0) << name << ": " << o.err;
+        EXPECT_EQ(o.err, warnings) << name;
+        EXPECT_NE(o.out.find("Records: 3\n"), std::string::npos) << name;
+        EXPECT_EQ(readFile(folder.path("o")), vask) << name;
+        EXPECT_EQ(readFile(folder.path("oDate.txt")), "# 01646500\r\n# \r\nDATE\tFLOW\r\n"
+                                                      "3/9/2026 7:05:00 AM\t1.41\r\n"
+                                                      "3/9/2026 7:10:00 AM\t1.35\r\n"
+                                                      "3/9/2026 7:15:00 AM\t1.31\r\n")
+            << name;
+    }
+    // Each warning once per line, after the source's name, in a batch.
+    const auto batch = runCli(folder, {"--vask", "--batch", "--parameter", "00060",
+                                       folder.path("page.csv"), folder.path("page.json")});
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.err, folder.path("page.csv") +
+                             ": Warning: 1 readings of other parameters or "
+                             "statistics left out (00065/00011)\n" +
+                             folder.path("page.csv") +
+                             ": Warning: 1 duplicate readings dropped (same "
+                             "station and time; the latest kept)\n" +
+                             folder.path("page.json") +
+                             ": Warning: 1 readings of other parameters or "
+                             "statistics left out (00065/00011)\n" +
+                             folder.path("page.json") +
+                             ": Warning: 1 duplicate readings dropped (same "
+                             "station and time; the latest kept)\n");
+    // The other series on its own, and the flow-column option that only tab files have.
+    const auto height = runCli(
+        folder, {"--vask", "--parameter", "00065", folder.path("page.csv"), folder.path("h")});
+    EXPECT_EQ(height.status, 0) << height.err;
+    EXPECT_NE(readFile(folder.path("h")).find("U01646500.00065\t2026\t03\t09\t425\t2.50\r\n"),
+              std::string::npos);
+    const auto column = runCli(
+        folder, {"--vask", "--flow-column", "value", folder.path("page.json"), folder.path("c")});
+    EXPECT_EQ(column.status, 1);
+    EXPECT_EQ(column.err, "Error 9: Subscript out of range: line 1: --flow-column names a column "
+                          "of a tab-separated file; a CSV or GeoJSON source's series is chosen "
+                          "with --parameter CODE\n");
+}
+
+TEST(CliServiceFormsTest, UtcReadingsAtAZoneEqualTheTabDownloadInStandardTime) {
+    ScratchFolder folder;
+    writeFile(folder.path("site.rdb"),
+              "agency_cd\tsite_no\tdatetime\ttz_cd\t69928_00060\t69928_00060_cd\r\n"
+              "5s\t15s\t20d\t6s\t14n\t10s\r\n"
+              "USGS\t01646500\t2026-03-08 01:30\tEST\t10.5\tA\r\n"
+              "USGS\t01646500\t2026-03-08 01:45\tEST\t10.6\tA\r\n"
+              "USGS\t01646500\t2026-03-08 03:00\tEDT\t10.7\tA\r\n"
+              "USGS\t01646500\t2026-03-08 03:15\tEDT\t10.8\tA\r\n");
+    writeFile(folder.path("site.csv"), "monitoring_location_id,time,value\n"
+                                       "USGS-01646500,2026-03-08 07:00:00+00:00,10.7\n"
+                                       "USGS-01646500,2026-03-08 06:30:00+00:00,10.5\n"
+                                       "USGS-01646500,2026-03-08 07:15:00+00:00,10.8\n"
+                                       "USGS-01646500,2026-03-08 06:45:00+00:00,10.6\n");
+    const auto tab = runCli(folder, {"--vask", "--date", "--times", "standard",
+                                     folder.path("site.rdb"), folder.path("t")});
+    const auto csv = runCli(
+        folder, {"--vask", "--date", "--times", "EST", folder.path("site.csv"), folder.path("c")});
+    ASSERT_EQ(tab.status, 0) << tab.err;
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.err, "");
+    EXPECT_EQ(csv.out, tab.out);
+    EXPECT_EQ(readFile(folder.path("c")), readFile(folder.path("t")));
+    EXPECT_EQ(readFile(folder.path("cDate.txt")), readFile(folder.path("tDate.txt")));
+    EXPECT_NE(readFile(folder.path("c")).find("\t2026\t03\t08\t120\t10.7\r\n"), std::string::npos);
+
+    // Local times at two offsets, shown as written, are warned of; standard time cannot be
+    // told from an offset.
+    writeFile(folder.path("local.csv"), "monitoring_location_id,time,value\n"
+                                        "USGS-01646500,2026-03-08 01:45:00-05:00,10.6\n"
+                                        "USGS-01646500,2026-03-08 03:00:00-04:00,10.7\n");
+    const auto local = runCli(folder, {"--vask", folder.path("local.csv"), folder.path("l")});
+    EXPECT_EQ(local.status, 0);
+    EXPECT_EQ(local.err, "Warning: the record's times are written at more than one UTC offset; "
+                         "--times ZONE shows them at one\n");
+    const auto standard = runCli(
+        folder, {"--vask", "--times", "standard", folder.path("local.csv"), folder.path("l")});
+    EXPECT_EQ(standard.status, 1);
+    EXPECT_EQ(standard.err, "Error 9: Subscript out of range: line 2: showing times in standard "
+                            "time needs each reading's own zone, which a UTC offset does not "
+                            "name: name the zone instead (--times EST)\n");
+}
+
+TEST(CliServiceFormsTest, AFailedRunWritesOnlyItsError) {
+    ScratchFolder folder;
+    writeFile(folder.path("bad.csv"), serviceCsv() + ",,USGS-01646500,00060,00011,"
+                                                     "2026-03-09 07:20:00+00:00,,ft^3/s,"
+                                                     "['ICE'],\r\n");
+    const auto o = runCli(folder, {"--vask", folder.path("bad.csv"), folder.path("o")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "Error 13: Type mismatch: line 7: flow value '' is not a number (qualifier "
+                     "ICE); --skip-missing leaves such readings out\n");
+    const auto skipped =
+        runCli(folder, {"--vask", "--skip-missing", folder.path("bad.csv"), folder.path("o")});
+    EXPECT_EQ(skipped.status, 0);
+    EXPECT_NE(skipped.out.find("Records: 3\n"), std::string::npos);
+}
+
 // Whether the process has a file open in `folder` other than the one named `source`: an output
 // being written, which unnamed shows as "#123 (deleted)" there.
 bool writesIn(pid_t process, const std::filesystem::path& folder, const std::string& source) {

@@ -211,17 +211,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The usage line and the help come from the table: every option is there, in its order.
 TEST(CommandLineTest, TheUsageLineAndHelpShowEveryOption) {
-    EXPECT_EQ(usageText(),
-              "usage: zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
-              "                      [--times as-given|standard|utc|ZONE]\n"
-              "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] SOURCE [OUTPUT]\n"
-              "       zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
-              "                      [--times as-given|standard|utc|ZONE]\n"
-              "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] -o OUTPUT\n"
-              "                      SOURCE...\n"
-              "       zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
-              "                      [--times as-given|standard|utc|ZONE]\n"
-              "                      --batch [-j N] [--output-dir DIR] SOURCE...\n");
+    EXPECT_EQ(
+        usageText(),
+        "usage: zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
+        "                      [--parameter CODE] [--station ID]\n"
+        "                      [--times as-given|standard|utc|ZONE]\n"
+        "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] SOURCE [OUTPUT]\n"
+        "       zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
+        "                      [--parameter CODE] [--station ID]\n"
+        "                      [--times as-given|standard|utc|ZONE]\n"
+        "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] -o OUTPUT SOURCE...\n"
+        "       zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
+        "                      [--parameter CODE] [--station ID]\n"
+        "                      [--times as-given|standard|utc|ZONE]\n"
+        "                      --batch [-j N] [--output-dir DIR] SOURCE...\n");
     const std::string help = helpText();
     EXPECT_EQ(help.rfind(usageText(), 0), 0u);
     std::size_t at = 0;

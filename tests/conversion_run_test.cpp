@@ -395,7 +395,7 @@ TEST(ConversionRunTest, EveryOutputIsOpenedBeforeTheSourceIsRead) {
     writeFile(folder.path("in.rdb"), kSource);
     ReadOrderFileSystem fs;
     const auto result = runConversion(
-        {.sourcePath = folder.path("in.rdb"),
+        {.sourcePaths = {folder.path("in.rdb")},
          .outputPath = folder.path("o"),
          .writeVask = true,
          .writeDate = true,

@@ -6,6 +6,7 @@
 #include "test_support.h"
 #include "ui/convert_file.h"
 #include "ui/input_file_chooser.h"
+#include "ui/output_file_naming.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -128,7 +129,7 @@ TEST_F(ConvertFileTest, AFifoAsTheSourceIsRefusedWithoutWaiting) {
     convert();
     const std::string fifo = folder.path("f.rdb");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    selection = {fifo, folder.path("o.txt")};
+    selection = {{fifo}, folder.path("o.txt")};
     ::alarm(30); // a run that waits for a writer dies rather than hang the suite
     convert();
     ::alarm(0);
@@ -278,6 +279,64 @@ TEST_F(ConvertFileTest, TheTimesChosenApplyToTheOutputsAndFigures) {
               "as written");
     EXPECT_EQ(view.figure(Figure::SkipStart), "");
     EXPECT_FALSE(std::filesystem::exists(folder.path("p.txtDate.txt")));
+}
+
+} // namespace
+} // namespace zur
+
+namespace zur {
+namespace {
+
+// Several files chosen at once are one record: the output is proposed after the first, beside
+// it; an output that is any of them is refused; Convert joins them, asking as for one source.
+TEST(ConvertSeveralTest, ChoosesNamesAndConvertsThemAsOneRecord) {
+    ScratchFolder folder;
+    const std::string header = "monitoring_location_id,time,value\n";
+    writeFile(folder.path("continuous.csv"), header + "USGS-0123,2020-01-01 00:15Z,2\n");
+    writeFile(folder.path("continuous (1).csv"), header + "USGS-0123,2020-01-01 00:00Z,1\n"
+                                                          "USGS-0123,2020-01-01 00:30Z,Ice\n");
+    const std::vector<std::string> pages{folder.path("continuous.csv"),
+                                         folder.path("continuous (1).csv")};
+    ScriptedUiServices ui;
+    ScriptedWindowView view;
+    view.vaskChecked = true;
+    ui.dialog.answers = {DialogAnswer::chooseSeveral({pages[0], folder.path("missing.csv")}),
+                         DialogAnswer::chooseSeveral(pages)};
+    Selection selection = specifyInputFile(Selection{}, view, ui);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt,
+              "Error: Station-List File: \r\nmissing.csv\r\nDoes Not Exist.");
+    EXPECT_EQ(selection.sources, pages);
+    EXPECT_EQ(view.inputFile, pages[0] + "; " + pages[1]);
+
+    ui.inputAnswers = {"site.Out"};
+    selection = specifyOutputFile(selection, view, ui);
+    ASSERT_EQ(ui.inputs.size(), 1u);
+    EXPECT_EQ(ui.inputs[0].defaultText, "continuous.csv.Out.txt");
+    EXPECT_EQ(selection.output, folder.path("site.Out.txt"));
+
+    // An output that is the second page: refused, nothing written.
+    ui.messages.clear();
+    const std::string page = readFile(pages[1]);
+    Selection onSource = selection;
+    onSource.output = pages[1];
+    convertFile(onSource, view, ui);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt, "Error 75: Path/File access error: '" + pages[1] +
+                                         "' is one of the source files; nothing written");
+    EXPECT_EQ(readFile(pages[1]), page);
+
+    // A reading without a flow in either page asks, as for one source.
+    ui.messages.clear();
+    ui.messageAnswers = {Answer::Yes};
+    convertFile(selection, view, ui);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_NE(ui.messages[0].prompt.find(pages[1] + ": line 3: flow value 'Ice'"),
+              std::string::npos)
+        << ui.messages[0].prompt;
+    EXPECT_EQ(view.figure(Figure::MaximumFlow), "2");
+    const std::string vask = readFile(folder.path("site.Out.txt"));
+    EXPECT_LT(vask.find("\t0\t1\r\n"), vask.find("\t15\t2\r\n"));
 }
 
 } // namespace

@@ -26,7 +26,8 @@ struct Source {
 std::string withPaths(std::string text, const ScratchFolder& folder,
                       const std::vector<Source>& sources) {
     for (const Source& source : sources) {
-        const std::string mark = "@" + std::string(source.name);
+        std::string mark(1, '@');
+        mark += source.name;
         for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {
             text.replace(at, mark.size(), folder.path(source.name));
         }
@@ -54,7 +55,8 @@ std::vector<std::string> rowsOf(const std::string& vask) {
 Result<ConversionResult> join(const ScratchFolder& folder, const std::vector<Source>& sources,
                               ShownTimes times = ShownTimes::AsGiven,
                               const std::string& output = "o.txt") {
-    ConversionRequest request{.outputPath = folder.path(output), .writeVask = true, .times = times};
+    ConversionRequest request{
+        .sourcePaths = {}, .outputPath = folder.path(output), .writeVask = true, .times = times};
     for (const Source& source : sources) {
         if (!source.text.empty() || std::string(source.name).ends_with(".csv")) {
             writeFile(folder.path(source.name), source.text);
@@ -100,26 +102,26 @@ const std::string kDropped =
 INSTANTIATE_TEST_SUITE_P(
     Joins, JoinTest,
     ::testing::Values(
-        JoinCase{"PagesOverlapTheLatestRevisionKept",
-                 {{"a.csv", kCsv + "A-1,00060,00011,2020-01-01 00:15Z,2,2020-02-03 00:00Z\n"
-                                   "A-1,00060,00011,2020-01-01 00:00Z,1,2020-02-01 00:00Z\n"},
-                  {"b.csv", kCsv + "A-1,00060,00011,2020-01-01 00:15Z,20,2020-02-02 23:59Z\n"
-                                   "A-1,00060,00011,2020-01-01 00:30Z,3,2020-02-01 00:00Z\n"}},
-                 {"U1.00060 2020 01 01 0 1", "U1.00060 2020 01 01 15 2",
-                  "U1.00060 2020 01 01 30 3"},
-                 {kDropped}},
+        JoinCase{
+            "PagesOverlapTheLatestRevisionKept",
+            {{"a.csv", kCsv + "A-1,00060,00011,2020-01-01 00:15Z,2,2020-02-03 00:00Z\n"
+                              "A-1,00060,00011,2020-01-01 00:00Z,1,2020-02-01 00:00Z\n"},
+             {"b.csv", kCsv + "A-1,00060,00011,2020-01-01 00:15Z,20,2020-02-02 23:59Z\n"
+                              "A-1,00060,00011,2020-01-01 00:30Z,3,2020-02-01 00:00Z\n"}},
+            {"U1.00060 2020 01 01 0 1", "U1.00060 2020 01 01 15 2", "U1.00060 2020 01 01 30 3"},
+            {kDropped}},
         JoinCase{"PagesOverlapWithoutRevisionsTheLaterSourcesKept",
                  {{"a.csv", kCsv + "A-1,00060,00011,2020-01-01 00:15Z,2,\n"
                                    "A-1,00060,00011,2020-01-01 00:00Z,1,\n"},
                   {"b.csv", kCsv + "A-1,00060,00011,2020-01-01 00:15Z,20,\n"}},
                  {"U1.00060 2020 01 01 0 1", "U1.00060 2020 01 01 15 20"},
                  {kDropped}},
-        JoinCase{"TwoSitesInTwoFilesEachInTheOrderFirstMet",
-                 {{"b.csv", kCsv + "A-2,00060,00011,2020-01-01 00:15Z,5,\n"},
-                  {"a.csv", kCsv + "A-1,00060,00011,2020-01-01 00:00Z,1,\n"
-                                   "A-2,00060,00011,2020-01-01 00:00Z,4,\n"}},
-                 {"U2.00060 2020 01 01 0 4", "U2.00060 2020 01 01 15 5",
-                  "U1.00060 2020 01 01 0 1"}},
+        JoinCase{
+            "TwoSitesInTwoFilesEachInTheOrderFirstMet",
+            {{"b.csv", kCsv + "A-2,00060,00011,2020-01-01 00:15Z,5,\n"},
+             {"a.csv", kCsv + "A-1,00060,00011,2020-01-01 00:00Z,1,\n"
+                              "A-2,00060,00011,2020-01-01 00:00Z,4,\n"}},
+            {"U2.00060 2020 01 01 0 4", "U2.00060 2020 01 01 15 5", "U1.00060 2020 01 01 0 1"}},
         JoinCase{"AGeoJsonPageAndACsvPage",
                  {{"a.json", "{\"type\":\"FeatureCollection\",\"features\":[{\"properties\":"
                              "{\"monitoring_location_id\":\"A-1\",\"time\":\"2020-01-01 "
@@ -184,8 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, JoinFailureTest,
     ::testing::Values(
         FailureCase{"ABadTimeNamesItsFileAndLine",
-                    {{"a.csv", kGood}, {"b.csv", kCsv + "A-1,00060,00011,2020-01-01 00:15Z,1,\n"
-                                                        "A-1,00060,00011,2020-13-01,1,\n"}},
+                    {{"a.csv", kGood},
+                     {"b.csv", kCsv + "A-1,00060,00011,2020-01-01 00:15Z,1,\n"
+                                      "A-1,00060,00011,2020-13-01,1,\n"}},
                     "Error 13: Type mismatch: @b.csv: line 3: reading time '2020-13-01' is not "
                     "of the form YYYY-MM-DD[ hh:mm[:ss][\xc2\xb1hh:mm]]"},
         FailureCase{"ABadFlowNamesItsFileAndLine",
@@ -193,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error 13: Type mismatch: @a.csv: line 2: flow value '1x' is not a number"},
         FailureCase{"ATabLineNamesItsFile",
                     {{"a.csv", kGood}, {"b.rdb", kClassic + "0101\t2011052413\tEST\tA\t1\t2\r\n"}},
-                    "Error 13: Type mismatch: @b.rdb: line 3: reading time '2011052413' is not "
-                    "of the form YYYYMMDDhhmm"},
+                    "Error 13: Type mismatch: @b.rdb: line 3: minute '' of reading time "
+                    "'2011052413' is not a number"},
         FailureCase{"TimesWithoutAZoneDoNotMixWithOffsets",
                     {{"a.rdb", kClassic + "0101\t201105241315\tEST\tA\t1.0\t12\r\n"},
                      {"b.csv", kCsv + "A-0101,00060,00011,2011-05-24 18:30Z,1,\n"}},
@@ -223,11 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
 // shown at one zone, make the files that one source of every reading makes.
 TEST(JoinTest, ATabYearAndACsvYearEqualOneFileHoldingBoth) {
     ScratchFolder folder;
-    writeFile(folder.path("2025.rdb"),
-              kNamed + "USGS\t01646500\t2025-03-09 01:30\tEST\t10.5\tA\r\n"
-                       "USGS\t01646500\t2025-03-09 03:00\tEDT\t10.7\tA\r\n"
-                       "USGS\t01646500\t2025-11-02 01:30\tEDT\t11.5\tA\r\n"
-                       "USGS\t01646500\t2025-11-02 01:15\tEST\t11.7\tA\r\n");
+    writeFile(folder.path("2025.rdb"), kNamed +
+                                           "USGS\t01646500\t2025-03-09 01:30\tEST\t10.5\tA\r\n"
+                                           "USGS\t01646500\t2025-03-09 03:00\tEDT\t10.7\tA\r\n"
+                                           "USGS\t01646500\t2025-11-02 01:30\tEDT\t11.5\tA\r\n"
+                                           "USGS\t01646500\t2025-11-02 01:15\tEST\t11.7\tA\r\n");
     writeFile(folder.path("2026.csv"), kCsv + "USGS-01646500,00060,00011,2026-01-01 04:45Z,9,\n"
                                               "USGS-01646500,00060,00011,2026-01-01 05:00Z,8,\n");
     writeFile(folder.path("both.csv"), kCsv + "USGS-01646500,00060,00011,2025-03-09 06:30Z,10.5,\n"

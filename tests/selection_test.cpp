@@ -398,7 +398,7 @@ std::vector<GivenCase> givenCases() {
                                  {"AFolder", "sub.rdb", folder, folder},
                                  {"ANameNotThere", "missing.rdb",
                                   "Error: Station-List File: \r\nmissing.rdb\r\nDoes Not Exist.",
-                                  "Please drop one file."}};
+                                  "Please drop one or more files."}};
 #if !defined(_WIN32)
     const char* const device =
         "Error 75: Path/File access error: '{}': is not a regular file (a FIFO or a device)";

@@ -526,9 +526,10 @@ TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
     }
 }
 
-TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
+TEST(WindowTest, FilesDroppedOnTheWindowAreChosen) {
     testing::ScratchFolder folder;
     testing::writeFile(folder.path("dropped.rdb"), "x");
+    testing::writeFile(folder.path("dropped.csv"), "x");
     ScriptedUiServices ui;
     ConvertWindow window(ui);
     window.show();
@@ -546,9 +547,9 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
         QApplication::processEvents();
     };
     drop({QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb"))),
-          QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb")))});
+          QUrl("https://example.org/site.rdb")});
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].prompt, "Please drop one file.");
+    EXPECT_EQ(ui.messages[0].prompt, "Please drop one or more files.");
     drop({QUrl::fromLocalFile(QString::fromStdString(folder.root().string()))});
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1].prompt, "Error 75: Path/File access error: '" +
@@ -558,6 +559,13 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
               folder.path("dropped.rdb"));
     EXPECT_EQ(window.selection().fileName(), "dropped.rdb");
+    // Several at once: all of them, in the order dropped.
+    drop({QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.csv"))),
+          QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb")))});
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
+              folder.path("dropped.csv") + "; " + folder.path("dropped.rdb"));
+    EXPECT_EQ(window.selection().fileName(), "dropped.csv");
 }
 
 // As the desktop's "Open With" starts it: the file is chosen as the dialog would choose it.

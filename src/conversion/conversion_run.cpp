@@ -60,10 +60,10 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
     }
     const std::string datePath = datePathFor(request.outputPath);
     for (const std::string& sourcePath : request.sourcePaths) {
-        for (const auto& [wanted, path] : {std::pair{request.writeVask, request.outputPath},
-                                           std::pair{request.writeDate, datePath},
-                                           std::pair{!request.picturePath.empty(),
-                                                     request.picturePath}}) {
+        for (const auto& [wanted, path] :
+             {std::pair{request.writeVask, request.outputPath},
+              std::pair{request.writeDate, datePath},
+              std::pair{!request.picturePath.empty(), request.picturePath}}) {
             if (wanted && sameFile(fs, sourcePath, path)) {
                 return fileRefused(path, request.sourcePaths.size() > 1
                                              ? "is one of the source files"
@@ -126,7 +126,7 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
         return outputs.replaceHead(date, head, oldHeadSize);
     });
     const PassOptions options{request.flowColumn, request.skipMissing, summary.get(),
-                              request.times};
+                              request.times,      request.parameter,   request.station};
     Result<ConversionResult> converted =
         passOverSources(opened, request.sourcePaths, written, options);
     if (!converted) {

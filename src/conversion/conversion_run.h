@@ -29,6 +29,8 @@ struct ConversionRequest {
     bool skipMissing = false;    // leave out readings without a flow
     bool wantHydrograph = false; // the lines of the picture, in the result
     ShownTimes times = ShownTimes::AsGiven;
+    std::string parameter{}; // convert this parameter (five digits); empty: discharge
+    std::string station{};   // the station of CSV and GeoJSON readings that name none
     /// A picture file written and put in place with the outputs: `renderPicture` makes its
     /// bytes from the lines, or says why it cannot.
     std::string picturePath{};

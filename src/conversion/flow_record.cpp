@@ -111,6 +111,10 @@ Status parseReadingTime(std::string_view field, std::int64_t lineNumber, FlowRec
 
 } // namespace
 
+Status readFlowText(std::int64_t lineNumber, FlowRecord& record) {
+    return parseFlow(lineNumber, record);
+}
+
 bool FlowRecordParser::parseFixedReadingTime(std::string_view field, FlowRecord& record) {
     // Twelve digits YYYYMMDDhhmm, the form every archive writes: read by position, and the day
     // number taken from the cache while the eight bytes of the date stay the same.

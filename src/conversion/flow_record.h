@@ -36,6 +36,10 @@ struct FlowRecord {
     bool flowIsExact = false;
 };
 
+/// Reads `record.flowText` into its value, as a data line's flow is read: error 13 naming
+/// `lineNumber` when it is no number, with the cause ReadingWithoutFlow when it has no digit.
+Status readFlowText(std::int64_t lineNumber, FlowRecord& record);
+
 /// Parses data lines; remembers the last calendar day it met, since consecutive readings share
 /// one and working out a day number is the costly part of a line.
 class FlowRecordParser {

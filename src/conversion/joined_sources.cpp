@@ -37,8 +37,8 @@ public:
     explicit TabReadingsCollected(ReadingCollector& collector) : collector_(collector) {}
 
     void beginBlock(const BlockFacts& facts) {
-        parameter_ = facts.parameterCode.empty() ? std::string("00060")
-                                                 : std::string(facts.parameterCode);
+        parameter_ =
+            facts.parameterCode.empty() ? std::string("00060") : std::string(facts.parameterCode);
         statistic_ = statisticOfColumn(facts.flowColumn, parameter_);
         zoned_ = facts.zoned;
     }
@@ -70,10 +70,9 @@ private:
             if (zoned_) {
                 const auto offset = static_cast<int>(record.timestamp.seconds() - record.instant);
                 const int minutes = (offset < 0 ? -offset : offset) / 60;
-                size += static_cast<std::size_t>(std::snprintf(time + size, sizeof time - size,
-                                                               "%c%02d:%02d",
-                                                               offset < 0 ? '-' : '+',
-                                                               minutes / 60 % 100, minutes % 60));
+                size += static_cast<std::size_t>(
+                    std::snprintf(time + size, sizeof time - size, "%c%02d:%02d",
+                                  offset < 0 ? '-' : '+', minutes / 60 % 100, minutes % 60));
             }
         }
         ServiceReading reading;
@@ -163,8 +162,8 @@ Status collectSource(LineReader& lines, std::string_view name, ReadingCollector&
 }
 
 Result<ConversionResult> passOverJoin(std::vector<std::unique_ptr<SourceText>>& texts,
-                                      const std::vector<std::string>& names,
-                                      RecordOutputs& outputs, const PassOptions& options) {
+                                      const std::vector<std::string>& names, RecordOutputs& outputs,
+                                      const PassOptions& options) {
     if (Status started = outputs.start(); !started) {
         return started.error();
     }

@@ -1,10 +1,10 @@
 #pragma once
 // The pass over a record of one or more sources. One source is read as it always was, its form
 // deciding how (source_pass.h). Several are one record joined by the rules of the archive's newer
-// services, whatever the form of each: every reading of every source gathered (reading_collector.h),
-// the series chosen, the readings put in order by station and time and their duplicates dropped,
-// the later source's reading kept of two alike. So a download's pages, and a site's older
-// tab-separated years and its new CSV ones, make one record.
+// services, whatever the form of each: every reading of every source gathered
+// (reading_collector.h), the series chosen, the readings put in order by station and time and their
+// duplicates dropped, the later source's reading kept of two alike. So a download's pages, and a
+// site's older tab-separated years and its new CSV ones, make one record.
 
 #include "conversion/conversion_result.h"
 #include "conversion/record_outputs.h"

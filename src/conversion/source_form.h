@@ -1,6 +1,9 @@
 #pragma once
 // Which form a source is written in, decided once from its first bytes (after any gzip
-// inflation and a UTF-8 byte-order mark), before any line of it is read as a line of that form.
+// inflation and a UTF-8 byte-order mark), before any line of it is read as a line of that form:
+// GeoJSON when the first byte that is not a blank (space, TAB, CR, LF) is "{"; CSV when the
+// first line, split as a CSV line, has a field that is exactly "time" and one that is exactly
+// "value"; else the tab-separated layouts.
 
 #include "runtime/run_error.h"
 
@@ -10,7 +13,9 @@
 namespace zur {
 
 enum class SourceForm {
-    Tab, // the tab-separated layouts (tab_reader.h)
+    Tab,     // the tab-separated layouts (tab_reader.h)
+    Csv,     // csv_reader.h
+    GeoJson, // geojson_reader.h
 };
 
 /// How many of the first bytes the decision looks at, at most.

@@ -69,7 +69,11 @@ bool endsWith(std::string_view text, std::string_view end) {
 // Reads the columns of a named file, or says it is none.
 bool findNamedColumns(const std::vector<std::string_view>& names,
                       const std::vector<std::string_view>& definitions,
-                      const std::vector<std::string_view>& firstData, SourceLayout& layout) {
+                      const std::vector<std::string_view>& firstData, std::string_view parameter,
+                      bool parameterChosen, SourceLayout& layout) {
+    std::string carried(1, '_');
+    carried.append(parameter);
+    const std::string dailyMeanName = carried + "_00003";
     std::vector<ColumnType> types;
     for (const std::string_view definition : definitions) {
         types.push_back(typeOf(definition));
@@ -98,15 +102,18 @@ bool findNamedColumns(const std::vector<std::string_view>& names,
                 continue;
             }
             flow = flow < 0 ? c : flow;
-            if (nameOf(c).find("_00060") != std::string_view::npos) {
+            if (nameOf(c).find(carried) != std::string_view::npos) {
                 discharge = discharge < 0 ? c : discharge;
-                if (endsWith(nameOf(c), "_00060_00003")) {
+                if (endsWith(nameOf(c), dailyMeanName)) {
                     dailyMean = c;
                     break;
                 }
             }
         }
-        flow = dailyMean >= 0 ? dailyMean : discharge >= 0 ? discharge : flow;
+        flow = dailyMean >= 0    ? dailyMean
+               : discharge >= 0  ? discharge
+               : parameterChosen ? -1
+                                 : flow;
         if (station < 0 || flow < 0) {
             return false; // the first date column that qualifies decides
         }
@@ -185,10 +192,28 @@ bool hasNamedTimeShape(std::string_view text) {
 
 Result<SourceLayout> chooseLayout(std::string_view names, std::string_view definitions,
                                   std::string_view firstData, std::string_view flowColumn,
-                                  std::int64_t firstDataLine) {
+                                  std::int64_t firstDataLine, std::string_view parameter) {
     const auto nameFields = splitFields(names);
+    const auto definitionFields = splitFields(definitions);
+    const auto dataFields = splitFields(firstData);
     SourceLayout layout;
-    findNamedColumns(nameFields, splitFields(definitions), splitFields(firstData), layout);
+    const bool parameterChosen = !parameter.empty();
+    if (!findNamedColumns(nameFields, definitionFields, dataFields,
+                          parameterChosen ? parameter : std::string_view("00060"), parameterChosen,
+                          layout) &&
+        parameterChosen) {
+        SourceLayout named;
+        if (findNamedColumns(nameFields, definitionFields, dataFields, "00060", false, named)) {
+            std::string why = "no column name of this block carries parameter ";
+            why.append(parameter).append(" (_").append(parameter).append(")");
+            return subscriptOutOfRange(firstDataLine, why);
+        }
+        if (parameter != "00060") {
+            std::string why = "the older layout carries discharge (00060) only, not parameter ";
+            why.append(parameter);
+            return subscriptOutOfRange(firstDataLine, why);
+        }
+    }
     if (!flowColumn.empty()) {
         const int found = columnNamed(nameFields, flowColumn);
         if (found < 0) {

@@ -65,10 +65,13 @@ std::vector<std::string_view> splitFields(std::string_view line);
 
 /// The layout of a file. `flowColumn`, when not empty, takes the flow from the column of that
 /// exact name instead, in either layout; a name the column-name line does not have is error 9
-/// at `firstDataLine`, the line of the first reading.
+/// at `firstDataLine`, the line of the first reading. `parameter`, when not empty, chooses the
+/// named layout's flow column as discharge is chosen, with its code in place of 00060; a block
+/// with no column of it, or of the older layout (all discharge) for another code, is error 9
+/// there too.
 Result<SourceLayout> chooseLayout(std::string_view names, std::string_view definitions,
                                   std::string_view firstData, std::string_view flowColumn,
-                                  std::int64_t firstDataLine);
+                                  std::int64_t firstDataLine, std::string_view parameter = {});
 
 /// Error 9 for a line of too few fields: "not a data line: 2 fields where " and `wanted`, such as
 /// "at least 6 are needed".

@@ -1,5 +1,6 @@
 #include "conversion/source_pass.h"
 
+#include "conversion/service_source.h"
 #include "conversion/source_form.h"
 #include "conversion/tab_reader.h"
 
@@ -10,7 +11,7 @@ namespace {
 Result<ConversionResult> passOverTab(LineReader& lines, ReadingPass& pass,
                                      const PassOptions& options) {
     TabReader reader(
-        lines, TabReadOptions{options.flowColumn, options.times, options.hydrograph != nullptr});
+        lines, TabReadOptions{options.flowColumn, options.times, options.hydrograph != nullptr, options.parameter});
     if (Status done = reader.read(pass); !done) {
         return done.error();
     }
@@ -42,6 +43,9 @@ Result<ConversionResult> passOverForm(LineReader& lines, RecordOutputs& outputs,
     switch (form.value()) {
     case SourceForm::Tab:
         return passOverTab(lines, pass, options);
+    case SourceForm::Csv:
+    case SourceForm::GeoJson:
+        return passOverServiceSource(lines, form.value(), pass, options);
     }
     return passOverTab(lines, pass, options);
 }

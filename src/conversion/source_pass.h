@@ -22,6 +22,11 @@ struct PassOptions {
     HydrographSummary* hydrograph = nullptr;
     /// How times are shown; other than as written, every reading needs its zone.
     ShownTimes times = ShownTimes::AsGiven;
+    /// Convert this parameter (five digits): in a CSV or GeoJSON source its readings, in the
+    /// named layout its flow column. Empty: discharge, as each form chooses it.
+    std::string parameter{};
+    /// The station of CSV and GeoJSON readings that name none (as monitoring_location_id).
+    std::string station{};
 };
 
 /// Reads the source of `lines` to its end into `outputs` (started here). The first fault of the

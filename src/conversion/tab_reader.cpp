@@ -141,7 +141,7 @@ Status TabReader::firstReading(std::string_view line) {
         return definitionMissing();
     }
     auto layout = chooseLayout(headerLines_[0], headerLines_[1], line, options_.flowColumn,
-                               lines_.lineNumber());
+                               lines_.lineNumber(), options_.parameter);
     if (!layout) {
         return layout.error();
     }
@@ -169,8 +169,8 @@ Status TabReader::firstReading(std::string_view line) {
         nameBlock(layout.value(), line);
         comments_.clear();
     }
-    facts_ = BlockFacts{flowColumn_,       parameterCode_, siteName_, station_,
-                        flowDescription_, layout.value().hasZones()};
+    facts_ = BlockFacts{flowColumn_, parameterCode_,   siteName_,
+                        station_,    flowDescription_, layout.value().hasZones()};
     parser_.emplace(std::move(layout.value()), options_.times);
     return {};
 }

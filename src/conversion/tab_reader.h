@@ -37,6 +37,8 @@ struct TabReadOptions {
     ShownTimes times = ShownTimes::AsGiven;
     /// Read the site's name and the flow's description from each block's comment lines.
     bool namesForPicture = false;
+    /// The parameter whose column holds the flow in the named layout; empty: discharge.
+    std::string parameter{};
 };
 
 class TabReader {

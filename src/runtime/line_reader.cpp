@@ -2,6 +2,7 @@
 
 #include "runtime/block_memory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zur {
@@ -64,6 +65,22 @@ Result<std::string_view> LineReader::peek(std::size_t size) {
         text.remove_prefix(kMark);
     }
     return text.substr(0, size);
+}
+
+Result<std::size_t> LineReader::readBytes(char* buffer, std::size_t size) {
+    if (begin_ < end_) {
+        const std::size_t count = std::min(size, static_cast<std::size_t>(end_ - begin_));
+        std::memcpy(buffer, begin_, count);
+        begin_ += count;
+        return count;
+    }
+    if (final_ == LineStatus::ReadFailed) {
+        return readFailure_;
+    }
+    if (atEof_) {
+        return std::size_t{0};
+    }
+    return source_.read(buffer, size);
 }
 
 LineStatus LineReader::nextSlow(std::string_view& line) {

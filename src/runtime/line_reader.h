@@ -45,6 +45,9 @@ public:
     /// Before the first next(): up to the first `size` bytes of the text (a byte-order mark
     /// passed over), read ahead now and still to be read as lines. Fails as next() then will.
     Result<std::string_view> peek(std::size_t size);
+    /// Instead of lines: the text's bytes from where reading stopped (before the first next(),
+    /// its very first byte), as ByteSource::read gives them, for a form not read as lines.
+    Result<std::size_t> readBytes(char* buffer, std::size_t size);
 
     /// The line last returned is the source's last, and no line end follows it.
     bool lineUnended() const { return unended_; }

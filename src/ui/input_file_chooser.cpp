@@ -48,9 +48,10 @@ std::optional<std::vector<std::string>> chooseSources(const Selection& selection
             return std::nullopt;
         }
         // The chosen paths themselves are tested, rather than bare names in the current folder.
-        const auto missing = std::find_if(chosen.begin(), chosen.end(), [&](const std::string& path) {
-            return !isExistingFile(ui.files(), path);
-        });
+        const auto missing =
+            std::find_if(chosen.begin(), chosen.end(), [&](const std::string& path) {
+                return !isExistingFile(ui.files(), path);
+            });
         if (missing == chosen.end()) {
             return chosen;
         }

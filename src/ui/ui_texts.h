@@ -34,7 +34,7 @@ inline constexpr UiText kNotAFile{"{}", "Error!", MessageStyle::Warning};
 inline constexpr UiText kSourceCancelled{"Error specifying file. Try Again",
                                          "Exit Sub:", MessageStyle::Critical};
 inline constexpr UiText kDropFiles{"Please drop one or more files.", "Get ZUR File",
-                                     MessageStyle::Information};
+                                   MessageStyle::Information};
 
 // Naming the output.
 inline constexpr UiText kSourceFirst{"Please specify the input file first.",

@@ -15,7 +15,7 @@ namespace zur {
 /// record, read in the order chosen.
 struct Selection {
     std::vector<std::string> sources; // full paths; none until chosen
-    std::string output; // full path of the VASK input file; empty until one is named
+    std::string output;               // full path of the VASK input file; empty until one is named
 
     /// The first source's folder with its separator; empty for none.
     std::string folder() const;

@@ -1,0 +1,480 @@
+#include "conversion/geojson_reader.h"
+
+#include "runtime/byte_scan.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <string>
+#include <vector>
+
+namespace zur {
+
+namespace {
+
+// A RapidJSON input stream over a byte source, read in blocks, that knows the line of any
+// byte from the last one asked about on: lines are counted only as far as asked, so a reading's
+// line costs a scan of the bytes since the reading before it.
+class JsonStream {
+public:
+    using Ch = char;
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+
+    explicit JsonStream(ByteSource& source) : source_(source), buffer_(new char[kBlock + 1]) {
+        fill();
+    }
+
+    Ch Peek() const { return *current_; }
+    Ch Take() {
+        const Ch c = *current_;
+        if (current_ < last_) {
+            ++current_;
+        } else if (!atEnd_) {
+            fill();
+        }
+        return c;
+    }
+    std::size_t Tell() const { return start_ + static_cast<std::size_t>(current_ - buffer_.get()); }
+    // Not used by a reader, but part of the stream's concept.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+    bool atEnd() const { return atEnd_; }
+    const std::optional<RunError>& readFailure() const { return failure_; }
+
+    /// The line of the byte at `offset` (not before the last one asked about); at the end of
+    /// the source, the last line.
+    std::int64_t lineAt(std::size_t offset) {
+        const std::size_t until = offset < start_ ? 0 : offset - start_;
+        const std::size_t from = counted_ < start_ ? 0 : counted_ - start_;
+        if (until > from && until <= length_) {
+            countBreaks(buffer_.get() + from, buffer_.get() + until);
+            counted_ = offset;
+        }
+        if (atEnd_ && offset >= start_ + length_ && endsWithBreak_) {
+            return breaks_;
+        }
+        return breaks_ + 1;
+    }
+
+private:
+    void fill() {
+        // The block about to go is counted to its end first.
+        lineAt(start_ + length_);
+        start_ += length_;
+        length_ = 0;
+        while (!atEnd_ && length_ == 0) {
+            auto got = source_.read(buffer_.get(), kBlock);
+            if (!got) {
+                failure_ = got.error();
+                atEnd_ = true;
+            } else if (got.value() == 0) {
+                atEnd_ = true;
+            } else {
+                length_ = got.value();
+            }
+        }
+        current_ = buffer_.get();
+        if (atEnd_) {
+            buffer_[0] = '\0';
+            last_ = current_;
+        } else {
+            last_ = current_ + length_ - 1;
+        }
+    }
+
+    // A line ends at CR LF, a lone CR or a lone LF.
+    void countBreaks(const char* p, const char* end) {
+        if (p == end) {
+            return;
+        }
+#if defined(ZUR_BYTE_SCAN_SSE2)
+        for (; end - p >= 16; p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const auto lf = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+            const auto cr = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
+            if (cr != 0) {
+                countBytes(p, p + 16);
+                continue;
+            }
+            breaks_ += std::popcount(lf) - ((lastWasCr_ && (lf & 1u)) ? 1 : 0);
+            lastWasCr_ = false;
+        }
+#endif
+        countBytes(p, end);
+        endsWithBreak_ = end[-1] == '\n' || end[-1] == '\r';
+    }
+    void countBytes(const char* p, const char* end) {
+        for (; p < end; ++p) {
+            if (*p == '\n') {
+                breaks_ += lastWasCr_ ? 0 : 1;
+                lastWasCr_ = false;
+            } else {
+                lastWasCr_ = *p == '\r';
+                breaks_ += lastWasCr_ ? 1 : 0;
+            }
+        }
+    }
+
+    ByteSource& source_;
+    std::unique_ptr<char[]> buffer_;
+    char* current_ = nullptr;
+    char* last_ = nullptr;
+    std::size_t start_ = 0;  // the offset of the block's first byte
+    std::size_t length_ = 0; // the block's bytes
+    bool atEnd_ = false;
+    std::optional<RunError> failure_;
+    std::size_t counted_ = 0; // bytes before this are counted
+    std::int64_t breaks_ = 0;
+    bool lastWasCr_ = false;
+    bool endsWithBreak_ = false;
+};
+
+// The properties a reading is made of.
+enum Property {
+    kTime,
+    kValue,
+    kLocation,
+    kParameter,
+    kStatistic,
+    kUnit,
+    kModified,
+    kQualifier,
+    kOther
+};
+constexpr std::array<std::string_view, 8> kPropertyNames = {
+    "time",         "value",           "monitoring_location_id", "parameter_code",
+    "statistic_id", "unit_of_measure", "last_modified",          "qualifier"};
+
+Property propertyOf(std::string_view key) {
+    for (std::size_t i = 0; i < kPropertyNames.size(); ++i) {
+        if (key == kPropertyNames[i]) {
+            return static_cast<Property>(i);
+        }
+    }
+    return kOther;
+}
+
+constexpr std::size_t kDescriptionKept = 300;
+
+// The SAX handler: a few frames deep, everything else passed over by counting its depth.
+class FeatureHandler {
+public:
+    FeatureHandler(JsonStream& stream, ReadingCollector& collector)
+        : stream_(stream), collector_(collector) {}
+
+    void beginDocument(std::int64_t line) {
+        documentLine_ = line;
+        frames_.clear();
+        skipDepth_ = 0;
+        isCollection_ = false;
+        hasCode_ = false;
+        description_.reset();
+    }
+    /// Once the document parsed: whether it was a FeatureCollection.
+    Status endDocument() {
+        if (isCollection_) {
+            return {};
+        }
+        if (hasCode_ && description_) {
+            return typeMismatch(documentLine_,
+                                "the archive answered with an error, not with "
+                                "readings: " +
+                                    quoteForMessage(*description_, kDescriptionKept));
+        }
+        return notACollection();
+    }
+    const std::optional<RunError>& failure() const { return failure_; }
+
+    // RapidJSON's handler concept.
+    bool Null() { return scalar(Kind::Null, {}); }
+    bool Bool(bool) { return scalar(Kind::Boolean, {}); }
+    bool Int(int) { return scalar(Kind::Number, {}); }
+    bool Uint(unsigned) { return scalar(Kind::Number, {}); }
+    bool Int64(std::int64_t) { return scalar(Kind::Number, {}); }
+    bool Uint64(std::uint64_t) { return scalar(Kind::Number, {}); }
+    bool Double(double) { return scalar(Kind::Number, {}); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        return scalar(Kind::Number, std::string_view(text, length));
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        return scalar(Kind::String, std::string_view(text, length));
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        if (skipDepth_ > 0) {
+            return true;
+        }
+        key_.assign(text, length);
+        return true;
+    }
+    bool StartObject() { return open(Kind::Object); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(Kind::Array); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+private:
+    enum class Kind { Null, Boolean, Number, String, Object, Array };
+    enum class Frame { Root, Features, Feature, Properties, Qualifier };
+
+    static const char* kindName(Kind kind) {
+        switch (kind) {
+        case Kind::Boolean:
+            return "a boolean";
+        case Kind::Object:
+            return "an object";
+        case Kind::Array:
+            return "an array";
+        default:
+            return "a value";
+        }
+    }
+
+    bool fail(RunError error) {
+        failure_ = std::move(error);
+        return false;
+    }
+    RunError notACollection() {
+        return typeMismatch(documentLine_, "not a GeoJSON FeatureCollection: this document has no "
+                                           "\"type\": \"FeatureCollection\"");
+    }
+    std::int64_t lineHere() { return stream_.lineAt(stream_.Tell() == 0 ? 0 : stream_.Tell() - 1); }
+
+    bool wrongType(Property property, Kind kind) {
+        return fail(typeMismatch(featureLine_,
+                                 "property " + quoteForMessage(kPropertyNames[property]) +
+                                     " of a reading is " + kindName(kind) +
+                                     "; it must be a "
+                                     "string, a number or null" +
+                                     (property == kQualifier ? " or an array of strings" : "")));
+    }
+
+    bool scalar(Kind kind, std::string_view text) {
+        if (skipDepth_ > 0) {
+            return true;
+        }
+        if (frames_.empty()) {
+            return fail(notACollection());
+        }
+        switch (frames_.back()) {
+        case Frame::Root:
+            if (key_ == "type") {
+                isCollection_ = kind == Kind::String && text == "FeatureCollection";
+            } else if (key_ == "code") {
+                hasCode_ = true;
+            } else if (key_ == "description" && kind == Kind::String) {
+                description_.emplace(text.substr(0, kDescriptionKept + 1));
+            } else if (key_ == "features") {
+                return fail(typeMismatch(lineHere(), "the \"features\" of a FeatureCollection "
+                                                     "are not an array"));
+            }
+            return true;
+        case Frame::Features:
+            return fail(typeMismatch(lineHere(), "a feature of a FeatureCollection is not an "
+                                                 "object"));
+        case Frame::Feature:
+            if (key_ == "properties" && kind != Kind::Null) {
+                return fail(typeMismatch(featureLine_, "the \"properties\" of a feature are "
+                                                       "not an object"));
+            }
+            return true;
+        case Frame::Properties: {
+            const Property property = propertyOf(key_);
+            if (property == kOther) {
+                return true;
+            }
+            if (kind == Kind::Boolean) {
+                return wrongType(property, kind);
+            }
+            present_[property] = kind != Kind::Null;
+            values_[property].assign(text);
+            return true;
+        }
+        case Frame::Qualifier:
+            if (kind != Kind::String) {
+                return wrongType(kQualifier, Kind::Array);
+            }
+            std::string& qualifier = values_[kQualifier];
+            if (qualifier.size() < kDescriptionKept) {
+                qualifier.append(qualifier.empty() ? "" : ", ").append(text);
+            }
+            return true;
+        }
+        return true;
+    }
+
+    bool open(Kind kind) {
+        if (skipDepth_ > 0) {
+            ++skipDepth_;
+            return true;
+        }
+        if (frames_.empty()) {
+            if (kind != Kind::Object) {
+                return fail(notACollection());
+            }
+            frames_.push_back(Frame::Root);
+            return true;
+        }
+        switch (frames_.back()) {
+        case Frame::Root:
+            if (key_ == "features") {
+                if (kind != Kind::Array) {
+                    return fail(typeMismatch(lineHere(), "the \"features\" of a "
+                                                         "FeatureCollection are not an array"));
+                }
+                frames_.push_back(Frame::Features);
+                return true;
+            }
+            break;
+        case Frame::Features:
+            if (kind != Kind::Object) {
+                return fail(typeMismatch(lineHere(), "a feature of a FeatureCollection is not "
+                                                     "an object"));
+            }
+            featureLine_ = lineHere();
+            present_.fill(false);
+            frames_.push_back(Frame::Feature);
+            return true;
+        case Frame::Feature:
+            if (key_ == "properties") {
+                if (kind != Kind::Object) {
+                    return fail(typeMismatch(featureLine_, "the \"properties\" of a feature "
+                                                           "are not an object"));
+                }
+                frames_.push_back(Frame::Properties);
+                return true;
+            }
+            break;
+        case Frame::Properties: {
+            const Property property = propertyOf(key_);
+            if (property == kOther) {
+                break;
+            }
+            if (property != kQualifier || kind != Kind::Array) {
+                return wrongType(property, kind);
+            }
+            present_[kQualifier] = true;
+            values_[kQualifier].clear();
+            frames_.push_back(Frame::Qualifier);
+            return true;
+        }
+        case Frame::Qualifier:
+            return wrongType(kQualifier, Kind::Array);
+        }
+        skipDepth_ = 1;
+        return true;
+    }
+
+    bool close() {
+        if (skipDepth_ > 0) {
+            --skipDepth_;
+            return true;
+        }
+        const Frame frame = frames_.back();
+        frames_.pop_back();
+        return frame == Frame::Feature ? takeReading() : true;
+    }
+
+    bool takeReading() {
+        if (!present_[kTime]) {
+            return fail(typeMismatch(featureLine_, "a reading without a time: the feature's "
+                                                   "properties have no \"time\""));
+        }
+        const auto text = [&](Property property) {
+            return present_[property] ? std::string_view(values_[property]) : std::string_view();
+        };
+        ServiceReading reading;
+        reading.time = text(kTime);
+        reading.value = text(kValue);
+        reading.location = text(kLocation);
+        reading.parameter = text(kParameter);
+        reading.statistic = text(kStatistic);
+        reading.unit = text(kUnit);
+        reading.lastModified = text(kModified);
+        reading.qualifier = text(kQualifier);
+        reading.line = featureLine_;
+        if (Status added = collector_.add(reading); !added) {
+            return fail(added.error());
+        }
+        return true;
+    }
+
+    JsonStream& stream_;
+    ReadingCollector& collector_;
+    std::vector<Frame> frames_;
+    int skipDepth_ = 0;
+    std::string key_;
+    std::int64_t documentLine_ = 1;
+    std::int64_t featureLine_ = 1;
+    bool isCollection_ = false;
+    bool hasCode_ = false;
+    std::optional<std::string> description_;
+    std::array<bool, 8> present_{};
+    std::array<std::string, 8> values_;
+    std::optional<RunError> failure_;
+};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+Status readGeoJson(ByteSource& source, ReadingCollector& collector) {
+    JsonStream stream(source);
+    if (stream.Peek() == '\xEF') {
+        // A UTF-8 byte-order mark is no part of the text.
+        for (const char mark : {'\xEF', '\xBB', '\xBF'}) {
+            if (stream.Peek() != mark) {
+                break;
+            }
+            stream.Take();
+        }
+    }
+    FeatureHandler handler(stream, collector);
+    rapidjson::Reader reader;
+    for (;;) {
+        while (isBlank(stream.Peek())) {
+            stream.Take();
+        }
+        if (stream.Peek() == '\0') {
+            if (stream.atEnd()) {
+                break;
+            }
+            return typeMismatch(stream.lineAt(stream.Tell()),
+                                "invalid JSON: a NUL byte between documents");
+        }
+        handler.beginDocument(stream.lineAt(stream.Tell()));
+        const rapidjson::ParseResult parsed =
+            reader.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag>(
+                stream, handler);
+        if (stream.readFailure()) {
+            return *stream.readFailure();
+        }
+        if (handler.failure()) {
+            return *handler.failure();
+        }
+        if (parsed.IsError()) {
+            return typeMismatch(stream.lineAt(parsed.Offset()),
+                                std::string("invalid JSON: ") +
+                                    rapidjson::GetParseError_En(parsed.Code()));
+        }
+        if (Status whole = handler.endDocument(); !whole) {
+            return whole;
+        }
+    }
+    if (stream.readFailure()) {
+        return *stream.readFailure();
+    }
+    collector.sourceEnded(stream.lineAt(stream.Tell()) + 1);
+    return {};
+}
+
+} // namespace zur

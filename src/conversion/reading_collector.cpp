@@ -1,0 +1,432 @@
+#include "conversion/reading_collector.h"
+
+#include "runtime/byte_scan.h"
+
+#include <algorithm>
+#include <limits>
+#include <tuple>
+
+namespace zur {
+
+namespace {
+
+constexpr std::size_t kTimeKept = 64;       // enough for any time of the form, and its message
+constexpr std::size_t kQualifierKept = 200; // for a message
+constexpr std::size_t kLongestFlow = std::size_t{1} << 20;
+
+std::string_view clipped(std::string_view text, std::size_t most) {
+    return text.substr(0, std::min(text.size(), most));
+}
+
+std::string_view trimmedTime(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// "['ESTIMATED', 'REVISED']", as CSV writes a qualifier list, named as "ESTIMATED, REVISED".
+std::string qualifierNamed(std::string_view text) {
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+        text = text.substr(1, text.size() - 2);
+    }
+    std::string named;
+    for (const char c : text) {
+        if (c != '\'' && c != '"') {
+            named += c;
+        }
+    }
+    return named;
+}
+
+void put(char* at, unsigned value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) {
+        at[i] = static_cast<char>('0' + value % 10);
+    }
+}
+
+} // namespace
+
+std::string_view stationOfLocation(std::string_view location) {
+    const std::size_t dash = location.find('-');
+    return dash == std::string_view::npos ? location : location.substr(dash + 1);
+}
+
+std::string_view agencyOfLocation(std::string_view location) {
+    const std::size_t dash = location.find('-');
+    return dash == std::string_view::npos ? std::string_view() : location.substr(0, dash);
+}
+
+ReadingCollector::ReadingCollector(CollectorOptions options)
+    : options_(std::move(options)), defaultStation_(stationOfLocation(options_.station)),
+      defaultAgency_(agencyOfLocation(options_.station)) {}
+
+std::uint32_t ReadingCollector::stationIndex(std::string_view location) {
+    // Consecutive readings nearly always name one station.
+    if (haveLastStation_ && sameBytes(location, lastLocation_)) {
+        return lastStation_;
+    }
+    const std::string key(location);
+    auto found = stationByLocation_.find(key);
+    if (found == stationByLocation_.end()) {
+        Station station;
+        if (location.empty()) {
+            station = Station{defaultStation_, defaultAgency_};
+        } else {
+            station = Station{std::string(stationOfLocation(location)),
+                              std::string(agencyOfLocation(location))};
+        }
+        // Two spellings of one station ("USGS-01646500", "01646500") are one station.
+        std::uint32_t index = static_cast<std::uint32_t>(stations_.size());
+        for (std::uint32_t i = 0; i < stations_.size(); ++i) {
+            if (stations_[i].id == station.id) {
+                index = i;
+                break;
+            }
+        }
+        if (index == stations_.size()) {
+            stations_.push_back(std::move(station));
+        } else if (stations_[index].agency.empty()) {
+            stations_[index].agency = station.agency;
+        }
+        found = stationByLocation_.emplace(key, index).first;
+    }
+    haveLastStation_ = true;
+    lastLocation_ = key;
+    lastStation_ = found->second;
+    return lastStation_;
+}
+
+std::uint16_t ReadingCollector::seriesIndex(std::string_view parameter, std::string_view statistic,
+                                            std::string_view unit) {
+    if (parameter.empty()) {
+        parameter = "00060";
+    }
+    const auto is = [&](const Series& series) {
+        return sameBytes(series.parameter, parameter) && sameBytes(series.statistic, statistic);
+    };
+    if (!series_.empty() && is(series_[lastSeries_])) {
+        return lastSeries_;
+    }
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        if (is(series_[i])) {
+            lastSeries_ = static_cast<std::uint16_t>(i);
+            return lastSeries_;
+        }
+    }
+    // A source of more series than this names is no download of the archive's.
+    if (series_.size() == std::numeric_limits<std::uint16_t>::max()) {
+        return lastSeries_;
+    }
+    series_.push_back(Series{std::string(parameter), std::string(statistic), std::string(unit)});
+    lastSeries_ = static_cast<std::uint16_t>(series_.size() - 1);
+    return lastSeries_;
+}
+
+Status ReadingCollector::add(const ServiceReading& reading) {
+    const auto time = parseServiceTime(reading.time);
+    if (!time) {
+        return serviceTimeRefused(reading.line, reading.time);
+    }
+    if (reading.value.size() > kLongestFlow) {
+        return typeMismatch(reading.line, "flow value longer than 1 MiB");
+    }
+    if (entries_.size() == std::numeric_limits<std::uint32_t>::max()) {
+        return subscriptOutOfRange(reading.line, "more readings than a record can hold");
+    }
+    Entry entry{};
+    entry.key = time->instant();
+    entry.line = reading.line;
+    entry.sequence = static_cast<std::uint32_t>(entries_.size());
+    if (reading.location.empty()) {
+        ++withoutStation_;
+    }
+    entry.station = stationIndex(reading.location);
+    entry.series = seriesIndex(reading.parameter, reading.statistic, reading.unit);
+    entry.offsetMinutes = time->offsetSeconds / 60;
+    entry.flags = static_cast<std::uint8_t>((time->hasOffset ? kHasOffset : 0) |
+                                            (time->hasClock ? kHasClock : 0));
+    if (!reading.lastModified.empty()) {
+        const auto modified = parseServiceTime(reading.lastModified);
+        if (modified && modified->hasOffset) {
+            entry.flags |= kHasModified;
+            entry.modified = modified->instant();
+            entry.modifiedNanos = modified->nanosecond;
+        }
+    }
+    const std::string_view timeText = clipped(trimmedTime(reading.time), kTimeKept);
+    const std::string_view qualifier = clipped(reading.qualifier, kQualifierKept);
+    entry.text = arena_.size();
+    entry.timeLength = static_cast<std::uint8_t>(timeText.size());
+    entry.valueLength = static_cast<std::uint32_t>(reading.value.size());
+    entry.qualifierLength = static_cast<std::uint8_t>(qualifier.size());
+    arena_.append(timeText).append(reading.value).append(qualifier);
+    ++series_[entry.series].count;
+    entries_.push_back(entry);
+    return {};
+}
+
+void ReadingCollector::beginSource(std::string name) {
+    sources_.push_back(SourceStart{static_cast<std::uint32_t>(entries_.size()), std::move(name)});
+}
+
+RunError ReadingCollector::inItsSource(RunError failure, std::uint32_t sequence) const {
+    if (sources_.size() < 2) {
+        return failure;
+    }
+    auto source = std::upper_bound(sources_.begin(), sources_.end(), sequence,
+                                   [](std::uint32_t wanted, const SourceStart& start) {
+                                       return wanted < start.firstSequence;
+                                   });
+    return source == sources_.begin() ? failure : inSource(std::move(failure), (source - 1)->name);
+}
+
+std::vector<std::string> ReadingCollector::stations() const {
+    std::vector<std::string> ids;
+    for (const Station& station : stations_) {
+        ids.push_back(station.id);
+    }
+    return ids;
+}
+
+const std::string& ReadingCollector::unit() const {
+    static const std::string none;
+    return entries_.empty() ? none : series_[entries_.front().series].unit;
+}
+
+std::string_view ReadingCollector::agencyOf(std::string_view station) const {
+    for (const Station& known : stations_) {
+        if (known.id == station) {
+            return known.agency;
+        }
+    }
+    return {};
+}
+
+Status ReadingCollector::chooseSeries(std::int64_t firstLine) {
+    const auto hasParameter = [&](std::string_view code) {
+        return std::any_of(series_.begin(), series_.end(),
+                           [&](const Series& series) { return series.parameter == code; });
+    };
+    if (!options_.parameter.empty()) {
+        if (!hasParameter(options_.parameter)) {
+            std::string codes;
+            for (const Series& series : series_) {
+                if ((" " + codes + " ").find(" " + series.parameter + " ") == std::string::npos) {
+                    codes += (codes.empty() ? "" : " ") + series.parameter;
+                }
+            }
+            return subscriptOutOfRange(firstLine, "no reading is of parameter " +
+                                                      options_.parameter + "; the source has " +
+                                                      codes);
+        }
+        parameter_ = options_.parameter;
+    } else if (hasParameter("00060")) {
+        parameter_ = "00060";
+    } else {
+        parameter_ = series_[entries_.front().series].parameter;
+        warnings_.push_back("Warning: no discharge (00060) readings; converting parameter " +
+                            parameter_);
+    }
+    std::string statistic;
+    for (const char* preferred : {"00011", "00003"}) {
+        for (const Series& series : series_) {
+            if (statistic.empty() && series.parameter == parameter_ &&
+                series.statistic == preferred) {
+                statistic = preferred;
+            }
+        }
+    }
+    if (statistic.empty()) {
+        for (const Entry& entry : entries_) {
+            const Series& series = series_[entry.series];
+            if (series.parameter == parameter_ && !series.statistic.empty()) {
+                statistic = series.statistic;
+                break;
+            }
+        }
+    }
+    std::vector<bool> taken(series_.size());
+    std::int64_t leftOut = 0;
+    std::string pairs;
+    // Each pair in the order first met: the series table is in that order.
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        const Series& series = series_[i];
+        taken[i] = series.parameter == parameter_ &&
+                   (series.statistic.empty() || series.statistic == statistic);
+        if (!taken[i]) {
+            leftOut += series.count;
+            pairs += (pairs.empty() ? "" : " ") + series.parameter +
+                     (series.statistic.empty() ? "" : "/" + series.statistic);
+        }
+    }
+    if (leftOut > 0) {
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                      [&](const Entry& entry) { return !taken[entry.series]; }),
+                       entries_.end());
+        warnings_.push_back("Warning: " + std::to_string(leftOut) +
+                            " readings of other parameters or statistics left out (" + pairs + ")");
+    }
+    return {};
+}
+
+void ReadingCollector::checkKinds() {
+    const std::uint8_t first = entries_.front().flags & kHasOffset;
+    for (const Entry& entry : entries_) {
+        if ((entry.flags & kHasOffset) != first) {
+            kindFault_ = inItsSource(
+                typeMismatch(entry.line,
+                             "reading time " + quoteForMessage(textOf(entry, 0, entry.timeLength)) +
+                                 (first ? " has no UTC offset, where the record's first reading's "
+                                          "time has one"
+                                        : " has a UTC offset, where the record's first reading's "
+                                          "time has none")),
+                entry.sequence);
+            kindFaultSequence_ = entry.sequence;
+            return;
+        }
+    }
+}
+
+void ReadingCollector::orderAndDropDuplicates() {
+    const auto before = [](const Entry& a, const Entry& b) {
+        return std::tie(a.station, a.key, a.sequence) < std::tie(b.station, b.key, b.sequence);
+    };
+    if (!std::is_sorted(entries_.begin(), entries_.end(), before)) {
+        std::sort(entries_.begin(), entries_.end(), before);
+    }
+    // Of a run of one station at one instant the one kept is the latest last_modified where
+    // every one has it, else the one read last.
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < entries_.size();) {
+        std::size_t end = i + 1;
+        bool allModified = (entries_[i].flags & kHasModified) != 0;
+        while (end < entries_.size() && entries_[end].station == entries_[i].station &&
+               entries_[end].key == entries_[i].key) {
+            allModified = allModified && (entries_[end].flags & kHasModified) != 0;
+            ++end;
+        }
+        std::size_t kept = end - 1;
+        if (allModified) {
+            for (std::size_t j = i; j < end; ++j) {
+                if (std::tie(entries_[j].modified, entries_[j].modifiedNanos) >=
+                    std::tie(entries_[kept].modified, entries_[kept].modifiedNanos)) {
+                    kept = j;
+                }
+            }
+        }
+        dropped_ += static_cast<std::int64_t>(end - i - 1);
+        entries_[out++] = entries_[kept];
+        i = end;
+    }
+    entries_.resize(out);
+    for (const Entry& entry : entries_) {
+        if (entry.offsetMinutes != entries_.front().offsetMinutes) {
+            severalOffsets_ = true;
+            break;
+        }
+    }
+    if (dropped_ > 0) {
+        warnings_.push_back("Warning: " + std::to_string(dropped_) +
+                            " duplicate readings dropped (same station and time; the latest "
+                            "kept)");
+    }
+}
+
+Status ReadingCollector::prepare(ShownTimes times) {
+    if (withoutStation_ > 0 && options_.station.empty()) {
+        warnings_.push_back("Warning: " + std::to_string(withoutStation_) +
+                            " readings name no station; --station ID names it");
+    }
+    if (entries_.empty()) {
+        return subscriptOutOfRange(lineAfterLast_,
+                                   "no data records: the file ends before its first record");
+    }
+    if (Status chosen = chooseSeries(entries_.front().line); !chosen) {
+        return inItsSource(chosen.error(), entries_.front().sequence);
+    }
+    const Entry& first = entries_.front();
+    const bool offsets = (first.flags & kHasOffset) != 0;
+    if (times != ShownTimes::AsGiven) {
+        if (!offsets) {
+            RunError failure = subscriptOutOfRange(
+                first.line, "showing times in " + shownTimesDescription(times) +
+                                " needs readings whose times have a UTC offset, and " +
+                                quoteForMessage(textOf(first, 0, first.timeLength)) + " has none");
+            failure.cause = ErrorCause::TimesNeedZones;
+            return inItsSource(std::move(failure), first.sequence);
+        }
+        // Shown at one offset for every reading: the shift from UTC is that offset.
+        shownOffset_ = shownShiftAtOffset(0, times);
+        if (!shownOffset_) {
+            return inItsSource(
+                subscriptOutOfRange(first.line,
+                                    "showing times in standard time needs each reading's own "
+                                    "zone, which a UTC offset does not name: name the zone "
+                                    "instead (--times EST)"),
+                first.sequence);
+        }
+    }
+    checkKinds();
+    orderAndDropDuplicates();
+    return {};
+}
+
+RunError ReadingCollector::withoutFlowFault(const Entry& entry, RunError failure) const {
+    if (failure.cause == ErrorCause::ReadingWithoutFlow && entry.qualifierLength > 0) {
+        const std::string named = qualifierNamed(
+            textOf(entry, entry.timeLength + entry.valueLength, entry.qualifierLength));
+        if (!named.empty()) {
+            failure.description += " (qualifier " + named + ")";
+        }
+    }
+    return failure;
+}
+
+Status ReadingCollector::record(const Entry& entry, FlowRecord& out) {
+    const Station& station = stations_[entry.station];
+    out.station = station.id;
+    out.parameter = parameter_;
+    out.flowText = textOf(entry, entry.timeLength, entry.valueLength);
+    const std::string_view time = textOf(entry, 0, entry.timeLength);
+    const bool hasClock = (entry.flags & kHasClock) != 0;
+    const bool hasOffset = (entry.flags & kHasOffset) != 0;
+    out.instant = entry.key;
+    const std::int32_t writtenOffset = hasOffset ? entry.offsetMinutes * 60 : 0;
+    if (!shownOffset_ || !hasOffset) {
+        // As written: the parts are the time's own text.
+        const std::int64_t clock = entry.key + writtenOffset;
+        out.timestamp = DateTime{clock >= 0 ? clock / 86400 : (clock - 86399) / 86400, 0};
+        out.timestamp.secondOfDay =
+            static_cast<std::int32_t>(clock - out.timestamp.dayNumber * 86400);
+        out.year = time.substr(0, 4);
+        out.month = time.substr(5, 2);
+        out.day = time.substr(8, 2);
+        out.hour = hasClock ? time.substr(11, 2) : std::string_view();
+        out.minute = hasClock ? time.substr(14, 2) : std::string_view();
+    } else {
+        const std::int64_t shown = entry.key + *shownOffset_;
+        const std::int64_t day = shown >= 0 ? shown / 86400 : (shown - 86399) / 86400;
+        out.timestamp = DateTime{day, static_cast<std::int32_t>(shown - day * 86400)};
+        const CivilDate date = civilDateOf(day);
+        put(shownDate_, static_cast<unsigned>(date.year), 4);
+        put(shownDate_ + 4, date.month, 2);
+        put(shownDate_ + 6, date.day, 2);
+        const auto minuteOfDay = static_cast<unsigned>(out.timestamp.secondOfDay / 60);
+        put(shownClock_, minuteOfDay / 60, 2);
+        put(shownClock_ + 2, minuteOfDay % 60, 2);
+        out.year = std::string_view(shownDate_, 4);
+        out.month = std::string_view(shownDate_ + 4, 2);
+        out.day = std::string_view(shownDate_ + 6, 2);
+        out.hour = std::string_view(shownClock_, 2);
+        out.minute = std::string_view(shownClock_ + 2, 2);
+    }
+    out.minuteOfDay = out.timestamp.secondOfDay / 60;
+    return readFlowText(entry.line, out);
+}
+
+} // namespace zur

@@ -1,0 +1,201 @@
+#pragma once
+// The readings of the archive's newer services, gathered from their readers and replayed as
+// one record. Those services answer in an order that is not time order, several series in one
+// answer, and the same reading twice where two downloads overlap: so every reading is kept
+// (compactly: a few words and its flow text) until the source is read, then the series is
+// chosen, the readings put in order and their duplicates dropped, and only then are the flows
+// read. Readings may come from several sources one after another; a reading's place in the
+// order it was added is its file order.
+
+#include "conversion/flow_record.h"
+#include "conversion/readings.h"
+#include "conversion/service_reading.h"
+#include "conversion/service_time.h"
+#include "conversion/shown_times.h"
+#include "conversion/time_zone.h"
+#include "runtime/run_error.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zur {
+
+struct CollectorOptions {
+    /// Convert this parameter's readings (five digits); empty: discharge, 00060, where any
+    /// reading has it, else the first reading's.
+    std::string parameter;
+    /// The station of readings that name none, written as monitoring_location_id is
+    /// ("USGS-13037500" or "13037500").
+    std::string station;
+};
+
+/// The station a monitoring_location_id names: the text after its first "-", or all of it.
+std::string_view stationOfLocation(std::string_view location);
+/// The agency it names: the text before its first "-", or nothing.
+std::string_view agencyOfLocation(std::string_view location);
+
+class ReadingCollector {
+public:
+    explicit ReadingCollector(CollectorOptions options = {});
+
+    /// Reads the reading's time, whatever its series (error 13 at its line when it is of no
+    /// form parseServiceTime reads), and keeps what the record needs of it. The flow is not
+    /// read here: a reading left out or dropped as a duplicate never has it read.
+    Status add(const ServiceReading& reading);
+    /// The line after a source's last, where "no data records" is told.
+    void sourceEnded(std::int64_t lineAfterLast) { lineAfterLast_ = lineAfterLast; }
+    /// The readings added from here on are of the source `name`: once two sources have begun,
+    /// a fault of the record that names a reading's line names its source too.
+    void beginSource(std::string name);
+    /// How many readings were added so far (before prepare()).
+    std::size_t readings() const { return entries_.size(); }
+
+    /// Once every source is read: chooses the parameter and statistic, checks the times can be
+    /// shown as `times` asks, puts the readings taken in order (by station in the order each
+    /// first appears, by instant within one, file order among equals) and drops duplicates.
+    /// Error 9 for a --parameter no reading has or a --times the readings cannot take, at the
+    /// first reading taken. Warnings are known after this.
+    Status prepare(ShownTimes times);
+
+    /// Hands every reading kept, in order, to `sink` (readings.h): a reading whose flow has no
+    /// digit to its takeWithoutFlow, the rest to its take. Faults of the record (a flow, a
+    /// reading whose time has an offset where the first had none or the other way round, what
+    /// the sink refuses of a reading without a flow) are told once every reading was looked
+    /// at, the first in file order; from the first fault on nothing more is handed on. What
+    /// the sink's take refuses stops it at once.
+    template <ReadingSink Sink> Status replay(Sink& sink);
+
+    /// The warnings of the record, each one line, in a fixed order.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    /// The line after the last source's last.
+    std::int64_t endLine() const { return lineAfterLast_; }
+    /// Every station met, in the order first met.
+    std::vector<std::string> stations() const;
+    std::int64_t duplicatesDropped() const { return dropped_; }
+    /// The parameter converted, as the VASK name carries it.
+    const std::string& parameter() const { return parameter_; }
+    /// The unit_of_measure of the first reading taken, as written.
+    const std::string& unit() const;
+    /// The agency of a station, as its first reading names it, or nothing.
+    std::string_view agencyOf(std::string_view station) const;
+    /// Whether the readings taken are written at more than one UTC offset.
+    bool severalOffsets() const { return severalOffsets_; }
+
+private:
+    struct Entry {
+        std::int64_t key;      // seconds: the instant, or the clock as written without offset
+        std::int64_t modified; // last_modified in seconds, when hasModified
+        std::int64_t line;
+        std::uint64_t text;     // in the arena: the time, the flow, the qualifier
+        std::uint32_t sequence; // the order it was added in
+        std::uint32_t station;  // in stations_
+        std::int32_t modifiedNanos;
+        std::int32_t offsetMinutes;
+        std::uint32_t valueLength;
+        std::uint16_t series; // in series_
+        std::uint8_t timeLength;
+        std::uint8_t qualifierLength;
+        std::uint8_t flags;
+    };
+    static constexpr std::uint8_t kHasOffset = 1;
+    static constexpr std::uint8_t kHasClock = 2;
+    static constexpr std::uint8_t kHasModified = 4;
+
+    struct Station {
+        std::string id;
+        std::string agency;
+    };
+    struct Series {
+        std::string parameter;
+        std::string statistic; // empty: none given
+        std::string unit;
+        std::int64_t count = 0;
+    };
+
+    std::uint32_t stationIndex(std::string_view location);
+    std::uint16_t seriesIndex(std::string_view parameter, std::string_view statistic,
+                              std::string_view unit);
+    Status chooseSeries(std::int64_t firstLine);
+    /// The first reading taken whose kind of time differs from the first one's.
+    void checkKinds();
+    void orderAndDropDuplicates();
+    /// The kept reading `entry` as a record: the time shown, the flow read.
+    Status record(const Entry& entry, FlowRecord& out);
+    std::string_view textOf(const Entry& entry, std::size_t from, std::size_t length) const {
+        return std::string_view(arena_).substr(entry.text + from, length);
+    }
+    RunError withoutFlowFault(const Entry& entry, RunError failure) const;
+    /// `failure`, at the line of the reading added `sequence`th, naming that reading's source.
+    RunError inItsSource(RunError failure, std::uint32_t sequence) const;
+
+    struct SourceStart {
+        std::uint32_t firstSequence;
+        std::string name;
+    };
+    std::vector<SourceStart> sources_;
+    CollectorOptions options_;
+    std::string defaultStation_;
+    std::string defaultAgency_;
+    std::vector<Entry> entries_;
+    std::string arena_;
+    std::vector<Station> stations_;
+    std::unordered_map<std::string, std::uint32_t> stationByLocation_;
+    std::string lastLocation_;
+    std::uint32_t lastStation_ = 0;
+    bool haveLastStation_ = false;
+    std::vector<Series> series_;
+    std::uint16_t lastSeries_ = 0;
+    std::int64_t withoutStation_ = 0;
+    std::int64_t lineAfterLast_ = 1;
+
+    std::string parameter_;
+    std::vector<std::string> warnings_;
+    std::optional<std::int32_t> shownOffset_; // seconds east of UTC; none: as written
+    std::optional<RunError> kindFault_;
+    std::uint32_t kindFaultSequence_ = 0;
+    bool severalOffsets_ = false;
+    std::int64_t dropped_ = 0;
+    // The shown date and clock as text, for a reading shown at another offset.
+    char shownDate_[8] = {};
+    char shownClock_[4] = {};
+};
+
+template <ReadingSink Sink> Status ReadingCollector::replay(Sink& sink) {
+    std::optional<RunError> fault = kindFault_;
+    std::uint32_t faultSequence = kindFaultSequence_;
+    FlowRecord out;
+    for (const Entry& entry : entries_) {
+        const bool earlier = !fault || entry.sequence < faultSequence;
+        Status done = record(entry, out);
+        if (!done && done.error().cause == ErrorCause::ReadingWithoutFlow) {
+            done = sink.takeWithoutFlow(static_cast<const FlowRecord&>(out), entry.line,
+                                        withoutFlowFault(entry, done.error()));
+            if (done) {
+                continue;
+            }
+        }
+        if (!done) {
+            if (earlier) {
+                fault = inItsSource(done.error(), entry.sequence);
+                faultSequence = entry.sequence;
+            }
+            continue;
+        }
+        if (fault) {
+            continue;
+        }
+        if (Status taken = sink.take(static_cast<const FlowRecord&>(out), entry.line); !taken) {
+            return taken;
+        }
+    }
+    if (fault) {
+        return *fault;
+    }
+    return {};
+}
+
+} // namespace zur

@@ -1,0 +1,671 @@
+// The CSV and GeoJSON forms of the archive's newer services: which form a source is, the
+// readers, their times, and the record the collector makes of their readings.
+#include "conversion/csv_reader.h"
+#include "conversion/geojson_reader.h"
+#include "conversion/reading_collector.h"
+#include "conversion/service_time.h"
+#include "conversion/source_form.h"
+#include "runtime/byte_source.h"
+#include "runtime/line_reader.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace zur {
+namespace {
+
+using testing::dataPath;
+using testing::readFile;
+
+struct Converted {
+    std::vector<std::string> rows; // "station date clock flow @line"
+    std::vector<std::string> warnings;
+    std::string parameter;
+    std::int64_t withoutFlow = 0;
+};
+
+struct Settings {
+    Settings() = default;
+    CollectorOptions options;
+    ShownTimes times = ShownTimes::AsGiven;
+    bool skipMissing = false;
+};
+
+Settings withParameter(const char* code) {
+    Settings settings;
+    settings.options.parameter = code;
+    return settings;
+}
+Settings withStation(const char* id) {
+    Settings settings;
+    settings.options.station = id;
+    return settings;
+}
+Settings shown(ShownTimes times) {
+    Settings settings;
+    settings.times = times;
+    return settings;
+}
+Settings skippingMissing() {
+    Settings settings;
+    settings.skipMissing = true;
+    return settings;
+}
+
+// Each reading as "station date clock flow @line".
+struct RowSink {
+    bool skipMissing = false;
+    Converted* converted = nullptr;
+
+    void beginBlock(const BlockFacts&) {}
+    Status take(const FlowRecord& record, std::int64_t line) {
+        std::string row(record.station);
+        row.append(" ").append(record.year).append("-").append(record.month).append("-");
+        row.append(record.day);
+        if (!record.hour.empty()) {
+            row.append(" ").append(record.hour).append(":").append(record.minute);
+        }
+        row.append(" ").append(record.flowText).append(" @").append(std::to_string(line));
+        converted->rows.push_back(row);
+        return {};
+    }
+    Status takeWithoutFlow(const FlowRecord&, std::int64_t, RunError why) {
+        if (!skipMissing) {
+            return why;
+        }
+        ++converted->withoutFlow;
+        return {};
+    }
+};
+
+Result<Converted> convert(std::string_view text, const Settings& settings = {}) {
+    MemoryByteSource raw(text);
+    LineReader lines(raw);
+    const auto start = lines.peek(kFormBytes);
+    EXPECT_TRUE(start);
+    const auto form = sourceFormOf(start.value());
+    EXPECT_TRUE(form && form.value() != SourceForm::Tab) << text;
+    ReadingCollector collector(settings.options);
+    Status read;
+    if (form.value() == SourceForm::Csv) {
+        read = readCsv(lines, collector);
+    } else {
+        struct Bytes final : ByteSource {
+            explicit Bytes(LineReader& lines) : lines(lines) {}
+            Result<std::size_t> read(char* buffer, std::size_t size) override {
+                return lines.readBytes(buffer, size);
+            }
+            LineReader& lines;
+        } bytes(lines);
+        read = readGeoJson(bytes, collector);
+    }
+    if (!read) {
+        return read.error();
+    }
+    if (Status prepared = collector.prepare(settings.times); !prepared) {
+        return prepared.error();
+    }
+    Converted converted;
+    RowSink sink{settings.skipMissing, &converted};
+    if (Status replayed = collector.replay(sink); !replayed) {
+        return replayed.error();
+    }
+    converted.warnings = collector.warnings();
+    converted.parameter = collector.parameter();
+    return converted;
+}
+
+std::string errorOf(std::string_view text, const Settings& settings = {}) {
+    const auto converted = convert(text, settings);
+    return converted ? "converted" : converted.error().message();
+}
+
+using Rows = std::vector<std::string>;
+
+// --- which form ------------------------------------------------------------------------------
+
+struct FormCase {
+    const char* what;
+    std::string start;
+    SourceForm form;
+};
+
+TEST(SourceFormTest, IsDecidedFromTheFirstBytes) {
+    const std::vector<FormCase> cases = {
+        {"an object", "{\"type\":\"FeatureCollection\"}", SourceForm::GeoJson},
+        {"blanks and line ends before it", " \r\n\t\n{", SourceForm::GeoJson},
+        {"a byte-order mark before it", "\xEF\xBB\xBF{}", SourceForm::GeoJson},
+        {"a CSV header", "x,y,time,value\r\n,,2020-01-01,1\r\n", SourceForm::Csv},
+        {"a CSV header after a mark", "\xEF\xBB\xBFtime,value\n", SourceForm::Csv},
+        {"a quoted CSV header", "\"time\",\"value\"\n", SourceForm::Csv},
+        {"a CSV header alone, unended", "time,value", SourceForm::Csv},
+        {"a first line without time", "x,y,value\ntime,value\n", SourceForm::Tab},
+        {"a field that only holds time", "times,value\n", SourceForm::Tab},
+        {"a tab file with time in its header", "time\tvalue\n5s\t14n\n", SourceForm::Tab},
+        {"a comment first", "# time,value\n", SourceForm::Tab},
+        {"an array", "[{}]", SourceForm::Tab},
+        {"nothing", "", SourceForm::Tab},
+    };
+    for (const FormCase& c : cases) {
+        MemoryByteSource raw(c.start);
+        LineReader lines(raw);
+        const auto start = lines.peek(kFormBytes);
+        ASSERT_TRUE(start);
+        const auto form = sourceFormOf(start.value());
+        ASSERT_TRUE(form) << c.what;
+        EXPECT_EQ(form.value(), c.form) << c.what;
+    }
+}
+
+// --- times -----------------------------------------------------------------------------------
+
+struct TimeCase {
+    const char* text;
+    bool valid;
+    std::int64_t instantFromMidnight = 0; // seconds after the day's midnight in UTC
+    bool hasOffset = false;
+};
+
+TEST(ServiceTimeTest, ReadsEachFormAndRefusesTheRest) {
+    const std::vector<TimeCase> cases = {
+        {"2026-03-09", true, 0, false},
+        {"  2026-03-09 ", true, 0, false},
+        {"2026-03-09 07:05", true, 7 * 3600 + 300, false},
+        {"2026-03-09T07:05", true, 7 * 3600 + 300, false},
+        {"2026-03-09 07:05:30", true, 7 * 3600 + 300, false}, // seconds ignored, not rounded
+        {"2026-03-09 07:05:59.999", true, 7 * 3600 + 300, false},
+        {"2026-03-09 07:05:00+00:00", true, 7 * 3600 + 300, true},
+        {"2026-03-09T07:05:00Z", true, 7 * 3600 + 300, true},
+        {"2026-03-09 07:05-05:00", true, 12 * 3600 + 300, true},
+        {"2026-03-09 07:05:00.118000+05:30", true, 1 * 3600 + 35 * 60, true},
+        {"2026-03-09 07:05.5", false},
+        {"2026-03-09 07:05:", false},
+        {"2026-03-09 07:05:00.", false},
+        {"2026-03-09Z", false},
+        {"2026-03-09+00:00", false},
+        {"2025-02-30", false},
+        {"2026-03-09 24:00", false},
+        {"2026-03-09 07:60", false},
+        {"2026-03-09 07:05+25:00", false},
+        {"2026-03-09 07:05+05", false},
+        {"2026-03-09 7:05", false},
+        {"2026/03/09", false},
+        {"20260309", false},
+        {"", false},
+    };
+    const std::int64_t midnight = *dayNumberOf(2026, 3, 9) * 86400;
+    for (const TimeCase& c : cases) {
+        const auto time = parseServiceTime(c.text);
+        ASSERT_EQ(time.has_value(), c.valid) << c.text;
+        if (time) {
+            EXPECT_EQ(time->instant(), midnight + c.instantFromMidnight) << c.text;
+            EXPECT_EQ(time->hasOffset, c.hasOffset) << c.text;
+        }
+    }
+}
+
+TEST(ServiceTimeTest, AReadingTimeOfNoFormIsError13AtItsLine) {
+    EXPECT_EQ(errorOf("time,value\n2026-03-09 07:05,1\n2026-02-30,2\n"),
+              "Error 13: Type mismatch: line 3: reading time '2026-02-30' is not of the form "
+              "YYYY-MM-DD[ hh:mm[:ss][±hh:mm]]");
+}
+
+// --- CSV -------------------------------------------------------------------------------------
+
+struct SplitCase {
+    const char* line;
+    std::vector<std::string> fields; // empty: refused
+    const char* error = "";
+};
+
+TEST(CsvReaderTest, SplitsQuotedFields) {
+    const std::vector<SplitCase> cases = {
+        {"a,b,,c", {"a", "b", "", "c"}},
+        {"", {""}},
+        {",", {"", ""}},
+        {"\"a,b\",c", {"a,b", "c"}},
+        {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
+        {"\"\"", {""}},
+        {"\"['ESTIMATED', 'REVISED']\",1", {"['ESTIMATED', 'REVISED']", "1"}},
+        {"a\"b,c", {"a\"b", "c"}}, // a quote inside an unquoted field is a byte like any other
+        {"x,\"open", {}, "line 4: unterminated quoted field '\"open'"},
+        {"x,\"a\"\"", {}, "line 4: unterminated quoted field '\"a\"\"'"},
+        {"\"ab\"c,d", {}, "line 4: quoted field '\"ab\"c' has text after its closing quote"},
+    };
+    for (const SplitCase& c : cases) {
+        std::vector<std::string_view> fields;
+        std::string scratch;
+        const Status split = splitCsvLine(c.line, 4, fields, scratch);
+        if (c.fields.empty()) {
+            ASSERT_FALSE(split) << c.line;
+            EXPECT_EQ(split.error().description, std::string("Type mismatch: ") + c.error);
+            continue;
+        }
+        ASSERT_TRUE(split) << c.line;
+        EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()), c.fields) << c.line;
+    }
+}
+
+TEST(CsvReaderTest, ReadsThePublishedDailyAnswer) {
+    const auto converted = convert(readFile(dataPath("service-daily-few-properties.csv")),
+                                   withStation("USGS-01646500"));
+    ASSERT_TRUE(converted) << converted.error().message();
+    ASSERT_EQ(converted.value().rows.size(), 35u);
+    EXPECT_EQ(converted.value().rows.front(), "01646500 2018-02-12 277 @2");
+    EXPECT_EQ(converted.value().rows.back(), "01646500 2018-03-18 1560 @36");
+    EXPECT_TRUE(converted.value().warnings.empty());
+}
+
+struct PageCase {
+    const char* what;
+    std::string text;
+    Rows rows;
+    std::string error = "";
+};
+
+TEST(CsvReaderTest, ReadsPagesHeadersBlankLinesAndFieldCounts) {
+    const std::string header = "monitoring_location_id,time,value\r\n";
+    const std::vector<PageCase> cases = {
+        {"a repeated header line",
+         header + "USGS-1,2020-01-01,5\r\n" + header + "USGS-1,2020-01-02,6\r\n",
+         {"1 2020-01-01 5 @2", "1 2020-01-02 6 @4"}},
+        {"a header of other columns between pages",
+         header + "USGS-1,2020-01-01,5\n" +
+             "value,x,time,monitoring_location_id\n6,q,2020-01-02,USGS-1\n",
+         {"1 2020-01-01 5 @2", "1 2020-01-02 6 @4"}},
+        {"blank lines before a header and at the end",
+         header + "USGS-1,2020-01-01,5\n\n \n" + header + "USGS-1,2020-01-02,6\n\n\n",
+         {"1 2020-01-01 5 @2", "1 2020-01-02 6 @6"}},
+        {"comment lines anywhere",
+         header + "# among\nUSGS-1,2020-01-01,5\n# after\n",
+         {"1 2020-01-01 5 @3"}},
+        {"a quoted value keeps its blanks",
+         header + "USGS-1,2020-01-01,\" 5.0 \"\n",
+         {"1 2020-01-01  5.0  @2"}},
+        {"a blank line among the readings",
+         header + "USGS-1,2020-01-01,5\n\nUSGS-1,2020-01-02,6\n",
+         {},
+         "Error 9: Subscript out of range: line 3: empty line among the readings"},
+        {"a comment between the blank line and the header",
+         header + "USGS-1,2020-01-01,5\n\n# next page\n" + header + "USGS-1,2020-01-02,6\n",
+         {},
+         "Error 9: Subscript out of range: line 3: empty line among the readings"},
+        {"too few fields",
+         header + "USGS-1,2020-01-01\n",
+         {},
+         "Error 9: Subscript out of range: line 2: not a data line: 2 fields where the header "
+         "line has 3"},
+        {"too many fields",
+         header + "USGS-1,2020-01-01,5,6\n",
+         {},
+         "Error 9: Subscript out of range: line 2: not a data line: 4 fields where the header "
+         "line has 3"},
+        {"a quoted comma is no separator",
+         header + "\"USGS-1,2\",2020-01-01,5\n",
+         {"1,2 2020-01-01 5 @2"}},
+        {"an unterminated quote",
+         header + "USGS-1,2020-01-01,\"5\n",
+         {},
+         "Error 13: Type mismatch: line 2: unterminated quoted field '\"5'"},
+        {"a header alone",
+         header,
+         {},
+         "Error 9: Subscript out of range: line 2: no data records: the file ends before its "
+         "first record"},
+    };
+    for (const PageCase& c : cases) {
+        const auto converted = convert(c.text);
+        if (!c.error.empty()) {
+            EXPECT_EQ(converted ? "converted" : converted.error().message(), c.error) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(converted) << c.what << ": " << converted.error().message();
+        EXPECT_EQ(converted.value().rows, c.rows) << c.what;
+    }
+}
+
+TEST(CsvReaderTest, ALineOverOneMebibyteIsRefused) {
+    const std::string text = "time,value\n2020-01-01," + std::string(1 << 20, '1') + "\n";
+    EXPECT_EQ(errorOf(text),
+              "Error 9: Subscript out of range: line 2: not a data line: longer than 1 MiB");
+}
+
+// --- GeoJSON ---------------------------------------------------------------------------------
+
+std::string feature(const std::string& properties) {
+    return "{\"type\":\"Feature\",\"properties\":{" + properties + "},\"geometry\":null}";
+}
+
+std::string collection(const std::vector<std::string>& features) {
+    std::string text = "{\"type\":\"FeatureCollection\",\"features\":[";
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        text += (i == 0 ? "\n" : ",\n") + features[i];
+    }
+    return text + "\n]}\n";
+}
+
+TEST(GeoJsonReaderTest, ReadsThePublishedAnswers) {
+    const auto page = convert(readFile(dataPath("service-continuous-page.geojson")));
+    ASSERT_TRUE(page) << page.error().message();
+    ASSERT_EQ(page.value().rows.size(), 11u);
+    EXPECT_EQ(page.value().rows.front(), "01593450 2026-03-09 07:05 1.31 @4");
+    EXPECT_EQ(page.value().rows[1], "01593450 2026-03-09 07:10 1.40 @18");
+
+    // Gauge height alone: converted as the first reading's parameter, with a warning.
+    const auto height = convert(readFile(dataPath("service-continuous-two-features.geojson")));
+    ASSERT_TRUE(height) << height.error().message();
+    EXPECT_EQ(height.value().rows,
+              (Rows{"06904500 2025-01-01 00:00 1.76 @3", "06904500 2025-01-01 00:15 1.76 @26"}));
+    EXPECT_EQ(height.value().parameter, "00065");
+    EXPECT_EQ(height.value().warnings,
+              (std::vector<std::string>{
+                  "Warning: no discharge (00060) readings; converting parameter 00065"}));
+
+    // Two sites as the service ordered them: each its own series, in the order first met.
+    const auto daily = convert(readFile(dataPath("service-daily-page-not-in-time-order.geojson")));
+    ASSERT_TRUE(daily) << daily.error().message();
+    EXPECT_EQ(daily.value().rows,
+              (Rows{"02289019 2020-10-24 489 @4", "15070000 1949-11-03 940 @27"}));
+}
+
+TEST(GeoJsonReaderTest, ReadsShapesAndPassesOverOtherMembers) {
+    const std::vector<PageCase> cases = {
+        {"several documents one after another",
+         collection({feature(R"("time":"2020-01-01","value":"1")")}) + "\n\n" +
+             collection({feature(R"("time":"2020-01-02","value":"2")")}),
+         {" 2020-01-01 1 @2", " 2020-01-02 2 @7"}},
+        {"a number value keeps its text",
+         collection({feature(R"("time":"2020-01-01","value":1.50e0)")}),
+         {" 2020-01-01 1.50e0 @2"}},
+        {"a qualifier array, a point, links and members of any depth",
+         "{\"links\":[{\"rel\":\"next\",\"href\":\"x\"}],\"features\":[{\"id\":\"a\",\"geometry\":"
+         "{\"type\":\"Point\",\"coordinates\":[-92.6,40.2]},\"properties\":{\"qualifier\":[\"ICE\","
+         "\"EQP\"],\"extra\":{\"time\":\"no\"},\"time\":\"2020-01-01\",\"value\":\"3\"}}],"
+         "\"numberReturned\":1,\"type\":\"FeatureCollection\",\"timeStamp\":\"2025\"}",
+         {" 2020-01-01 3 @1"}},
+        {"a document of one line, the last without a line end",
+         "{\"type\":\"FeatureCollection\",\"features\":[" +
+             feature(R"("time":"2020-01-01","value":"4")") + "]}",
+         {" 2020-01-01 4 @1"}},
+        {"no features",
+         "{\"type\":\"FeatureCollection\",\"features\":[]}",
+         {},
+         "Error 9: Subscript out of range: line 2: no data records: the file ends before its "
+         "first record"},
+        {"the archive's error answer",
+         "{\"code\": \"InvalidParameterValue\", \"description\": \"Invalid parameter: "
+         "monitoring_location_id\"}",
+         {},
+         "Error 13: Type mismatch: line 1: the archive answered with an error, not with "
+         "readings: 'Invalid parameter: monitoring_location_id'"},
+        {"a later document that is no collection",
+         collection({feature(R"("time":"2020-01-01","value":"1")")}) + "\n{\"type\":\"Feature\"}",
+         {},
+         "Error 13: Type mismatch: line 5: not a GeoJSON FeatureCollection: this document has no "
+         "\"type\": \"FeatureCollection\""},
+        {"an array document",
+         "{\"type\":\"FeatureCollection\"}\n[1]",
+         {},
+         "Error 13: Type mismatch: line 2: not a GeoJSON FeatureCollection: this document has no "
+         "\"type\": \"FeatureCollection\""},
+        {"a missing comma, found at the next token",
+         "{\"type\":\"FeatureCollection\",\n\"features\":[\n{\"properties\":{\"time\":\"2020-01-"
+         "01\"\n"
+         "\"value\":\"1\"}}]}",
+         {},
+         "Error 13: Type mismatch: line 4: invalid JSON: Missing a comma or '}' after an object "
+         "member."},
+        {"a file cut short",
+         "{\"type\":\"FeatureCollection\",\n\"features\":[\n{\"properties\":{\"time\":\"2020-01-"
+         "01\",\n",
+         {},
+         "Error 13: Type mismatch: line 3: invalid JSON: Missing a name for object member."},
+        {"a boolean value",
+         collection({feature(R"("time":"2020-01-01","value":true)")}),
+         {},
+         "Error 13: Type mismatch: line 2: property 'value' of a reading is a boolean; it must be "
+         "a string, a number or null"},
+        {"an object time",
+         collection({feature(R"("time":{"a":1},"value":"1")")}),
+         {},
+         "Error 13: Type mismatch: line 2: property 'time' of a reading is an object; it must be "
+         "a string, a number or null"},
+        {"an array of numbers as qualifier",
+         collection({feature(R"("time":"2020-01-01","value":"1","qualifier":[1])")}),
+         {},
+         "Error 13: Type mismatch: line 2: property 'qualifier' of a reading is an array; it must "
+         "be a string, a number or null or an array of strings"},
+        {"a feature without a time",
+         collection({feature(R"("time":"2020-01-01","value":"1")"), feature(R"("value":"1")")}),
+         {},
+         "Error 13: Type mismatch: line 3: a reading without a time: the feature's properties "
+         "have no \"time\""},
+    };
+    for (const PageCase& c : cases) {
+        const auto converted = convert(c.text);
+        if (!c.error.empty()) {
+            EXPECT_EQ(converted ? "converted" : converted.error().message(), c.error) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(converted) << c.what << ": " << converted.error().message();
+        EXPECT_EQ(converted.value().rows, c.rows) << c.what;
+    }
+}
+
+TEST(GeoJsonReaderTest, CountsLinesOfEveryEndingAcrossReads) {
+    // CR LF, lone CR and lone LF, and a document long enough to take several reads.
+    std::string text = "{\"type\":\"FeatureCollection\",\r\n\"features\":[\r";
+    for (int i = 0; i < 3000; ++i) {
+        text += i == 0 ? "\n" : ",\n";
+        text.append(40, ' ');
+        text += feature("\"time\":\"2020-01-01 00:00\",\"value\":\"1\"");
+    }
+    text += "\r\n]}";
+    text += "\n{\"type\":\"FeatureCollection\",\"features\":[" + std::string(70000, ' ') + "x]}";
+    EXPECT_EQ(errorOf(text), "Error 13: Type mismatch: line 3004: invalid JSON: Invalid value.");
+}
+
+// --- the record ------------------------------------------------------------------------------
+
+std::string csv(const std::string& rows) {
+    return "monitoring_location_id,parameter_code,statistic_id,time,value,last_modified,"
+           "qualifier\n" +
+           rows;
+}
+
+struct RecordCase {
+    const char* what;
+    std::string text;
+    Settings settings;
+    Rows rows;
+    std::vector<std::string> warnings = {};
+    std::string error = "";
+};
+
+void check(const std::vector<RecordCase>& cases) {
+    for (const RecordCase& c : cases) {
+        const auto converted = convert(c.text, c.settings);
+        if (!c.error.empty()) {
+            EXPECT_EQ(converted ? "converted" : converted.error().message(), c.error) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(converted) << c.what << ": " << converted.error().message();
+        EXPECT_EQ(converted.value().rows, c.rows) << c.what;
+        EXPECT_EQ(converted.value().warnings, c.warnings) << c.what;
+    }
+}
+
+TEST(ReadingCollectorTest, ChoosesTheParameterAndStatistic) {
+    check({
+        {"discharge first, gauge height left out",
+         csv("A-1,00065,00011,2020-01-01 00:00Z,9,,\n"
+             "A-1,00060,00011,2020-01-01 00:00Z,5,,\n"
+             "A-1,00065,00011,2020-01-01 00:15Z,9,,\n"),
+         {},
+         {"1 2020-01-01 00:00 5 @3"},
+         {"Warning: 2 readings of other parameters or statistics left out (00065/00011)"}},
+        {"--parameter takes another",
+         csv("A-1,00065,00011,2020-01-01 00:00Z,9,,\nA-1,00060,00011,2020-01-01 00:00Z,5,,\n"),
+         withParameter("00065"),
+         {"1 2020-01-01 00:00 9 @2"},
+         {"Warning: 1 readings of other parameters or statistics left out (00060/00011)"}},
+        {"--parameter no reading has",
+         csv("A-1,00065,00011,2020-01-01 00:00Z,9,,\nA-1,00060,00011,2020-01-01 00:00Z,5,,\n"),
+         withParameter("00010"),
+         {},
+         {},
+         "Error 9: Subscript out of range: line 2: no reading is of parameter 00010; the source "
+         "has 00065 00060"},
+        {"instantaneous before daily, a reading without statistic joins",
+         csv("A-1,00060,00003,2020-01-01,7,,\nA-1,00060,00011,2020-01-01 00:15Z,5,,\n"
+             "A-1,00060,,2020-01-01 00:30Z,6,,\nA-1,00060,00001,2020-01-01,8,,\n"),
+         {},
+         {"1 2020-01-01 00:15 5 @3", "1 2020-01-01 00:30 6 @4"},
+         {"Warning: 2 readings of other parameters or statistics left out (00060/00003 "
+          "00060/00001)"}},
+        {"the daily mean among other daily statistics",
+         csv("A-1,00060,00001,2020-01-01,8,,\nA-1,00060,00003,2020-01-01,7,,\n"
+             "A-1,00060,00002,2020-01-01,6,,\n"),
+         {},
+         {"1 2020-01-01 7 @3"},
+         {"Warning: 2 readings of other parameters or statistics left out (00060/00001 "
+          "00060/00002)"}},
+        {"a parameter absent is discharge",
+         "time,value\n2020-01-01,1\n",
+         withStation("13037500"),
+         {"13037500 2020-01-01 1 @2"}},
+    });
+}
+
+TEST(ReadingCollectorTest, NamesStations) {
+    check({
+        {"readings without a station, warned of",
+         "time,value\n2020-01-01,1\n2020-01-02,2\n",
+         {},
+         {" 2020-01-01 1 @2", " 2020-01-02 2 @3"},
+         {"Warning: 2 readings name no station; --station ID names it"}},
+        {"--station, with or without its agency",
+         "monitoring_location_id,time,value\n,2020-01-01,1\nUSGS-13037500,2020-01-02,2\n",
+         withStation("USGS-13037500"),
+         {"13037500 2020-01-01 1 @2", "13037500 2020-01-02 2 @3"}},
+        {"a location without a dash is the station",
+         "monitoring_location_id,time,value\n0123,2020-01-01,1\n",
+         {},
+         {"0123 2020-01-01 1 @2"}},
+    });
+}
+
+TEST(ReadingCollectorTest, PutsReadingsInOrderAndDropsDuplicates) {
+    check({
+        {"shuffled days",
+         csv("A-1,,,2020-10-24,3,,\nA-1,,,1949-11-03,1,,\nA-1,,,2020-10-23,2,,\n"),
+         {},
+         {"1 1949-11-03 1 @3", "1 2020-10-23 2 @4", "1 2020-10-24 3 @2"}},
+        {"two stations interleaved, each in the order first met",
+         csv("A-2,,,2020-01-02,22,,\nA-1,,,2020-01-02,12,,\nA-2,,,2020-01-01,21,,\n"
+             "A-1,,,2020-01-01,11,,\n"),
+         {},
+         {"2 2020-01-01 21 @4", "2 2020-01-02 22 @2", "1 2020-01-01 11 @5", "1 2020-01-02 12 @3"}},
+        {"instants, not clocks, give the order",
+         csv("A-1,,,2020-01-01 01:00+00:00,2,,\nA-1,,,2020-01-01 00:30-01:00,3,,\n"
+             "A-1,,,2020-01-01 00:30+00:00,1,,\n"),
+         {},
+         {"1 2020-01-01 00:30 1 @4", "1 2020-01-01 01:00 2 @2", "1 2020-01-01 00:30 3 @3"}},
+        {"overlapping pages with last_modified: the latest kept, its value alone read",
+         csv("A-1,,,2020-01-01,5,2024-01-01T00:00:00.5+00:00,\n"
+             "A-1,,,2020-01-01,bad,2024-01-01T00:00:00.4+00:00,\n"
+             "A-1,,,2020-01-02,6,2024-01-01T00:00:00Z,\n"),
+         {},
+         {"1 2020-01-01 5 @2", "1 2020-01-02 6 @4"},
+         {"Warning: 1 duplicate readings dropped (same station and time; the latest kept)"}},
+        {"equal last_modified: the one read last",
+         csv("A-1,,,2020-01-01,5,2024-01-01T00:00Z,\nA-1,,,2020-01-01,6,2024-01-01T00:00Z,\n"),
+         {},
+         {"1 2020-01-01 6 @3"},
+         {"Warning: 1 duplicate readings dropped (same station and time; the latest kept)"}},
+        {"one without last_modified: the one read last",
+         csv("A-1,,,2020-01-01,5,2030-01-01T00:00Z,\nA-1,,,2020-01-01,6,,\n"),
+         {},
+         {"1 2020-01-01 6 @3"},
+         {"Warning: 1 duplicate readings dropped (same station and time; the latest kept)"}},
+        {"one instant at two offsets is one reading",
+         csv("A-1,,,2020-01-01 05:00+00:00,5,,\nA-1,,,2020-01-01 00:00-05:00,6,,\n"),
+         {},
+         {"1 2020-01-01 00:00 6 @3"},
+         {"Warning: 1 duplicate readings dropped (same station and time; the latest kept)"}},
+    });
+}
+
+TEST(ReadingCollectorTest, TellsTheFirstFaultOfTheRecordInFileOrder) {
+    check({
+        {"offset and none do not mix",
+         csv("A-1,,,2020-01-02 00:00Z,1,,\nA-1,,,2020-01-01 00:00,2,,\n"),
+         {},
+         {},
+         {},
+         "Error 13: Type mismatch: line 3: reading time '2020-01-01 00:00' has no UTC offset, "
+         "where the record's first reading's time has one"},
+        {"the flow fault first in the file, not in time order",
+         csv("A-1,,,2020-01-03,x1,,\nA-1,,,2020-01-01,x2,,\n"),
+         {},
+         {},
+         {},
+         "Error 13: Type mismatch: line 2: flow value 'x1' is not a number"},
+        {"a flow fault before a mixing one",
+         csv("A-1,,,2020-01-03,,,['ICE']\nA-1,,,2020-01-01 00:00Z,1,,\n"),
+         {},
+         {},
+         {},
+         "Error 13: Type mismatch: line 2: flow value '' is not a number (qualifier ICE)"},
+        {"the qualifier list named",
+         csv("A-1,,,2020-01-03,1,,\nA-1,,,2020-01-04,,,\"['ESTIMATED', 'REVISED']\"\n"),
+         {},
+         {},
+         {},
+         "Error 13: Type mismatch: line 3: flow value '' is not a number (qualifier ESTIMATED, "
+         "REVISED)"},
+        {"readings without a flow left out",
+         csv("A-1,,,2020-01-03,,,['ICE']\nA-1,,,2020-01-01,1,,\n"),
+         skippingMissing(),
+         {"1 2020-01-01 1 @3"}},
+        {"a time of no form is told before a flow, whatever its parameter",
+         csv("A-1,,,2020-01-03,x,,\nA-1,00065,,2020-13-01,1,,\n"),
+         {},
+         {},
+         {},
+         "Error 13: Type mismatch: line 3: reading time '2020-13-01' is not of the form "
+         "YYYY-MM-DD[ hh:mm[:ss][±hh:mm]]"},
+    });
+}
+
+TEST(ReadingCollectorTest, ShowsTimesAsAsked) {
+    const std::string offsets =
+        csv("A-1,,,2020-01-01 23:30-05:00,1,,\nA-1,,,2020-01-02 05:00+00:00,2,,\n");
+    check({
+        {"as written", offsets, {}, {"1 2020-01-01 23:30 1 @2", "1 2020-01-02 05:00 2 @3"}},
+        {"in UTC",
+         offsets,
+         shown(ShownTimes::Utc),
+         {"1 2020-01-02 04:30 1 @2", "1 2020-01-02 05:00 2 @3"}},
+        {"standard time needs a zone named",
+         offsets,
+         shown(ShownTimes::Standard),
+         {},
+         {},
+         "Error 9: Subscript out of range: line 2: showing times in standard time needs each "
+         "reading's own zone, which a UTC offset does not name: name the zone instead (--times "
+         "EST)"},
+        {"UTC needs offsets",
+         csv("A-1,,,2020-01-01,1,,\n"),
+         shown(ShownTimes::Utc),
+         {},
+         {},
+         "Error 9: Subscript out of range: line 2: showing times in UTC needs readings whose "
+         "times have a UTC offset, and '2020-01-01' has none"},
+    });
+}
+
+} // namespace
+} // namespace zur
