@@ -1,6 +1,7 @@
 // Micro-benchmarks of the per-record path: where the time of a conversion goes.
 
 #include "conversion/flow_record.h"
+#include "conversion/flow_statistics.h"
 #include "conversion/hydrograph.h"
 #include "conversion/output_files.h"
 #include "runtime/byte_sink.h"
@@ -9,8 +10,10 @@
 #include "runtime/number_text.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +133,90 @@ void BM_WriteDateRow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteDateRow);
+
+// Readings as a download has them: quarter-hours, a day's text shared by 96, flows that wander
+// between two and four digits, so that branches see the mix of a real file and not one line.
+struct VariedLines {
+    static constexpr int kCount = 20000;
+    VariedLines() {
+        std::int64_t minute = 0;
+        unsigned flow = 340;
+        unsigned seed = 42;
+        for (int i = 0; i < kCount; ++i, minute += 15) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned step = (seed >> 16) % 7;
+            flow = flow + step > 3 ? flow + step - 3 : flow + 1;
+            flow = flow > 40000 ? 40000 - step : flow;
+            const std::int64_t day = minute / 1440;
+            char line[96];
+            const int n = std::snprintf(
+                line, sizeof line, "01010000\t%04d%02d%02d%02d%02d\tEST\tA\t2.54\t%u.%u\tA\t",
+                2009 + static_cast<int>(day / 336), 1 + static_cast<int>(day / 28 % 12),
+                1 + static_cast<int>(day % 28), static_cast<int>(minute / 60 % 24),
+                static_cast<int>(minute % 60), flow / 10, flow % 10);
+            lines.emplace_back(line, static_cast<std::size_t>(n));
+        }
+    }
+    std::vector<std::string> lines;
+};
+
+const VariedLines& variedLines() {
+    static const VariedLines lines;
+    return lines;
+}
+
+void BM_ParseVariedRecords(benchmark::State& state) {
+    const auto& lines = variedLines().lines;
+    zur::FlowRecordParser parser;
+    zur::FlowRecord record;
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            benchmark::DoNotOptimize(parser.parse(line, 1, record));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * VariedLines::kCount);
+}
+BENCHMARK(BM_ParseVariedRecords);
+
+void BM_ReadVariedFlows(benchmark::State& state) {
+    std::vector<std::string> flows;
+    for (const std::string& line : variedLines().lines) {
+        flows.push_back(line.substr(line.rfind('\t', line.size() - 4) + 1).substr(0, 5));
+        flows.back().erase(flows.back().find('\t'));
+    }
+    zur::NumberText number;
+    for (auto _ : state) {
+        for (const std::string& flow : flows) {
+            benchmark::DoNotOptimize(zur::readNumberInto(zur::trimBlanks(flow), number));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * VariedLines::kCount);
+}
+BENCHMARK(BM_ReadVariedFlows);
+
+// What the pass does for each reading of a plain file, but finding lines: parse, the figures,
+// both rows.
+void BM_RecordPathVaried(benchmark::State& state) {
+    const auto& lines = variedLines().lines;
+    zur::FlowRecordParser parser;
+    zur::FlowRecord record;
+    zur::FlowStatistics statistics;
+    NullSink sink;
+    zur::OutputBuffer vask{sink};
+    zur::OutputBuffer date{sink};
+    zur::DateRowWriter dateRows(date);
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            benchmark::DoNotOptimize(parser.parse(line, 1, record));
+            benchmark::DoNotOptimize(statistics.add(record, true));
+            benchmark::DoNotOptimize(zur::appendVaskRow(vask, record));
+            benchmark::DoNotOptimize(dateRows.append(record));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * VariedLines::kCount);
+}
+BENCHMARK(BM_RecordPathVaried);
 
 } // namespace
 

@@ -1,8 +1,11 @@
 #include "conversion/output_files.h"
 #include "gzip_bytes.h"
 #include "memory_conversion.h"
+#include "runtime/number_text.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,27 @@ INSTANTIATE_TEST_SUITE_P(
                     {"201105241415", "10.60"}},
                    {"0.0104166666666667", "05/24/2011 13:00", "05/24/2011 13:15", "0.01", "84.39",
                     "10.6", "95.1"}},
+        // Runs of one scale between changes across scales: the smallest change falls in the
+        // second decimals' run, the largest in the first decimals' second run.
+        FigureCase{"ChangesOfOneScaleAndAcrossScales",
+                   {{"201105241300", "10.5"},
+                    {"201105241315", "10.7"},
+                    {"201105241330", "10.75"},
+                    {"201105241345", "10.76"},
+                    {"201105241400", "12.76"},
+                    {"201105241415", "12.8"},
+                    {"201105241430", "20.0"},
+                    {"201105241445", "20"},
+                    {"201105241500", "23"}},
+                   {"0.0104166666666667", "05/24/2011 13:00", "05/24/2011 13:15", "0.01", "7.2",
+                    "10.5", "23"}},
+        // A change of 10^16 tenths is beyond a double's whole numbers; the next is one tenth.
+        FigureCase{"AHugeChangeOfOneScale",
+                   {{"201105241300", "0.0"},
+                    {"201105241315", "1000000000000000.0"},
+                    {"201105241330", "1000000000000000.1"}},
+                   {"0.0104166666666667", "05/24/2011 13:00", "05/24/2011 13:15", "0.1", "1E+15",
+                    "0", "1E+15"}},
         FigureCase{"ExactChangesOfNegativeFlows",
                    {{"201105241300", "-0.3"}, {"201105241315", "-0.2"}},
                    {"0.0104166666666667", "05/24/2011 13:00", "05/24/2011 13:15", "0.1", "0.1",
@@ -111,6 +135,67 @@ INSTANTIATE_TEST_SUITE_P(
                    {"0.0104166666666667", "05/24/2011 13:00", "05/24/2011 13:15",
                     "0.100000000000001", "0.100000000000001", "41", "41.1"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Flows of a few decimals that change scale now and then, some past 2^53 units apart, some
+// with an exponent: the two change figures are those of each change worked out on its own.
+TEST(ConversionPassTest, ChangeFiguresAreThoseOfEachChangeAlone) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::string source = kHead;
+        std::vector<std::string> flows;
+        int scale = 1;
+        for (int i = 0; i < 400; ++i) {
+            if (random() % 23 == 0) {
+                scale = static_cast<int>(random() % 4);
+            }
+            unsigned long long units = random() % (round % 5 == 0 ? 100000000 : 5000);
+            if (random() % 97 == 0) {
+                units = 100000000000000000ULL; // 10^17 units from its neighbours
+            }
+            unsigned long long power = 1;
+            for (int k = 0; k < scale; ++k) {
+                power *= 10;
+            }
+            std::string flow = std::to_string(units / power);
+            if (scale > 0) {
+                std::string fraction(static_cast<std::size_t>(scale), '0');
+                for (unsigned long long rest = units % power, k = fraction.size(); k-- > 0;
+                     rest /= 10) {
+                    fraction[k] = static_cast<char>('0' + rest % 10);
+                }
+                flow += "." + fraction;
+            }
+            if (random() % 151 == 0) {
+                flow += "e0";
+            }
+            flows.push_back(flow);
+            const int minute = i * 15;
+            char time[16];
+            std::snprintf(time, sizeof time, "201105%02d%02d%02d", 1 + minute / 1440,
+                          minute / 60 % 24, minute % 60);
+            source += row(time, flow);
+        }
+        double smallest = 1e13;
+        double largest = 0;
+        bool anyChange = false;
+        for (std::size_t i = 1; i < flows.size(); ++i) {
+            const NumberText a = *readNumber(flows[i - 1]);
+            const NumberText b = *readNumber(flows[i]);
+            const double change = a.isExact && b.isExact ? exactDistance(a.exact, b.exact)
+                                                         : std::fabs(a.value - b.value);
+            if (change > 0) {
+                anyChange = true;
+                smallest = change < smallest ? change : smallest;
+                largest = change > largest ? change : largest;
+            }
+        }
+        const MemoryConversion conversion = converted(source);
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(conversion.pass.figures[Figure::SmallestChange],
+                  anyChange ? formatNumber(smallest) : "");
+        EXPECT_EQ(conversion.pass.figures[Figure::LargestChange], formatNumber(largest));
+    }
+}
 
 TEST(ConversionPassTest, WritesBothBodiesByteForByte) {
     const MemoryConversion c =

@@ -194,6 +194,7 @@ public:
         Owner,
         Write,
         Read,
+        StartWriteback,
         Sync,
         LinkUnnamed,
         Close,
@@ -252,6 +253,9 @@ public:
                         std::int64_t offset) override {
         return hit(Read) ? fail() : FileSystem::readAt(file, data, size, offset);
     }
+    int startWriteback(FileHandle file, std::int64_t offset, std::int64_t size) override {
+        return hit(StartWriteback) ? fail() : FileSystem::startWriteback(file, offset, size);
+    }
     int sync(FileHandle file) override { return hit(Sync) ? fail() : FileSystem::sync(file); }
     int linkUnnamed(FileHandle file, const std::string& path) override {
         return hit(LinkUnnamed) ? fail() : FileSystem::linkUnnamed(file, path);
@@ -303,11 +307,13 @@ std::string faultSource(bool mixedStations) {
 TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) {
     using Fs = FaultyFileSystem;
     // Calls whose failure the run gets past: an unnamed file refused (a named one does), an
-    // owner that cannot be kept, what happens after the files are whole and in place, and a
-    // file's identity (the paths are then told apart by their folders).
+    // owner that cannot be kept, write-back not started early (the sync still writes it all),
+    // what happens after the files are whole and in place, and a file's identity (the paths
+    // are then told apart by their folders).
     const auto harmless = [](Fs::Step step) {
-        return step == Fs::CreateUnnamed || step == Fs::Owner || step == Fs::Close ||
-               step == Fs::Hold || step == Fs::SyncFolder || step == Fs::Identity;
+        return step == Fs::CreateUnnamed || step == Fs::Owner || step == Fs::StartWriteback ||
+               step == Fs::Close || step == Fs::Hold || step == Fs::SyncFolder ||
+               step == Fs::Identity;
     };
     for (const bool refuseUnnamed : {false, true}) {
         for (const bool mixed : {false, true}) {
@@ -321,6 +327,7 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
             for (int s = 0; s < Fs::kSteps; ++s) {
                 const auto step = static_cast<Fs::Step>(s);
                 int failures = 0;
+                int fired = 0;
                 for (int n = 1;; ++n) {
                     writeFile(folder.path("o"), "old vask");
                     writeFile(folder.path("oDate.txt"), "old date");
@@ -331,6 +338,7 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
                         ASSERT_TRUE(result);
                         break;
                     }
+                    fired = n;
                     SCOPED_TRACE("unnamed refused " + std::to_string(refuseUnnamed) + " mixed " +
                                  std::to_string(mixed) + " step " + std::to_string(step) +
                                  " call " + std::to_string(n));
@@ -359,6 +367,10 @@ TEST(ConversionRunTest, EveryFailedFileCallLeavesTheEarlierFilesOrWholeNewOnes) 
                                     (step == Fs::LinkUnnamed && refuseUnnamed));
                 if (made && !harmless(step)) {
                     EXPECT_GT(failures, 0) << "step " << step;
+                }
+                // Each file's write-back is started ahead of its sync, through the seam.
+                if (step == Fs::StartWriteback) {
+                    EXPECT_GE(fired, 2);
                 }
             }
         }

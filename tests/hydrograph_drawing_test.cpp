@@ -371,6 +371,33 @@ TEST(HydrographDrawingTest, LegendEntriesBeginWithTheStationAndShortenTheNameInI
     }
 }
 
+// In a small picture the legend of many named stations keeps to a fifth of its height, its
+// entries still beginning with each station's number; a large picture keeps the names.
+TEST(HydrographDrawingTest, ALegendOfManyNamedStationsKeepsToAFifthOfASmallPicture) {
+    HydrographLines lines = threeWeeks(8);
+    for (PlotLine& line : lines.lines) {
+        line.name = "LONG RIVER AT THE OLD MILL BRIDGE NEAR THE TOWN OF " + line.station;
+    }
+    for (const auto& [width, height, named] : {std::tuple{1200, 500, true}, {600, 220, false}}) {
+        SCOPED_TRACE(height);
+        const Drawn d(lines, PictureView{width, height, false, {}});
+        const std::vector<std::string> legend = legendOf(d);
+        ASSERT_EQ(legend.size(), 1u + 8u);
+        double top = height;
+        double bottom = 0;
+        for (std::size_t i = 1; i < legend.size(); ++i) {
+            const DrawnCall* entry = d.surface.text(legend[i]);
+            top = std::min(top, entry->box.top);
+            bottom = std::max(bottom, entry->box.bottom());
+            EXPECT_EQ(entry->text.rfind(lines.lines[i - 1].station, 0), 0u) << entry->text;
+            EXPECT_EQ(entry->text.find("LONG RIVER") != std::string::npos, named) << entry->text;
+        }
+        EXPECT_LE(bottom - top, height * 0.2 + 1);
+        EXPECT_LT(bottom, d.layout.plot.top);
+        EXPECT_GT(d.layout.plot.height, height * 0.4);
+    }
+}
+
 TEST(HydrographDrawingTest, ANameIsShortenedInItsMiddleBetweenLetters) {
     const struct {
         const char* text;

@@ -190,6 +190,13 @@ TEST(WindowsTest, DevicesAndReadOnlyFilesAreRefused) {
         EXPECT_EQ(result.error().description, "Path/File access error: '" + device +
                                                   "' is not a regular file; nothing written");
     }
+    // As sources too, before they are opened: CON would wait for the console's input.
+    for (const std::string device : {"NUL", "CON"}) {
+        const auto result = run(device, folder.path("o.txt"), true, false);
+        ASSERT_FALSE(result) << device;
+        EXPECT_EQ(result.error().description, "Path/File access error: '" + device +
+                                                  "': is not a regular file (a FIFO or a device)");
+    }
     writeFile(folder.path("ro.txt"), "kept");
     ::SetFileAttributesW(pathOf(folder.path("ro.txt")).c_str(), FILE_ATTRIBUTE_READONLY);
     const auto readOnly = run(folder.path("in.rdb"), folder.path("ro.txt"), true, false);

@@ -34,8 +34,8 @@ bool hasNoFlow(std::string_view flow) {
 
 [[gnu::always_inline]] inline Status parseFlow(std::int64_t lineNumber, FlowRecord& record) {
     const std::string_view flow = trimBlanks(record.flowText);
-    const auto number = readNumber(flow);
-    if (!number) {
+    NumberText number;
+    if (!readNumberInto(flow, number)) {
         RunError failure =
             typeMismatch(lineNumber, "flow value " + quoteForMessage(flow) + " is not a number");
         if (hasNoFlow(flow)) {
@@ -43,9 +43,11 @@ bool hasNoFlow(std::string_view flow) {
         }
         return failure;
     }
-    record.flowValue = number->value;
-    record.flowExact = number->exact;
-    record.flowIsExact = number->isExact;
+    // Field by field, each read as it was stored: a wider copy would wait on the stores.
+    record.flowValue = number.value;
+    record.flowExact.digits = number.exact.digits;
+    record.flowExact.scale = number.exact.scale;
+    record.flowIsExact = number.isExact;
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "conversion/flow_record.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace zur {
 
@@ -27,6 +28,10 @@ public:
     DateTime skipEnd() const { return skipEnd_; }
 
 private:
+    /// The changes kept as units of one scale, turned into doubles and taken into the two
+    /// figures: before a change of another scale, and for the figures.
+    void foldUnits();
+
     bool started_ = false;
     DateTime previous_;
     std::int64_t previousInstant_ = 0;
@@ -40,6 +45,13 @@ private:
     bool anyPositiveChange_ = false;
     double smallestChange_ = 1e13;
     double largestChange_ = 0;
+    // Consecutive plain decimals of one scale differ by a whole number of its units. Those are
+    // compared as whole numbers and divided only when folded: the division rounds monotonically,
+    // so the double of the smallest (largest) is the smallest (largest) of the doubles, and the
+    // figures come out as if every change had been divided. No per-reading division.
+    std::int64_t unitScale_ = -1; // none kept
+    std::uint64_t smallestUnits_ = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t largestUnits_ = 0;
     double minimumFlow_ = 0;
     double maximumFlow_ = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Where the picture's axes put their ticks and what the ticks say, in plain C++ so that it is
-// proven without a display. The chart asks again after every zoom and resize.
+// proven without a display. The drawing asks again for every span it shows and every size.
 
 #include <string>
 #include <vector>

@@ -38,7 +38,10 @@ constexpr double kLabelFromMark = 7;    // pixels between a marked value and its
 constexpr double kSwatch = 10;          // a legend entry's colour square
 constexpr double kLegendSpacing = 18;   // between legend entries
 constexpr int kMostTimeTicks = 12;
-constexpr std::size_t kLegendName = 34; // bytes of a site's name in a legend entry
+// Bytes of a site's name in a legend entry, the longest first: shorter where the legend would
+// take more than a fifth of the picture's height, down to the station's number alone.
+constexpr std::size_t kLegendNames[] = {34, 20, 10, 0};
+constexpr double kLegendShare = 0.2;
 
 double flowPlace(double flow, bool logarithmic) {
     return logarithmic ? std::log10(flow) : flow;
@@ -160,7 +163,7 @@ std::string greyName(int grey) {
 
 // The skip first, then the grey stations' one entry, then each station in colour; station
 // entries only where there are several.
-std::vector<LegendEntry> legendOf(const HydrographLines& lines) {
+std::vector<LegendEntry> legendOf(const HydrographLines& lines, std::size_t nameBytes) {
     std::vector<LegendEntry> entries;
     if (lines.hasSkip) {
         entries.push_back({"Longest skip: " + pictureText(lines.skipStartText) + " to " +
@@ -176,8 +179,10 @@ std::vector<LegendEntry> legendOf(const HydrographLines& lines) {
         }
         for (std::size_t i = 0; i < lines.lines.size(); ++i) {
             if (!isGrey(lines, i)) {
-                entries.push_back({stationLabel(lines.lines[i], kLegendName), kStationColours[i],
-                                   false});
+                entries.push_back(
+                    {nameBytes == 0 ? pictureText(lines.lines[i].station)
+                                    : stationLabel(lines.lines[i], nameBytes),
+                     kStationColours[i], false});
             }
         }
     }
@@ -325,8 +330,15 @@ PictureLayout drawHydrograph(const HydrographLines& lines, const PictureView& vi
     const std::string title = fitted(pictureText(lines.title), kTitleFont, width - 2 * kMargin, surface);
     surface.text({width / 2, top}, title, kTitleFont, Colour{0, 0, 0}, {Align::Middle, Align::Start});
     top += surface.lineHeight(kTitleFont) + kGap;
-    const std::vector<LegendEntry> entries = legendOf(lines);
-    const LegendRows legend = legendRows(entries, width - 2 * kMargin, surface);
+    std::vector<LegendEntry> entries;
+    LegendRows legend;
+    for (const std::size_t nameBytes : kLegendNames) {
+        entries = legendOf(lines, nameBytes);
+        legend = legendRows(entries, width - 2 * kMargin, surface);
+        if (legend.rows.size() <= 1 || legend.height <= height * kLegendShare) {
+            break;
+        }
+    }
     const double legendTop = top;
     if (!entries.empty()) {
         top += legend.height + kGap;

@@ -171,8 +171,9 @@ Status AtomicFile::write(const char* data, std::size_t size) {
 
 void AtomicFile::startWriteback() {
     if (file_ != kNoFile && written_ > writebackStarted_) {
-        fs_.startWriteback(file_, static_cast<std::int64_t>(writebackStarted_),
-                           static_cast<std::int64_t>(written_ - writebackStarted_));
+        // A failure here loses nothing: the sync writes what was not started and reports it.
+        (void)fs_.startWriteback(file_, static_cast<std::int64_t>(writebackStarted_),
+                                 static_cast<std::int64_t>(written_ - writebackStarted_));
         writebackStarted_ = written_;
     }
 }

@@ -70,8 +70,11 @@ public:
     /// Gives the file that owner and group where they are not already this process's.
     virtual int setOwner(FileHandle file, std::uint32_t owner, std::uint32_t group);
     virtual std::int64_t write(FileHandle file, const char* data, std::size_t size);
-    /// Asks for the range to start on its way to the disk; a hint, never a failure.
-    virtual void startWriteback(FileHandle file, std::int64_t offset, std::int64_t size);
+    /// Asks for the range to start on its way to the disk now, without waiting for it, so that
+    /// a later sync has less to wait for. Only a hint: a caller carries on when it fails, since
+    /// the sync still writes, and reports, whatever did not get there. Where the system has no
+    /// such call it does nothing and succeeds.
+    virtual int startWriteback(FileHandle file, std::int64_t offset, std::int64_t size);
     /// Flushes a file's data to the disk.
     virtual int sync(FileHandle file);
     virtual int close(FileHandle file);

@@ -156,13 +156,16 @@ std::int64_t FileSystem::write(FileHandle file, const char* data, std::size_t si
     return ::write(fd(file), data, size);
 }
 
-void FileSystem::startWriteback(FileHandle file, std::int64_t offset, std::int64_t size) {
+int FileSystem::startWriteback(FileHandle file, std::int64_t offset, std::int64_t size) {
 #if defined(__linux__)
-    ::sync_file_range(fd(file), offset, size, SYNC_FILE_RANGE_WRITE);
+    // Without a wait flag this only queues the dirty pages for writing; it neither waits for
+    // them nor takes the write-back error that the sync must still see.
+    return ::sync_file_range(fd(file), offset, size, SYNC_FILE_RANGE_WRITE);
 #else
     (void)file;
     (void)offset;
     (void)size;
+    return 0;
 #endif
 }
 

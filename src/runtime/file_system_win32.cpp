@@ -110,7 +110,9 @@ static bool isDeviceName(const std::wstring& path) {
     return length > 4 && length < 64 && std::wstring_view(full, 4) == L"\\\\.\\";
 }
 
-int FileSystem::info(const std::string& path, FileInfo& info) {
+// What info() gives, for the calls here that need it without being it (a test that fails one
+// kind of call must not fail another through it).
+static int describePath(const std::string& path, FileInfo& info) {
     const std::wstring wide = win32Path(path);
     if (isDeviceName(wide)) {
         info = {};
@@ -131,6 +133,10 @@ int FileSystem::info(const std::string& path, FileInfo& info) {
     return result;
 }
 
+int FileSystem::info(const std::string& path, FileInfo& info) {
+    return describePath(path, info);
+}
+
 int FileSystem::linkInfo(const std::string& path, FileInfo& info) {
     // Links are followed by every call here, so a link is never seen as one.
     return this->info(path, info);
@@ -142,7 +148,7 @@ int FileSystem::handleInfo(FileHandle file, FileInfo& info) {
 
 int FileSystem::identity(const std::string& path, FileIdentity& identity) {
     FileInfo described;
-    if (info(path, described) != 0) {
+    if (describePath(path, described) != 0) {
         return -1;
     }
     // Devices and pipes have no volume or index to tell them apart.
@@ -288,7 +294,11 @@ std::int64_t FileSystem::write(FileHandle file, const char* data, std::size_t si
     return count;
 }
 
-void FileSystem::startWriteback(FileHandle, std::int64_t, std::int64_t) {}
+// Windows has no call that starts a range on its way to the disk without waiting for it
+// (FlushFileBuffers waits for the whole file): the cache manager's own lazy writer is all there is.
+int FileSystem::startWriteback(FileHandle, std::int64_t, std::int64_t) {
+    return 0;
+}
 
 int FileSystem::sync(FileHandle file) {
     return ::FlushFileBuffers(handleOf(file)) ? 0 : failed();

@@ -61,7 +61,7 @@ constexpr int kMaxExactDigits = 18; // any 18 digits fit a signed 64-bit whole n
 // Flows are short decimals such as "39.4". Up to 15 digits, their digits as a whole number and
 // the power of ten are both exact doubles, so one division is correctly rounded, the same
 // double from_chars would give, without its general machinery.
-std::optional<NumberText> readPlainDecimal(std::string_view text) {
+bool readPlainDecimal(std::string_view text, NumberText& number) {
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool negative = p != end && *p == '-';
@@ -86,11 +86,11 @@ std::optional<NumberText> readPlainDecimal(std::string_view text) {
         digits += fractionDigits;
     }
     if (p != end || digits == 0 || digits > kMaxExactDigits) {
-        return std::nullopt;
+        return false;
     }
-    NumberText number;
     const auto whole = static_cast<std::int64_t>(mantissa);
-    number.exact = {negative ? -whole : whole, static_cast<int>(fractionDigits)};
+    number.exact.digits = negative ? -whole : whole;
+    number.exact.scale = static_cast<int>(fractionDigits);
     number.isExact = true;
     if (digits <= 15) {
         const double value = static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits];
@@ -98,7 +98,7 @@ std::optional<NumberText> readPlainDecimal(std::string_view text) {
     } else {
         std::from_chars(text.data() + (text.front() == '+' ? 1 : 0), end, number.value);
     }
-    return number;
+    return true;
 }
 
 // The power of ten of a number text's first significant digit, roughly: enough to tell a value
@@ -134,24 +134,29 @@ long magnitudeOf(std::string_view text) {
 
 } // namespace
 
-std::optional<NumberText> readNumber(std::string_view text) {
-    if (auto quick = readPlainDecimal(text)) {
-        return quick;
+bool readNumberInto(std::string_view text, NumberText& number) {
+    if (readPlainDecimal(text, number)) {
+        return true;
     }
     if (!hasNumberShape(text)) {
-        return std::nullopt;
+        return false;
     }
     if (text.front() == '+') {
         text.remove_prefix(1);
     }
-    NumberText number;
+    number = NumberText();
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.value,
                                            std::chars_format::general);
     if (ec == std::errc::result_out_of_range && magnitudeOf(text) < 0) {
         number.value = text.front() == '-' ? -0.0 : 0.0; // underflow: nearer 0 than any double
-        return number;
+        return true;
     }
-    if (ec != std::errc() || end != text.data() + text.size()) {
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<NumberText> readNumber(std::string_view text) {
+    NumberText number;
+    if (!readNumberInto(text, number)) {
         return std::nullopt;
     }
     return number;

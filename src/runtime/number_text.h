@@ -29,6 +29,10 @@ struct NumberText {
 /// whole text must be read. Empty text, blanks, "inf", "nan", hex and values too large for a
 /// double are not numbers; a value too small for one is 0.
 std::optional<NumberText> readNumber(std::string_view text);
+/// The same reading into `number`, for the per-reading path: false, with `number` unspecified,
+/// where the text is no number. Filling the caller's fields in place, rather than handing a
+/// whole NumberText back through memory, spares a stall on every reading.
+bool readNumberInto(std::string_view text, NumberText& number);
 inline std::optional<double> parseNumber(std::string_view text) {
     const auto number = readNumber(text);
     return number ? std::optional<double>(number->value) : std::nullopt;
