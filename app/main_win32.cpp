@@ -13,11 +13,13 @@
 namespace {
 
 constexpr const char* kHelp =
-    "usage: zurconvert [--help] [--version] [FILE]\n"
+    "usage: zurconvert [--help] [--version] [FILE...]\n"
     "\n"
     "Opens the window that converts a ZUR stream-flow file into a VASK input file and/or a\n"
     "Date file, shows seven figures about the record and draws it as a hydrograph.\n"
-    "A FILE given (as Explorer's Open with gives it) is chosen as the source.\n"
+    "Each FILE given (as Explorer's Open with gives them) is chosen as a source.\n"
+    "Several files chosen at once (Ctrl or Shift in the dialog, or dropped together) are\n"
+    "read as one record: a download's pages and a site's years joined.\n"
     "\n"
     "1. Specify Input File chooses the source (or drop a file on the window); 2. Specify\n"
     "Output File names the output beside it; 3. Convert File writes the ticked files.\n"
@@ -73,8 +75,12 @@ int main(int argc, char** argv) {
     }
     zur::ConvertWindow window;
     window.show(SW_SHOWDEFAULT);
-    if (const auto file = zur::givenFile(arguments)) {
-        window.openFile(fullPath(*file));
+    std::vector<std::string> paths;
+    for (const std::string& file : zur::givenFiles(arguments)) {
+        paths.push_back(fullPath(file));
+    }
+    if (!paths.empty()) {
+        window.openFiles(paths);
     }
     return zur::runMessageLoop(window);
 }

@@ -397,29 +397,32 @@ void drop(ConvertWindow& window, const std::vector<std::string>& paths) {
     SendMessageW(window.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
 }
 
-TEST(Win32WindowFlowTest, ADroppedFileIsChosenAndTwoAreRefused) {
+TEST(Win32WindowFlowTest, DroppedFilesAreChosenInTheirOrderAndAMissingOneIsRefused) {
     ScratchFolder folder;
     const std::filesystem::path source = folder.root() / u8"Ødegård.rdb";
+    const std::filesystem::path second = folder.root() / "second.rdb";
     std::filesystem::copy_file(pathOf(examplePath("station.rdb")), source);
+    std::filesystem::copy_file(pathOf(examplePath("station.rdb")), second);
     ScriptedUiServices ui;
     ConvertWindow window(ui);
     window.show();
     EXPECT_NE(GetWindowLongW(window.handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
-    drop(window, {utf8Of(source), utf8Of(source)});
+    drop(window, {folder.path("gone.rdb")});
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].prompt, texts::kDropOneFile.prompt);
+    EXPECT_EQ(ui.messages[0].prompt, texts::kDropFiles.prompt);
     EXPECT_EQ(textOf(window.control("tbInputFile")), "");
-    drop(window, {utf8Of(source)});
+    drop(window, {utf8Of(source), utf8Of(second)});
     EXPECT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(textOf(window.control("tbInputFile")), utf8Of(source));
-    EXPECT_EQ(window.selection().source, utf8Of(source));
+    EXPECT_EQ(window.selection().sources,
+              (std::vector<std::string>{utf8Of(source), utf8Of(second)}));
+    EXPECT_EQ(textOf(window.control("tbInputFile")), window.selection().shownSources());
 }
 
 TEST(Win32WindowFlowTest, AFileGivenAtTheStartIsChosenAsTheDialogWould) {
     ScratchFolder folder;
     ScriptedUiServices ui;
     ConvertWindow window(ui);
-    window.openFile(folder.path("missing.rdb"));
+    window.openFiles({folder.path("missing.rdb")});
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, texts::kNoSuchSource.title);
     EXPECT_EQ(textOf(window.control("tbInputFile")), "");

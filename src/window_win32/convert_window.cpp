@@ -435,8 +435,8 @@ void ConvertWindow::dropped(WPARAM dropping) {
     selection_ = dropFiles(selection_, *this, *ui_, files, !files.empty());
 }
 
-void ConvertWindow::openFile(const std::string& path) {
-    selection_ = openGivenFile(selection_, *this, *ui_, path);
+void ConvertWindow::openFiles(const std::vector<std::string>& paths) {
+    selection_ = openGivenFiles(selection_, *this, *ui_, paths);
 }
 
 void ConvertWindow::specifyInputClicked() {
@@ -550,7 +550,7 @@ void ConvertWindow::placePanel() {
 
 void ConvertWindow::showHydrograph(const HydrographLines& lines) {
     panel_->showLines(lines);
-    panel_->keepFiles(selection_.source, selection_.output);
+    panel_->keepFiles(selection_);
     if (!panelShown()) {
         // The window grows downward by the panel; the controls above keep their places. On a
         // screen too short for the whole panel it grows only as far as the screen allows.

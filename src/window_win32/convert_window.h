@@ -41,8 +41,8 @@ public:
     /// A message meant for the window's controls (Tab, Enter, Space) is taken: true if it was.
     bool takeDialogKeys(MSG& message);
 
-    /// A file given when the program started, chosen as "1. Specify Input File" would.
-    void openFile(const std::string& path);
+    /// Files given when the program started, chosen as "1. Specify Input File" would.
+    void openFiles(const std::vector<std::string>& paths);
     void specifyInputClicked();
     void specifyOutputClicked();
     void convertClicked();

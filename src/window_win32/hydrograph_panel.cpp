@@ -104,8 +104,8 @@ void HydrographPanel::zoomReset() {
     redraw();
 }
 
-void HydrographPanel::keepFiles(const std::string& source, const std::string& output) {
-    drawn_ = Selection{source, output};
+void HydrographPanel::keepFiles(const Selection& drawn) {
+    drawn_ = drawn;
 }
 
 // Drawn once per change, not per paint: a paint only shows it, with the drag's band over it.

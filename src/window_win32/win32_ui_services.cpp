@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <commdlg.h>
+#include <cwchar>
 #include <vector>
 
 namespace zur {
@@ -33,6 +34,8 @@ std::vector<wchar_t> nameBuffer(const std::string& proposed) {
     std::copy(name.begin(), name.end(), buffer.begin());
     return buffer;
 }
+
+std::vector<std::string> openFiles(HWND owner, const OpenFileRequest& request, bool several);
 
 } // namespace
 
@@ -105,13 +108,29 @@ std::string Win32UiServices::inputBox(const std::string& prompt, const std::stri
 }
 
 std::optional<std::string> Win32UiServices::openFileName(const OpenFileRequest& request) {
+    std::vector<std::string> chosen = openFiles(owner_, request, false);
+    if (chosen.empty()) {
+        return std::nullopt;
+    }
+    return chosen.front();
+}
+
+std::vector<std::string> Win32UiServices::openFileNames(const OpenFileRequest& request) {
+    return openFiles(owner_, request, true);
+}
+
+namespace {
+
+// Several files chosen come back as their folder, then each name, each ended by a NUL; one
+// file as its full path.
+std::vector<std::string> openFiles(HWND owner, const OpenFileRequest& request, bool several) {
     const std::wstring title = wideText(request.title);
     const std::wstring filter = win32Filter(request.filter);
     const std::wstring folder = wideText(request.folder);
     std::vector<wchar_t> name = nameBuffer(request.proposedName);
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner_;
+    dialog.hwndOwner = owner;
     dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = name.data();
@@ -120,12 +139,28 @@ std::optional<std::string> Win32UiServices::openFileName(const OpenFileRequest& 
     // Without a folder the dialog opens where it was left. Any name may be typed, and the folder
     // chosen is left current (no OFN_NOCHANGEDIR).
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    dialog.Flags =
+        OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | (several ? OFN_ALLOWMULTISELECT : 0);
     if (!GetOpenFileNameW(&dialog)) {
-        return std::nullopt;
+        return {};
     }
-    return utf8Text(name.data());
+    const std::wstring first(name.data());
+    std::vector<std::string> chosen;
+    for (const wchar_t* next = name.data() + first.size() + 1; several && *next != L'\0';
+         next += std::wcslen(next) + 1) {
+        std::wstring path = first;
+        if (!path.empty() && path.back() != L'\\') {
+            path.push_back(L'\\');
+        }
+        chosen.push_back(utf8Text(path + next));
+    }
+    if (chosen.empty()) {
+        chosen.push_back(utf8Text(first));
+    }
+    return chosen;
 }
+
+} // namespace
 
 std::string Win32UiServices::saveFileName(const std::string& title, const std::string& filter,
                                           const std::string& proposedName) {
