@@ -14,9 +14,9 @@ namespace {
 
 struct SaveCase {
     const char* name;
-    std::string answer;           // the file named in the dialog, in the scratch folder; "" Cancel
-    std::string drawn;            // what the front draws ("" when it cannot)
-    std::string message;          // the message shown, "" for none ("*" the folder's path)
+    std::string answer;  // the file named in the dialog, in the scratch folder; "" Cancel
+    std::string drawn;   // what the front draws ("" when it cannot)
+    std::string message; // the message shown, "" for none ("*" the folder's path)
     std::optional<PictureFormat> asked; // the format the front was asked to draw
     bool written;
 };

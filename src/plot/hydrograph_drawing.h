@@ -22,8 +22,8 @@ struct TimeSpan {
 struct PictureView {
     int width = 1200;
     int height = 500;
-    bool logarithmic = false;      // honoured only when every flow is above 0
-    std::optional<TimeSpan> zoom;  // the span shown; the whole record when none
+    bool logarithmic = false;     // honoured only when every flow is above 0
+    std::optional<TimeSpan> zoom; // the span shown; the whole record when none
 };
 
 /// Where the picture put its plot and axes: what a front needs to turn the mouse into a span,

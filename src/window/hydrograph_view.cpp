@@ -18,8 +18,8 @@ namespace zur {
 
 namespace {
 
-constexpr double kShortestDrag = 3;     // pixels: less is a click, not a span
-constexpr double kShortestZoom = 60;    // seconds: the finest the time axis labels
+constexpr double kShortestDrag = 3;  // pixels: less is a click, not a span
+constexpr double kShortestZoom = 60; // seconds: the finest the time axis labels
 const QColor kDragBand(0x1f, 0x77, 0xb4, 50);
 
 } // namespace
