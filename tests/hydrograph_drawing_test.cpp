@@ -482,7 +482,7 @@ TEST(SvgSurfaceTest, TheFileHoldsTheTextsTheShadingAndTheClip) {
     ASSERT_TRUE(std::regex_search(
         file, clip,
         std::regex(
-            R"re(<clipPath id="(\w+)"><rect x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)" height="([-0-9.]+)"/></clipPath>)re")));
+            R"re(<defs><clipPath id="(\w+)"><rect x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)" height="([-0-9.]+)"/></clipPath>)re")));
     EXPECT_NEAR(std::stod(clip[2]), layout.plot.left, 0.01);
     EXPECT_NEAR(std::stod(clip[5]), layout.plot.height, 0.01);
     std::smatch shading;

@@ -201,12 +201,13 @@ void SvgSurface::text(Point at, std::string_view text, const Font& font, Colour 
 void SvgSurface::clip(const Rect& rect) {
     unclip();
     const std::string id = "clip" + std::to_string(++clips_);
-    out_ += "<clipPath id=\"" + id + "\"><rect";
+    // Inside defs, so that a viewer of SVG Tiny, which has no clipping, draws no black box.
+    out_ += "<defs><clipPath id=\"" + id + "\"><rect";
     attribute("x", rect.left);
     attribute("y", rect.top);
     attribute("width", rect.width);
     attribute("height", rect.height);
-    out_ += "/></clipPath>\n<g clip-path=\"url(#" + id + ")\">\n";
+    out_ += "/></clipPath></defs>\n<g clip-path=\"url(#" + id + ")\">\n";
     clipped_ = true;
 }
 
