@@ -1,8 +1,10 @@
 // The console program's command line, parsed without starting the program.
 
 #include "command_line.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,21 @@ TEST(CommandLineTest, TheUsageLineAndHelpShowEveryOption) {
     for (std::size_t line = help.find("Options:"), end; line < help.size(); line = end + 1) {
         end = help.find('\n', line);
         EXPECT_LE(end - line, 80u) << help.substr(line, end - line);
+    }
+}
+
+// The README and the console program's page show the usage lines as --help gives them (without
+// its "usage: " and the indent that goes with it), so that a new option cannot be left out there.
+TEST(CommandLineTest, TheReadmeAndTheConsolePageShowTheUsageLinesOfHelp) {
+    std::string shown;
+    std::istringstream usage(usageText());
+    for (std::string line; std::getline(usage, line);) {
+        shown += line.substr(std::string("usage: ").size()) + "\n";
+    }
+    for (const char* page : {"/../README.md", "/../docs/console.md"}) {
+        SCOPED_TRACE(page);
+        const std::string text = testing::readFile(std::string(ZUR_EXAMPLES) + page);
+        EXPECT_NE(text.find("```\n" + shown + "```\n"), std::string::npos) << shown;
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "conversion/line_kind.h"
 #include "conversion/source_layout.h"
+#include "runtime/byte_scan.h"
 
 #include <array>
+#include <bit>
 
 namespace zur {
 
@@ -38,9 +40,44 @@ struct Header {
 
 } // namespace
 
+namespace {
+
+// A line without a quote, as nearly every line is: split at its commas, sixteen bytes at a time.
+void splitAtCommas(std::string_view line, std::vector<std::string_view>& fields) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const char* start = p;
+    const auto field = [&](const char* comma) {
+        fields.emplace_back(start, static_cast<std::size_t>(comma - start));
+        start = comma + 1;
+    };
+#if defined(ZUR_BYTE_SCAN_SSE2)
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        auto commas =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(','))));
+        for (; commas != 0; commas &= commas - 1) {
+            field(p + std::countr_zero(commas));
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == ',') {
+            field(p);
+        }
+    }
+    fields.emplace_back(start, static_cast<std::size_t>(end - start));
+}
+
+} // namespace
+
 Status splitCsvLine(std::string_view line, std::int64_t lineNumber,
                     std::vector<std::string_view>& fields, std::string& scratch) {
     fields.clear();
+    if (line.find('"') == std::string_view::npos) {
+        splitAtCommas(line, fields);
+        return {};
+    }
     scratch.clear();
     scratch.reserve(line.size());
     std::size_t at = 0;
@@ -96,6 +133,15 @@ Status splitCsvLine(std::string_view line, std::int64_t lineNumber,
     }
 }
 
+bool mayBeCsvHeader(const std::vector<std::string_view>& fields) {
+    for (const std::string_view field : fields) {
+        if ((field.size() == 4 && field[0] == 't') || (field.size() == 5 && field[0] == 'v')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool isCsvHeader(const std::vector<std::string_view>& fields) {
     bool time = false;
     bool value = false;
@@ -139,7 +185,7 @@ Status readCsv(LineReader& reader, ReadingCollector& collector) {
         if (Status split = splitCsvLine(line, lineNumber, fields, scratch); !split) {
             return split;
         }
-        const bool isHeader = isCsvHeader(fields);
+        const bool isHeader = mayBeCsvHeader(fields) && isCsvHeader(fields);
         if (blankLine != 0 && (!isHeader || commentSinceBlank)) {
             return subscriptOutOfRange(blankLine, "empty line among the readings");
         }

@@ -27,6 +27,9 @@ Status splitCsvLine(std::string_view line, std::int64_t lineNumber,
 
 /// Whether the fields are those of a header line: one is exactly "time" and one "value".
 bool isCsvHeader(const std::vector<std::string_view>& fields);
+/// False only where isCsvHeader is sure to be: no field of four bytes begins with "t" and none
+/// of five with "v". Cheap enough for every line.
+bool mayBeCsvHeader(const std::vector<std::string_view>& fields);
 
 /// Every reading of the source, handed to `collector` in file order. Error 9 for a line of
 /// another number of fields than its header line, an empty line among the readings or a line

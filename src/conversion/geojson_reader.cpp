@@ -16,6 +16,55 @@ namespace zur {
 
 namespace {
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// How many of the `size` bytes at `p` are blanks before the first that is none.
+std::size_t blankRun(const char* p, std::size_t size) {
+    std::size_t i = 0;
+#if defined(ZUR_BYTE_SCAN_SSE2)
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i blank =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
+                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
+        const auto other = static_cast<unsigned>(~_mm_movemask_epi8(blank)) & 0xFFFFu;
+        if (other != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(other));
+        }
+    }
+#endif
+    while (i < size && isBlank(p[i])) {
+        ++i;
+    }
+    return i;
+}
+
+// How many of the `size` bytes at `p` a JSON string holds as they are.
+std::size_t plainStringRun(const char* p, std::size_t size) {
+    std::size_t i = 0;
+#if defined(ZUR_BYTE_SCAN_SSE2)
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i controls = _mm_set1_epi8(0x1F);
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
+                                          _mm_cmpeq_epi8(_mm_max_epu8(chunk, controls), controls));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (found != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(found));
+        }
+    }
+#endif
+    while (i < size && p[i] != '"' && p[i] != '\\' && static_cast<unsigned char>(p[i]) >= 0x20) {
+        ++i;
+    }
+    return i;
+}
+
 // A RapidJSON input stream over a byte source, read in blocks, that knows the line of any
 // byte from the last one asked about on: lines are counted only as far as asked, so a reading's
 // line costs a scan of the bytes since the reading before it.
@@ -46,6 +95,36 @@ public:
     std::size_t PutEnd(Ch*) { return 0; }
 
     bool atEnd() const { return atEnd_; }
+
+    // For the scans below, which move through a block at once: the bytes from the current one
+    // to the block's end (none at the end of the source), and moving on by `count` of them.
+    std::size_t buffered() const {
+        return atEnd_ ? 0 : static_cast<std::size_t>(last_ - current_) + 1;
+    }
+    const char* here() const { return current_; }
+    void skip(std::size_t count) {
+        if (count < buffered()) {
+            current_ += count;
+        } else if (!atEnd_) {
+            fill();
+        }
+    }
+
+    /// Passes over blanks, sixteen bytes at a time: documents written one property a line are
+    /// mostly indentation.
+    void skipBlanks() {
+        for (;;) {
+            const std::size_t available = buffered();
+            const std::size_t run = blankRun(current_, available);
+            skip(run);
+            if (run < available || atEnd_) {
+                return;
+            }
+        }
+    }
+    /// The bytes from here that a string holds as they are: up to a quote, a backslash or a
+    /// control byte, or the block's end.
+    std::size_t plainRun() const { return plainStringRun(current_, buffered()); }
     const std::optional<RunError>& readFailure() const { return failure_; }
 
     /// The line of the byte at `offset` (not before the last one asked about); at the end of
@@ -105,7 +184,10 @@ private:
                 countBytes(p, p + 16);
                 continue;
             }
-            breaks_ += std::popcount(lf) - ((lastWasCr_ && (lf & 1u)) ? 1 : 0);
+            breaks_ -= (lastWasCr_ && (lf & 1u)) ? 1 : 0;
+            for (unsigned bits = lf; bits != 0; bits &= bits - 1) {
+                ++breaks_;
+            }
             lastWasCr_ = false;
         }
 #endif
@@ -155,6 +237,11 @@ constexpr std::array<std::string_view, 8> kPropertyNames = {
     "statistic_id", "unit_of_measure", "last_modified",          "qualifier"};
 
 Property propertyOf(std::string_view key) {
+    // Most keys are none of these: their length or first letter tells.
+    if (key.size() < 4 || (key[0] != 't' && key[0] != 'v' && key[0] != 'm' && key[0] != 'p' &&
+                           key[0] != 's' && key[0] != 'u' && key[0] != 'l' && key[0] != 'q')) {
+        return kOther;
+    }
     for (std::size_t i = 0; i < kPropertyNames.size(); ++i) {
         if (key == kPropertyNames[i]) {
             return static_cast<Property>(i);
@@ -212,7 +299,18 @@ public:
         if (skipDepth_ > 0) {
             return true;
         }
-        key_.assign(text, length);
+        // Named once here, as the frame it stands in reads it.
+        const std::string_view key(text, length);
+        if (!frames_.empty() && frames_.back() == Frame::Properties) {
+            property_ = propertyOf(key);
+            return true;
+        }
+        member_ = key == "type"          ? Member::Type
+                  : key == "features"    ? Member::Features
+                  : key == "properties"  ? Member::Properties
+                  : key == "code"        ? Member::Code
+                  : key == "description" ? Member::Description
+                                         : Member::Other;
         return true;
     }
     bool StartObject() { return open(Kind::Object); }
@@ -223,6 +321,7 @@ public:
 private:
     enum class Kind { Null, Boolean, Number, String, Object, Array };
     enum class Frame { Root, Features, Feature, Properties, Qualifier };
+    enum class Member { Type, Features, Properties, Code, Description, Other };
 
     static const char* kindName(Kind kind) {
         switch (kind) {
@@ -265,13 +364,13 @@ private:
         }
         switch (frames_.back()) {
         case Frame::Root:
-            if (key_ == "type") {
+            if (member_ == Member::Type) {
                 isCollection_ = kind == Kind::String && text == "FeatureCollection";
-            } else if (key_ == "code") {
+            } else if (member_ == Member::Code) {
                 hasCode_ = true;
-            } else if (key_ == "description" && kind == Kind::String) {
+            } else if (member_ == Member::Description && kind == Kind::String) {
                 description_.emplace(text.substr(0, kDescriptionKept + 1));
-            } else if (key_ == "features") {
+            } else if (member_ == Member::Features) {
                 return fail(typeMismatch(lineHere(), "the \"features\" of a FeatureCollection "
                                                      "are not an array"));
             }
@@ -280,13 +379,13 @@ private:
             return fail(typeMismatch(lineHere(), "a feature of a FeatureCollection is not an "
                                                  "object"));
         case Frame::Feature:
-            if (key_ == "properties" && kind != Kind::Null) {
+            if (member_ == Member::Properties && kind != Kind::Null) {
                 return fail(typeMismatch(featureLine_, "the \"properties\" of a feature are "
                                                        "not an object"));
             }
             return true;
         case Frame::Properties: {
-            const Property property = propertyOf(key_);
+            const Property property = property_;
             if (property == kOther) {
                 return true;
             }
@@ -324,7 +423,7 @@ private:
         }
         switch (frames_.back()) {
         case Frame::Root:
-            if (key_ == "features") {
+            if (member_ == Member::Features) {
                 if (kind != Kind::Array) {
                     return fail(typeMismatch(lineHere(), "the \"features\" of a "
                                                          "FeatureCollection are not an array"));
@@ -343,7 +442,7 @@ private:
             frames_.push_back(Frame::Feature);
             return true;
         case Frame::Feature:
-            if (key_ == "properties") {
+            if (member_ == Member::Properties) {
                 if (kind != Kind::Object) {
                     return fail(typeMismatch(featureLine_, "the \"properties\" of a feature "
                                                            "are not an object"));
@@ -353,7 +452,7 @@ private:
             }
             break;
         case Frame::Properties: {
-            const Property property = propertyOf(key_);
+            const Property property = property_;
             if (property == kOther) {
                 break;
             }
@@ -410,7 +509,8 @@ private:
     ReadingCollector& collector_;
     std::vector<Frame> frames_;
     int skipDepth_ = 0;
-    std::string key_;
+    Member member_ = Member::Other; // the member whose value comes next, outside properties
+    Property property_ = kOther;    // likewise inside them
     std::int64_t documentLine_ = 1;
     std::int64_t featureLine_ = 1;
     bool isCollection_ = false;
@@ -421,11 +521,39 @@ private:
     std::optional<RunError> failure_;
 };
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+} // namespace
+
+} // namespace zur
+
+// RapidJSON's scans of blanks and of a string's plain bytes, over this stream a block at a time
+// as over its own in-memory streams.
+namespace rapidjson {
+
+template <> inline void SkipWhitespace(zur::JsonStream& is) {
+    is.skipBlanks();
 }
 
-} // namespace
+using ZurReader = GenericReader<UTF8<>, UTF8<>, CrtAllocator>;
+template <>
+template <>
+inline void ZurReader::ScanCopyUnescapedString(zur::JsonStream& is,
+                                               ZurReader::StackStream<char>& os) {
+    for (;;) {
+        const std::size_t available = is.buffered();
+        const std::size_t run = is.plainRun();
+        if (run > 0) {
+            std::memcpy(os.Push(static_cast<SizeType>(run)), is.here(), run);
+            is.skip(run);
+        }
+        if (run < available || available == 0) {
+            return;
+        }
+    }
+}
+
+} // namespace rapidjson
+
+namespace zur {
 
 Status readGeoJson(ByteSource& source, ReadingCollector& collector) {
     JsonStream stream(source);

@@ -128,7 +128,7 @@ std::uint16_t ReadingCollector::seriesIndex(std::string_view parameter, std::str
 }
 
 Status ReadingCollector::add(const ServiceReading& reading) {
-    const auto time = parseServiceTime(reading.time);
+    const auto time = parseServiceTime(reading.time, &timeDays_);
     if (!time) {
         return serviceTimeRefused(reading.line, reading.time);
     }
@@ -151,7 +151,7 @@ Status ReadingCollector::add(const ServiceReading& reading) {
     entry.flags = static_cast<std::uint8_t>((time->hasOffset ? kHasOffset : 0) |
                                             (time->hasClock ? kHasClock : 0));
     if (!reading.lastModified.empty()) {
-        const auto modified = parseServiceTime(reading.lastModified);
+        const auto modified = parseServiceTime(reading.lastModified, &modifiedDays_);
         if (modified && modified->hasOffset) {
             entry.flags |= kHasModified;
             entry.modified = modified->instant();
@@ -280,7 +280,37 @@ void ReadingCollector::orderAndDropDuplicates() {
         return std::tie(a.station, a.key, a.sequence) < std::tie(b.station, b.key, b.sequence);
     };
     if (!std::is_sorted(entries_.begin(), entries_.end(), before)) {
-        std::sort(entries_.begin(), entries_.end(), before);
+        // Sorted as small keys, then the readings moved once each into their places: a
+        // shuffled download sorts several times faster so than as whole readings.
+        struct SortKey {
+            std::int64_t key;
+            std::uint32_t station;
+            std::uint32_t at;
+        };
+        std::vector<SortKey> keys(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            keys[i] = SortKey{entries_[i].key, entries_[i].station, static_cast<std::uint32_t>(i)};
+        }
+        // Places in the vector follow the order added, so `at` keeps equal instants in it.
+        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+            return std::tie(a.station, a.key, a.at) < std::tie(b.station, b.key, b.at);
+        });
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].at == i) {
+                continue;
+            }
+            // The cycle through place i: each reading into the place the order gives it.
+            const Entry held = entries_[i];
+            std::size_t place = i;
+            while (keys[place].at != i) {
+                const std::size_t from = keys[place].at;
+                entries_[place] = entries_[from];
+                keys[place].at = static_cast<std::uint32_t>(place);
+                place = from;
+            }
+            entries_[place] = held;
+            keys[place].at = static_cast<std::uint32_t>(place);
+        }
     }
     // Of a run of one station at one instant the one kept is the latest last_modified where
     // every one has it, else the one read last.

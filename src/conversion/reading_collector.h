@@ -138,6 +138,8 @@ private:
     std::vector<Series> series_;
     std::uint16_t lastSeries_ = 0;
     std::int64_t withoutStation_ = 0;
+    ServiceDayCache timeDays_;
+    ServiceDayCache modifiedDays_;
     std::int64_t lineAfterLast_ = 1;
 
     std::string parameter_;

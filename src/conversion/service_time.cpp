@@ -1,5 +1,7 @@
 #include "conversion/service_time.h"
 
+#include <cstring>
+
 namespace zur {
 
 namespace {
@@ -34,10 +36,16 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+std::optional<ServiceTime> clockAndOffset(std::string_view text, std::int64_t dayNumber);
+
 } // namespace
 
-std::optional<ServiceTime> parseServiceTime(std::string_view text) {
+std::optional<ServiceTime> parseServiceTime(std::string_view text, ServiceDayCache* cache) {
     text = trimmed(text);
+    if (cache != nullptr && cache->filled && text.size() >= 10 &&
+        std::memcmp(cache->date, text.data(), 10) == 0) {
+        return clockAndOffset(text, cache->dayNumber);
+    }
     const int year = digitsAt(text, 0, 4);
     const int month = digitsAt(text, 5, 2);
     const int day = digitsAt(text, 8, 2);
@@ -49,8 +57,20 @@ std::optional<ServiceTime> parseServiceTime(std::string_view text) {
     if (!dayNumber) {
         return std::nullopt;
     }
+    if (cache != nullptr) {
+        std::memcpy(cache->date, text.data(), 10);
+        cache->dayNumber = *dayNumber;
+        cache->filled = true;
+    }
+    return clockAndOffset(text, *dayNumber);
+}
+
+namespace {
+
+// The rest of a time whose date, the first ten bytes of `text`, is day `dayNumber`.
+std::optional<ServiceTime> clockAndOffset(std::string_view text, std::int64_t dayNumber) {
     ServiceTime time;
-    time.clock = DateTime{*dayNumber, 0};
+    time.clock = DateTime{dayNumber, 0};
     if (text.size() == 10) {
         return time;
     }
@@ -103,6 +123,8 @@ std::optional<ServiceTime> parseServiceTime(std::string_view text) {
     time.offsetSeconds = (offsetHours * 60 + offsetMinutes) * 60 * (text[at] == '-' ? -1 : 1);
     return time;
 }
+
+} // namespace
 
 RunError serviceTimeRefused(std::int64_t line, std::string_view text) {
     return typeMismatch(line, "reading time " + quoteForMessage(text) +

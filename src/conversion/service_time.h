@@ -22,11 +22,20 @@ struct ServiceTime {
     std::int64_t instant() const { return clock.seconds() - offsetSeconds; }
 };
 
+/// The last date read and its day number: consecutive readings nearly always share a date, and
+/// working out a day number is the costly part of a time.
+struct ServiceDayCache {
+    char date[10] = {};
+    std::int64_t dayNumber = 0;
+    bool filled = false;
+};
+
 /// Reads `text` (blanks around it ignored): YYYY-MM-DD, or that date, "T" or a blank, hh:mm,
 /// optionally :ss and then a fraction (a fraction needs seconds), and optionally Z, +hh:mm or
 /// -hh:mm. Seconds and fraction never move the clock: 07:05:30 is 07:05. A date or clock that
 /// does not exist, or an offset of 24 hours or more, is no time.
-std::optional<ServiceTime> parseServiceTime(std::string_view text);
+std::optional<ServiceTime> parseServiceTime(std::string_view text,
+                                            ServiceDayCache* cache = nullptr);
 
 /// Error 13 for a reading time of no such form, naming `line`.
 RunError serviceTimeRefused(std::int64_t line, std::string_view text);
