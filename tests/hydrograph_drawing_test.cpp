@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture's drawing against a recording surface: its axes' ticks after zooms, every label
 // inside the picture, the marked values on top, the grey stations, the skip's shading, the
 // names in the title and legend; the lines' bytes across the module's boundary; and the SVG

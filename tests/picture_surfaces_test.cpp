@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture through Qt offscreen: a PNG file drawn through the QPainter surface, read back
 // (its size, the ground, the skip's shading and the line's own colour where the drawing put
 // them), in each axis mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A surface that keeps the drawing's calls, for tests to read: what was drawn, where, in which
 // colour, and whether inside the clip. Texts are measured as a fixed-width font would be, so

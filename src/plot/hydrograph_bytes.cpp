@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "plot/hydrograph_bytes.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The hydrograph laid out once, in plain C++, for every surface: the window's panel of either
 // front, the console program's PNG and SVG. Times on the axis are the readings' own clock times,

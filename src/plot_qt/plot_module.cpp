@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture module: the C boundary around the PNG picture, with an application object of its
 // own on Qt's offscreen platform, so that no display is needed or asked for.
 

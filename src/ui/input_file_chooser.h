@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // "1. Specify Input File": the file-open dialog, asked again until an existing file is chosen
 // or the user cancels; the choice becomes the selection's source.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/hydrograph_view.h"
 
 #include "plot/svg_surface.h"
