@@ -32,8 +32,11 @@ TEST_P(SavePictureTest, AsksInTheSourcesFolderAndWritesOrSaysWhyNot) {
     const SaveCase& c = GetParam();
     testing::ScratchFolder folder;
     testing::writeFile(folder.path("site.rdb"), "source");
+    testing::writeFile(folder.path("site.csv"), "joined");
     testing::writeFile(folder.path("out.txt"), "vask");
-    const Selection drawn{folder.path("site.rdb"), folder.path("out.txt")};
+    // A record of two sources: neither may be replaced.
+    const Selection drawn{{folder.path("site.rdb"), folder.path("site.csv")},
+                          folder.path("out.txt")};
     ScriptedUiServices ui;
     const std::string path = c.answer.empty() ? "" : folder.path(c.answer);
     ui.saveAnswers = {path};
@@ -62,6 +65,7 @@ TEST_P(SavePictureTest, AsksInTheSourcesFolderAndWritesOrSaysWhyNot) {
         EXPECT_EQ(testing::readFile(path), c.drawn);
     }
     EXPECT_EQ(testing::readFile(folder.path("site.rdb")), "source");
+    EXPECT_EQ(testing::readFile(folder.path("site.csv")), "joined");
     EXPECT_EQ(testing::readFile(folder.path("out.txt")), "vask");
 }
 
@@ -74,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"AnotherKind", "h.jpg", "x", "Please name a .png or .svg file.", std::nullopt,
                  false},
         SaveCase{"TheSource", "site.rdb", "x",
+                 "Error 75: Path/File access error: '{path}' is the same file as the source "
+                 "'{path}'; nothing written",
+                 std::nullopt, false},
+        SaveCase{"TheSecondSource", "site.csv", "x",
                  "Error 75: Path/File access error: '{path}' is the same file as the source "
                  "'{path}'; nothing written",
                  std::nullopt, false},
