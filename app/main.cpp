@@ -81,14 +81,16 @@ std::string consoleProgram(const char* started) {
 
 // Answered before any display is looked for, so that the manual page can be made from it.
 constexpr const char* kHelp =
-    "usage: zurconvert [--help] [--version] [FILE]\n"
+    "usage: zurconvert [--help] [--version] [FILE...]\n"
     "\n"
     "Opens the window that converts a ZUR stream-flow file into a VASK input file and/or a\n"
     "Date file, shows seven figures about the record and draws it as a hydrograph.\n"
-    "A FILE given (as the desktop's Open With gives it) is chosen as the source.\n"
+    "Each FILE given (as the desktop's Open With gives them) is chosen as a source.\n"
     "\n"
     "1. Specify Input File chooses the source (or drop a file on the window); 2. Specify\n"
     "Output File names the output beside it; 3. Convert File writes the ticked files.\n"
+    "Several files chosen at once (Ctrl or Shift in the dialog, or dropped together) are\n"
+    "read as one record: a download's pages and a site's years joined.\n"
     "Drag across the hydrograph to zoom, double-click or press Esc to see all of it, and\n"
     "use its context menu for a logarithmic flow axis or to save it as PNG or SVG.\n"
     "\n"
@@ -128,11 +130,14 @@ int main(int argc, char** argv) {
     for (const QString& argument : QApplication::arguments().mid(1)) {
         arguments.push_back(argument.toUtf8().toStdString());
     }
-    if (const auto file = zur::givenFile(arguments)) {
-        const std::string path =
-            QFileInfo(QString::fromUtf8(*file)).absoluteFilePath().toUtf8().toStdString();
+    std::vector<std::string> paths;
+    for (const std::string& file : zur::givenFiles(arguments)) {
+        paths.push_back(
+            QFileInfo(QString::fromUtf8(file)).absoluteFilePath().toUtf8().toStdString());
+    }
+    if (!paths.empty()) {
         // From the event loop, so that a message about it has the window shown beneath it.
-        QTimer::singleShot(0, &window, [&window, path] { window.openFile(path); });
+        QTimer::singleShot(0, &window, [&window, paths] { window.openFiles(paths); });
     }
     return QApplication::exec();
 }

@@ -224,7 +224,7 @@ int runBatch(const BatchRequest& request, FileSystem& fs, std::FILE* out, std::F
         for (std::size_t i; (i = next++) < total;) {
             const std::string& source = request.sources[i];
             ConversionRequest one = request.each;
-            one.sourcePath = source;
+            one.sourcePaths = {source};
             one.outputPath = batchOutputPath(source, request.outputDir);
             const Status regular = checkRegularFile(fs, source);
             auto prepared =

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <charconv>
+#include <initializer_list>
+#include <vector>
 
 namespace zur {
 
@@ -84,6 +86,21 @@ const std::array kOptions = {
                "write the Date file at OUTPUT followed by \"Date.txt\"",
                [](CommandLine& line, std::string_view) {
                    line.request.writeDate = true;
+                   return std::string();
+               }},
+    OptionSpec{"-o --output", "OUTPUT", Synopsis::Join, "-o OUTPUT", "-o, --output OUTPUT",
+               "write the outputs at OUTPUT and read every SOURCE, in the\n"
+               "order given, as one record: a download's pages and years\n"
+               "joined, in time order, each reading once",
+               [](CommandLine& line, std::string_view path) {
+                   if (line.outputGiven) {
+                       return std::string("-o names one OUTPUT; it is given twice");
+                   }
+                   if (path.empty()) {
+                       return std::string("-o needs an OUTPUT path");
+                   }
+                   line.outputGiven = true;
+                   line.request.outputPath = path;
                    return std::string();
                }},
     OptionSpec{"--skip-missing", "", Synopsis::Both, "[--skip-missing]", "--skip-missing",
@@ -211,6 +228,7 @@ const std::array kOptions = {
 constexpr std::string_view kProgram = "zurconvert-cli";
 constexpr std::string_view kSingleOperands = "SOURCE [OUTPUT]";
 constexpr std::string_view kBatchOperands = "SOURCE...";
+constexpr std::string_view kJoinOperands = "SOURCE...";
 constexpr std::size_t kUsageWidth = 80;
 
 constexpr std::string_view kAbout =
@@ -225,6 +243,13 @@ constexpr std::string_view kAfterOptions =
     "column-name line, is read block by block; a gzip-compressed source (such as\n"
     "site.rdb.gz) is inflated as it is read, whatever its name.\n"
     "\n"
+    "With -o OUTPUT every SOURCE is read, in the order given, as one record: the\n"
+    "pages of a download (continuous.csv, continuous (1).csv, ...) and a site's\n"
+    "older tab-separated years joined into one VASK input file, put in time order\n"
+    "by station, each reading once (of two at one station and time, the later\n"
+    "revision). Older years in local time and new ones in UTC join with --times\n"
+    "ZONE (--times EST). A SOURCE without readings is passed over with a warning.\n"
+    "\n"
     "The picture is put in place with the files: if it cannot be drawn or written,\n"
     "none of them is. No display is needed for it.\n"
     "\n"
@@ -237,14 +262,16 @@ constexpr std::string_view kAfterOptions =
 constexpr std::size_t kLabelIndent = 2;
 constexpr std::size_t kTextColumn = 23;
 
-// One synopsis: the program and the options both share, then on a new line its own options and
-// its operands; options that would pass the usage width go on a further line.
-void appendSynopsis(std::string& out, std::string_view lead, Synopsis own,
+// One synopsis: the program and the options all share, then on a new line the options of its
+// own forms and its operands; options that would pass the usage width go on a further line.
+void appendSynopsis(std::string& out, std::string_view lead, std::initializer_list<Synopsis> own,
                     std::string_view operands) {
     const std::size_t indent = lead.size() + kProgram.size();
     std::string line = std::string(lead) + std::string(kProgram);
-    for (const Synopsis wanted : {Synopsis::Both, own}) {
-        if (wanted == own && line.size() > indent) {
+    std::vector<Synopsis> shown{Synopsis::Both};
+    shown.insert(shown.end(), own.begin(), own.end());
+    for (const Synopsis wanted : shown) {
+        if (wanted == *own.begin() && line.size() > indent) {
             out.append(line).append("\n");
             line.assign(indent, ' ');
         }
@@ -264,8 +291,9 @@ void appendSynopsis(std::string& out, std::string_view lead, Synopsis own,
 
 std::string makeUsage() {
     std::string usage;
-    appendSynopsis(usage, "usage: ", Synopsis::Single, kSingleOperands);
-    appendSynopsis(usage, "       ", Synopsis::Batch, kBatchOperands);
+    appendSynopsis(usage, "usage: ", {Synopsis::Single}, kSingleOperands);
+    appendSynopsis(usage, "       ", {Synopsis::Single, Synopsis::Join}, kJoinOperands);
+    appendSynopsis(usage, "       ", {Synopsis::Batch}, kBatchOperands);
     return usage;
 }
 
@@ -391,6 +419,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     const bool files = request.writeVask || request.writeDate;
     if (line.batch) {
+        if (line.outputGiven) {
+            return badUsage("-o names the output of one record, not of a batch");
+        }
         if (!request.picturePath.empty()) {
             return badUsage("--plot draws one record, not a batch");
         }
@@ -407,13 +438,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return badUsage("-j and --output-dir go with --batch");
     }
     if (paths.empty()) {
-        return badUsage("expected a SOURCE and an OUTPUT path");
+        return badUsage(line.outputGiven ? "expected at least one SOURCE"
+                                         : "expected a SOURCE and an OUTPUT path");
     }
     if (line.plotSizeGiven && request.picturePath.empty()) {
         return badUsage("--plot-size needs --plot");
     }
     if (!files && request.picturePath.empty()) {
         return badUsage(std::string(kNoOutputChosen));
+    }
+    if (line.outputGiven) {
+        if (!files) {
+            return badUsage("-o names the VASK input file, which --vask or --date writes");
+        }
+        request.sourcePaths = paths;
+        return line;
     }
     const std::size_t wanted = files ? 2 : 1;
     if (paths.size() < wanted) {
@@ -422,7 +461,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (paths.size() > 2 || (!files && paths.size() > 1)) {
         return badUsage("too many arguments");
     }
-    request.sourcePath = paths[0];
+    request.sourcePaths = {paths[0]};
     request.outputPath = files ? paths[1] : std::string();
     return line;
 }

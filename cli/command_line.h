@@ -23,10 +23,11 @@ struct CommandLine {
     int jobs = 0;       // conversions at once; 0 is one per processor
     std::string outputDir;
     std::vector<std::string> sources;
+    bool outputGiven = false; // -o: then every other path is a source of the one record
 };
 
 /// Which synopsis of the usage line shows an option.
-enum class Synopsis { Both, Single, Batch, None };
+enum class Synopsis { Both, Single, Join, Batch, None };
 
 /// One option. `spellings` are space-separated ("-j --jobs"); one with a `value` takes it as the
 /// next argument or after "=" (a one-letter spelling also straight after the letter). `apply`
@@ -51,7 +52,8 @@ const std::string& usageText();
 std::string helpText();
 
 /// Options may stand anywhere before "--"; an option's value may follow it or an "=". OUTPUT is
-/// needed with --vask or --date; --plot alone makes the figures and the picture only.
+/// needed with --vask or --date; --plot alone makes the figures and the picture only. With
+/// -o OUTPUT every other path is a source, and together, in the order given, they are one record.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 } // namespace zur

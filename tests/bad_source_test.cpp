@@ -78,7 +78,7 @@ TEST_P(BadSourceTest, GetsItsErrorAndNoFileChanges) {
     writeFile(folder.path("o.txtDate.txt"), "old date");
     const auto names = folder.names();
 
-    const auto result = runConversion({.sourcePath = source,
+    const auto result = runConversion({.sourcePaths = {source},
                                        .outputPath = folder.path("o.txt"),
                                        .writeVask = true,
                                        .writeDate = true},
@@ -197,7 +197,7 @@ class OddButGoodSourceTest : public ::testing::TestWithParam<GoodSource> {};
 TEST_P(OddButGoodSourceTest, Converts) {
     ScratchFolder folder;
     writeFile(folder.path("in.rdb"), GetParam().bytes);
-    const auto result = runConversion({.sourcePath = folder.path("in.rdb"),
+    const auto result = runConversion({.sourcePaths = {folder.path("in.rdb")},
                                        .outputPath = folder.path("o.txt"),
                                        .writeVask = true},
                                       systemFileSystem());

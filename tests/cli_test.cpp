@@ -156,8 +156,53 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--vask", "--parameter", "00065", "--flow-column", "x", "SRC", "OUT"},
                   "--parameter and --flow-column both choose the flow: give one of them"},
         UsageCase{
-            "PictureAloneTakesOnePath", {"--plot", "p.png", "SRC", "OUT"}, "too many arguments"}),
+            "PictureAloneTakesOnePath", {"--plot", "p.png", "SRC", "OUT"}, "too many arguments"},
+        UsageCase{
+            "OutputOptionWithoutASource", {"--vask", "-o", "OUT"}, "expected at least one SOURCE"},
+        UsageCase{"OutputOptionTwice",
+                  {"--vask", "-o", "OUT", "--output", "OUT", "SRC"},
+                  "-o names one OUTPUT; it is given twice"},
+        UsageCase{"OutputOptionInABatch",
+                  {"--vask", "--batch", "-o", "OUT", "SRC", "SRC"},
+                  "-o names the output of one record, not of a batch"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// -o OUTPUT: every other path a source, together one record; one tab source as without it.
+TEST(CliTest, OutputOptionJoinsSourcesIntoOneRecord) {
+    ScratchFolder folder;
+    const std::string header = "monitoring_location_id,time,value\n";
+    writeFile(folder.path("continuous.csv"), header + "USGS-0123,2020-01-01 00:15Z,2\n"
+                                                      "USGS-0123,2020-01-01 00:00Z,1\n");
+    writeFile(folder.path("continuous (1).csv"), header);
+    writeFile(folder.path("continuous (2).csv"), header + "USGS-0123,2020-01-01 00:30Z,4\n"
+                                                          "USGS-0123,2020-01-01 00:15Z,2\n");
+    const auto o =
+        runCli(folder, {"--vask", "-o", folder.path("o.txt"), folder.path("continuous.csv"),
+                        folder.path("continuous (1).csv"), folder.path("continuous (2).csv")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "Records: 3");
+    EXPECT_EQ(o.err, "Warning: " + folder.path("continuous (1).csv") +
+                         " holds no readings\nWarning: 1 duplicate readings dropped (same station "
+                         "and time; the latest kept)\n");
+    EXPECT_NE(readFile(folder.path("o.txt")).find("\t2020\t01\t01\t30\t4\r\n"), std::string::npos);
+
+    // A fault names its file, and nothing is written.
+    writeFile(folder.path("b.csv"), header + "USGS-0123,2020-01-01 00:45Z,x1\n");
+    const auto bad = runCli(folder, {"--vask", "-o", folder.path("p.txt"),
+                                     folder.path("continuous.csv"), folder.path("b.csv")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "Error 13: Type mismatch: " + folder.path("b.csv") +
+                           ": line 2: flow value 'x1' is not a number\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.path("p.txt")));
+
+    // One tab-separated source converts as it does without -o.
+    const auto one =
+        runCli(folder, {"--vask", "--date", "-o", folder.path("x"), examplePath("station.rdb")});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, readFile(dataPath("example.figures.txt")));
+    EXPECT_EQ(readFile(folder.path("x")), readFile(dataPath("example.vask.txt")));
+    EXPECT_EQ(readFile(folder.path("xDate.txt")), readFile(dataPath("example.date.txt")));
+}
 
 TEST(CliTest, AFailureIsOneLineOnStderrAndNoFile) {
     ScratchFolder folder;

@@ -1,8 +1,10 @@
 // The console program's command line, parsed without starting the program.
 
 #include "command_line.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,9 @@ std::string describe(const CommandLine& line) {
     for (const std::string& source : line.sources) {
         add(true, "<" + source + ">");
     }
-    add(!r.sourcePath.empty(), "source=" + r.sourcePath);
+    for (const std::string& source : r.sourcePaths) {
+        add(true, "source=" + source);
+    }
     add(!r.outputPath.empty(), "output=" + r.outputPath);
     return text;
 }
@@ -180,20 +184,49 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"HelpWinsOverLaterErrors", {"-h", "--bogus"}, "help"},
         ParseCase{"EarlierErrorWinsOverHelp", {"--bogus", "--help"}, "bad: unknown option --bogus"},
         ParseCase{"Version", {"s", "--version"}, "version"},
-        ParseCase{"ThreePaths", {"--vask", "s", "o", "c"}, "bad: too many arguments"}),
+        ParseCase{"ThreePaths", {"--vask", "s", "o", "c"}, "bad: too many arguments"},
+        ParseCase{"OutputOptionJoinsEverySource",
+                  {"a", "--vask", "-o", "out", "b", "c"},
+                  "vask source=a source=b source=c output=out"},
+        ParseCase{"OutputOptionWithOneSource",
+                  {"--date", "--output=out", "a"},
+                  "date source=a output=out"},
+        ParseCase{"OutputOptionAttached", {"--date", "-oout", "a"}, "date source=a output=out"},
+        ParseCase{"OutputOptionWithAPicture",
+                  {"--vask", "--plot", "p.svg", "-o", "out", "a", "b"},
+                  "vask plot=p.svg source=a source=b output=out"},
+        ParseCase{"OutputOptionWithoutASource",
+                  {"--vask", "-o", "out"},
+                  "bad: expected at least one SOURCE"},
+        ParseCase{"OutputOptionTwice",
+                  {"--vask", "-o", "out", "-o", "other", "a"},
+                  "bad: -o names one OUTPUT; it is given twice"},
+        ParseCase{"OutputOptionInABatch",
+                  {"--batch", "--vask", "-o", "out", "a", "b"},
+                  "bad: -o names the output of one record, not of a batch"},
+        ParseCase{"OutputOptionWithoutAFile",
+                  {"--plot", "p.png", "-o", "out", "a"},
+                  "bad: -o names the VASK input file, which --vask or --date writes"},
+        ParseCase{"OutputOptionEmpty", {"--vask", "-o", "", "a"}, "bad: -o needs an OUTPUT path"},
+        ParseCase{"OutputOptionWithoutItsValue", {"--vask", "a", "-o"}, "bad: -o needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The usage line and the help come from the table: every option is there, in its order.
 TEST(CommandLineTest, TheUsageLineAndHelpShowEveryOption) {
-    EXPECT_EQ(usageText(),
-              "usage: zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
-              "                      [--parameter CODE] [--station ID]\n"
-              "                      [--times as-given|standard|utc|ZONE]\n"
-              "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] SOURCE [OUTPUT]\n"
-              "       zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
-              "                      [--parameter CODE] [--station ID]\n"
-              "                      [--times as-given|standard|utc|ZONE]\n"
-              "                      --batch [-j N] [--output-dir DIR] SOURCE...\n");
+    EXPECT_EQ(
+        usageText(),
+        "usage: zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
+        "                      [--parameter CODE] [--station ID]\n"
+        "                      [--times as-given|standard|utc|ZONE]\n"
+        "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] SOURCE [OUTPUT]\n"
+        "       zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
+        "                      [--parameter CODE] [--station ID]\n"
+        "                      [--times as-given|standard|utc|ZONE]\n"
+        "                      [--plot PICTURE [--plot-size WIDTHxHEIGHT]] -o OUTPUT SOURCE...\n"
+        "       zurconvert-cli [--vask] [--date] [--skip-missing] [--flow-column NAME]\n"
+        "                      [--parameter CODE] [--station ID]\n"
+        "                      [--times as-given|standard|utc|ZONE]\n"
+        "                      --batch [-j N] [--output-dir DIR] SOURCE...\n");
     const std::string help = helpText();
     EXPECT_EQ(help.rfind(usageText(), 0), 0u);
     std::size_t at = 0;
@@ -205,6 +238,21 @@ TEST(CommandLineTest, TheUsageLineAndHelpShowEveryOption) {
     for (std::size_t line = help.find("Options:"), end; line < help.size(); line = end + 1) {
         end = help.find('\n', line);
         EXPECT_LE(end - line, 80u) << help.substr(line, end - line);
+    }
+}
+
+// The README and the console program's page show the usage lines as --help gives them (without
+// its "usage: " and the indent that goes with it), so that a new option cannot be left out there.
+TEST(CommandLineTest, TheReadmeAndTheConsolePageShowTheUsageLinesOfHelp) {
+    std::string shown;
+    std::istringstream usage(usageText());
+    for (std::string line; std::getline(usage, line);) {
+        shown += line.substr(std::string("usage: ").size()) + "\n";
+    }
+    for (const char* page : {"/../README.md", "/../docs/console.md"}) {
+        SCOPED_TRACE(page);
+        const std::string text = testing::readFile(std::string(ZUR_EXAMPLES) + page);
+        EXPECT_NE(text.find("```\n" + shown + "```\n"), std::string::npos) << shown;
     }
 }
 

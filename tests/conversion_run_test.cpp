@@ -407,7 +407,7 @@ TEST(ConversionRunTest, EveryOutputIsOpenedBeforeTheSourceIsRead) {
     writeFile(folder.path("in.rdb"), kSource);
     ReadOrderFileSystem fs;
     const auto result = runConversion(
-        {.sourcePath = folder.path("in.rdb"),
+        {.sourcePaths = {folder.path("in.rdb")},
          .outputPath = folder.path("o"),
          .writeVask = true,
          .writeDate = true,
@@ -423,7 +423,7 @@ TEST(ConversionRunTest, AFailedSyncWithAPictureLeavesAllThreeOldWhicheverFileItW
     // The VASK and Date files are synced while the picture is drawn, the picture at the commit.
     ScratchFolder folder;
     writeFile(folder.path("in.rdb"), kSource);
-    const ConversionRequest request{.sourcePath = folder.path("in.rdb"),
+    const ConversionRequest request{.sourcePaths = {folder.path("in.rdb")},
                                     .outputPath = folder.path("o"),
                                     .writeVask = true,
                                     .writeDate = true,
@@ -492,7 +492,7 @@ struct GroupOfThree {
     std::vector<PreparedConversion> prepare(FileSystem& fs) const {
         std::vector<PreparedConversion> group;
         for (const std::size_t k : {0U, 1U, 2U}) {
-            auto prepared = prepareConversion({.sourcePath = source(k),
+            auto prepared = prepareConversion({.sourcePaths = {source(k)},
                                                .outputPath = outputs[k],
                                                .writeVask = true,
                                                .writeDate = true},
@@ -644,7 +644,7 @@ TEST(ConversionRunTest, ATargetThatMayNotBeWrittenIsRefusedBeforeAnythingIsWritt
     // A picture alone is refused the same way, naming its folder rather than calling it
     // read-only.
     const auto picture = runConversion(
-        {.sourcePath = folder.path("in.rdb"),
+        {.sourcePaths = {folder.path("in.rdb")},
          .outputPath = {},
          .picturePath = folder.path("p.png"),
          .renderPicture =

@@ -6,6 +6,7 @@
 #include "test_support.h"
 #include "ui/convert_file.h"
 #include "ui/input_file_chooser.h"
+#include "ui/output_file_naming.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
         ui.dialog.answers = {DialogAnswer::choose(examplePath("station.rdb"))};
         selection = specifyInputFile(selection, view, ui);
         // The output in the scratch folder rather than beside the example.
-        const Selection named{selection.source, folder.path("station.rdb.Out.txt")};
+        const Selection named{selection.sources, folder.path("station.rdb.Out.txt")};
         showSelection(selection, named, view);
         selection = named;
     }
@@ -103,7 +104,7 @@ TEST_F(ConvertFileTest, AFailedRunIsShownAndTheWindowCarriesOn) {
     convert();
     ASSERT_EQ(view.figure(Figure::MinimumFlow), "41");
     writeFile(folder.path("bad.rdb"), "h\r\nh\r\n01\t201105241315\t\t\t\t12,6\r\n");
-    selection.source = folder.path("bad.rdb");
+    selection.sources = {folder.path("bad.rdb")};
     const std::string dateFile = readFile(folder.path("station.rdb.Out.txtDate.txt"));
     convert();
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -128,7 +129,7 @@ TEST_F(ConvertFileTest, AFifoAsTheSourceIsRefusedWithoutWaiting) {
     convert();
     const std::string fifo = folder.path("f.rdb");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    selection = {fifo, folder.path("o.txt")};
+    selection = {{fifo}, folder.path("o.txt")};
     ::alarm(30); // a run that waits for a writer dies rather than hang the suite
     convert();
     ::alarm(0);
@@ -154,7 +155,7 @@ TEST_F(ConvertFileTest, AReadingWithoutAFlowAsksWhetherToLeaveSuchReadingsOut) {
         ScriptedWindowView view;
         writeFile(local.path("iced.rdb"), kIcedSource);
         ui.messageAnswers = {answer};
-        convertFile(Selection{local.path("iced.rdb"), local.path("o.txt")}, view, ui);
+        convertFile(Selection{{local.path("iced.rdb")}, local.path("o.txt")}, view, ui);
         ASSERT_GE(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].prompt,
                   std::string(kIcedError) +
@@ -199,7 +200,7 @@ std::string autumn(bool zones) {
 
 TEST_F(ConvertFileTest, ReadingsOutOfOrderAreToldAfterTheFigures) {
     writeFile(folder.path("plain.rdb"), autumn(false));
-    selection = Selection{folder.path("plain.rdb"), folder.path("p.txt")};
+    selection = Selection{{folder.path("plain.rdb")}, folder.path("p.txt")};
     convert();
     EXPECT_EQ(view.figure(Figure::MaximumFlow), "12");
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -212,7 +213,7 @@ TEST_F(ConvertFileTest, ReadingsOutOfOrderAreToldAfterTheFigures) {
 
 TEST_F(ConvertFileTest, EveryWarningIsToldInItsOwnBoxAfterTheFigures) {
     writeFile(folder.path("two.rdb"), autumn(false) + "USGS\t01020000\t2012-11-04 01:00\t9");
-    selection = Selection{folder.path("two.rdb"), folder.path("t.txt")};
+    selection = Selection{{folder.path("two.rdb")}, folder.path("t.txt")};
     convert();
     EXPECT_EQ(view.figure(Figure::MaximumFlow), "12");
     ASSERT_EQ(ui.messages.size(), 3u);
@@ -232,7 +233,7 @@ TEST_F(ConvertFileTest, EveryWarningIsToldInItsOwnBoxAfterTheFigures) {
 TEST_F(ConvertFileTest, ACompressedDownloadConvertsAsItsTextAndADamagedOneIsShown) {
     const std::string gz = testing::gzipMembers({readFile(examplePath("station.rdb"))});
     writeFile(folder.path("station.rdb.gz"), gz);
-    selection = Selection{folder.path("station.rdb.gz"), folder.path("z.txt")};
+    selection = Selection{{folder.path("station.rdb.gz")}, folder.path("z.txt")};
     view.vaskChecked = true;
     convert();
     EXPECT_TRUE(ui.messages.empty());
@@ -241,7 +242,7 @@ TEST_F(ConvertFileTest, ACompressedDownloadConvertsAsItsTextAndADamagedOneIsShow
     EXPECT_EQ(readFile(folder.path("z.txtDate.txt")), readFile(dataPath("example.date.txt")));
 
     writeFile(folder.path("cut.rdb.gz"), gz.substr(0, gz.size() / 2));
-    selection = Selection{folder.path("cut.rdb.gz"), folder.path("c.txt")};
+    selection = Selection{{folder.path("cut.rdb.gz")}, folder.path("c.txt")};
     convert();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt, "Error 13: Type mismatch: '" + folder.path("cut.rdb.gz") +
@@ -253,7 +254,7 @@ TEST_F(ConvertFileTest, ACompressedDownloadConvertsAsItsTextAndADamagedOneIsShow
 
 TEST_F(ConvertFileTest, TheTimesChosenApplyToTheOutputsAndFigures) {
     writeFile(folder.path("zoned.rdb"), autumn(true));
-    selection = Selection{folder.path("zoned.rdb"), folder.path("z.txt")};
+    selection = Selection{{folder.path("zoned.rdb")}, folder.path("z.txt")};
     view.times = ShownTimes::Standard;
     convert();
     EXPECT_TRUE(ui.messages.empty());
@@ -263,13 +264,13 @@ TEST_F(ConvertFileTest, TheTimesChosenApplyToTheOutputsAndFigures) {
               "11/4/2012 12:45:00 AM\t11\r\n11/4/2012 1:00:00 AM\t12\r\n");
 
     view.times = ShownTimes::Utc;
-    selection = Selection{folder.path("zoned.rdb"), folder.path("u.txt")};
+    selection = Selection{{folder.path("zoned.rdb")}, folder.path("u.txt")};
     convert();
     EXPECT_EQ(view.figure(Figure::SkipStart), "11/04/2012 05:30");
 
     // Without zones the error names the window's own way back, not the console program's.
     writeFile(folder.path("plain.rdb"), autumn(false));
-    selection = Selection{folder.path("plain.rdb"), folder.path("p.txt")};
+    selection = Selection{{folder.path("plain.rdb")}, folder.path("p.txt")};
     convert();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt,
@@ -278,6 +279,64 @@ TEST_F(ConvertFileTest, TheTimesChosenApplyToTheOutputsAndFigures) {
               "as written");
     EXPECT_EQ(view.figure(Figure::SkipStart), "");
     EXPECT_FALSE(std::filesystem::exists(folder.path("p.txtDate.txt")));
+}
+
+} // namespace
+} // namespace zur
+
+namespace zur {
+namespace {
+
+// Several files chosen at once are one record: the output is proposed after the first, beside
+// it; an output that is any of them is refused; Convert joins them, asking as for one source.
+TEST(ConvertSeveralTest, ChoosesNamesAndConvertsThemAsOneRecord) {
+    ScratchFolder folder;
+    const std::string header = "monitoring_location_id,time,value\n";
+    writeFile(folder.path("continuous.csv"), header + "USGS-0123,2020-01-01 00:15Z,2\n");
+    writeFile(folder.path("continuous (1).csv"), header + "USGS-0123,2020-01-01 00:00Z,1\n"
+                                                          "USGS-0123,2020-01-01 00:30Z,Ice\n");
+    const std::vector<std::string> pages{folder.path("continuous.csv"),
+                                         folder.path("continuous (1).csv")};
+    ScriptedUiServices ui;
+    ScriptedWindowView view;
+    view.vaskChecked = true;
+    ui.dialog.answers = {DialogAnswer::chooseSeveral({pages[0], folder.path("missing.csv")}),
+                         DialogAnswer::chooseSeveral(pages)};
+    Selection selection = specifyInputFile(Selection{}, view, ui);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt,
+              "Error: Station-List File: \r\nmissing.csv\r\nDoes Not Exist.");
+    EXPECT_EQ(selection.sources, pages);
+    EXPECT_EQ(view.inputFile, pages[0] + "; " + pages[1]);
+
+    ui.inputAnswers = {"site.Out"};
+    selection = specifyOutputFile(selection, view, ui);
+    ASSERT_EQ(ui.inputs.size(), 1u);
+    EXPECT_EQ(ui.inputs[0].defaultText, "continuous.csv.Out.txt");
+    EXPECT_EQ(selection.output, folder.path("site.Out.txt"));
+
+    // An output that is the second page: refused, nothing written.
+    ui.messages.clear();
+    const std::string page = readFile(pages[1]);
+    Selection onSource = selection;
+    onSource.output = pages[1];
+    convertFile(onSource, view, ui);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].prompt, "Error 75: Path/File access error: '" + pages[1] +
+                                         "' is one of the source files; nothing written");
+    EXPECT_EQ(readFile(pages[1]), page);
+
+    // A reading without a flow in either page asks, as for one source.
+    ui.messages.clear();
+    ui.messageAnswers = {Answer::Yes};
+    convertFile(selection, view, ui);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_NE(ui.messages[0].prompt.find(pages[1] + ": line 3: flow value 'Ice'"),
+              std::string::npos)
+        << ui.messages[0].prompt;
+    EXPECT_EQ(view.figure(Figure::MaximumFlow), "2");
+    const std::string vask = readFile(folder.path("site.Out.txt"));
+    EXPECT_LT(vask.find("\t0\t1\r\n"), vask.find("\t15\t2\r\n"));
 }
 
 } // namespace

@@ -430,6 +430,31 @@ TEST(HydrographDrawingTest, ATitleTooWideForThePictureIsShortenedInItsMiddleToFi
     EXPECT_EQ(title->text.substr(title->text.size() - 9), "6/10/2011");
 }
 
+// In the smallest picture the skip's entry, wider than the picture on its own, is shortened in
+// its middle to fit, keeping its start and its end; a large picture shows it whole.
+TEST(HydrographDrawingTest, ALegendEntryTooWideForThePictureIsShortenedInItsMiddleToFit) {
+    HydrographLines lines = threeWeeks(2);
+    lines.lines[0].name = "A RIVER";
+    for (const auto& [width, whole] : {std::pair{1200, true}, {320, false}}) {
+        SCOPED_TRACE(width);
+        const Drawn d(lines, PictureView{width, 200, false, {}});
+        const std::vector<std::string> legend = legendOf(d);
+        ASSERT_EQ(legend.size(), 3u);
+        EXPECT_EQ(legend[0].rfind("Longest skip: ", 0), 0u) << legend[0];
+        EXPECT_EQ(legend[0].find("\u2026") == std::string::npos, whole) << legend[0];
+        EXPECT_EQ(legend[0].substr(legend[0].size() - 5), lines.skipEndText.substr(11, 5));
+        EXPECT_EQ(legend[2], "01011001");
+        for (const std::string& entry : legend) {
+            EXPECT_TRUE(d.picture().contains(d.surface.text(entry)->box)) << entry;
+        }
+        for (const DrawnCall* rectangle : d.surface.of(Kind::Rectangle)) {
+            if (rectangle->box.width == 10) { // a legend entry's colour square
+                EXPECT_TRUE(d.picture().contains(rectangle->box));
+            }
+        }
+    }
+}
+
 // Across the module's boundary: every field of the summary's own types there and back, and
 // bytes of no such lines refused.
 TEST(HydrographBytesTest, EveryFieldCrossesAndBytesOfAnotherKindAreRefused) {

@@ -19,7 +19,7 @@ inline Result<ConversionResult> run(const std::string& source, const std::string
                                     bool vask = true, bool date = true,
                                     FileSystem& fs = systemFileSystem()) {
     return runConversion(
-        {.sourcePath = source, .outputPath = output, .writeVask = vask, .writeDate = date}, fs);
+        {.sourcePaths = {source}, .outputPath = output, .writeVask = vask, .writeDate = date}, fs);
 }
 
 } // namespace zur::testing

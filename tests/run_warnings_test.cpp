@@ -35,7 +35,7 @@ class RunWarningTest : public ::testing::TestWithParam<WarningCase> {};
 TEST_P(RunWarningTest, SaysEachOnceAfterTheFigures) {
     ScratchFolder folder;
     writeFile(folder.path("in.rdb"), GetParam().source);
-    const auto result = runConversion({.sourcePath = folder.path("in.rdb"),
+    const auto result = runConversion({.sourcePaths = {folder.path("in.rdb")},
                                        .outputPath = folder.path("o.txt"),
                                        .writeVask = true,
                                        .writeDate = GetParam().writeDate},
@@ -88,7 +88,7 @@ TEST(DateFileTest, OfSeveralStationsKeepsItsOneStationForm) {
     ScratchFolder folder;
     writeFile(folder.path("in.rdb"),
               kNamed + named("01646500", "00:15") + "\r\n" + named("01638500", "00:15") + "\r\n");
-    const auto result = runConversion({.sourcePath = folder.path("in.rdb"),
+    const auto result = runConversion({.sourcePaths = {folder.path("in.rdb")},
                                        .outputPath = folder.path("o.txt"),
                                        .writeDate = true},
                                       systemFileSystem());

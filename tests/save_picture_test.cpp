@@ -14,9 +14,9 @@ namespace {
 
 struct SaveCase {
     const char* name;
-    std::string answer;           // the file named in the dialog, in the scratch folder; "" Cancel
-    std::string drawn;            // what the front draws ("" when it cannot)
-    std::string message;          // the message shown, "" for none ("*" the folder's path)
+    std::string answer;  // the file named in the dialog, in the scratch folder; "" Cancel
+    std::string drawn;   // what the front draws ("" when it cannot)
+    std::string message; // the message shown, "" for none ("*" the folder's path)
     std::optional<PictureFormat> asked; // the format the front was asked to draw
     bool written;
 };
@@ -31,8 +31,11 @@ TEST_P(SavePictureTest, AsksInTheSourcesFolderAndWritesOrSaysWhyNot) {
     const SaveCase& c = GetParam();
     testing::ScratchFolder folder;
     testing::writeFile(folder.path("site.rdb"), "source");
+    testing::writeFile(folder.path("site.csv"), "joined");
     testing::writeFile(folder.path("out.txt"), "vask");
-    const Selection drawn{folder.path("site.rdb"), folder.path("out.txt")};
+    // A record of two sources: neither may be replaced.
+    const Selection drawn{{folder.path("site.rdb"), folder.path("site.csv")},
+                          folder.path("out.txt")};
     ScriptedUiServices ui;
     const std::string path = c.answer.empty() ? "" : folder.path(c.answer);
     ui.saveAnswers = {path};
@@ -61,6 +64,7 @@ TEST_P(SavePictureTest, AsksInTheSourcesFolderAndWritesOrSaysWhyNot) {
         EXPECT_EQ(testing::readFile(path), c.drawn);
     }
     EXPECT_EQ(testing::readFile(folder.path("site.rdb")), "source");
+    EXPECT_EQ(testing::readFile(folder.path("site.csv")), "joined");
     EXPECT_EQ(testing::readFile(folder.path("out.txt")), "vask");
 }
 
@@ -73,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"AnotherKind", "h.jpg", "x", "Please name a .png or .svg file.", std::nullopt,
                  false},
         SaveCase{"TheSource", "site.rdb", "x",
+                 "Error 75: Path/File access error: '{path}' is the same file as the source "
+                 "'{path}'; nothing written",
+                 std::nullopt, false},
+        SaveCase{"TheSecondSource", "site.csv", "x",
                  "Error 75: Path/File access error: '{path}' is the same file as the source "
                  "'{path}'; nothing written",
                  std::nullopt, false},

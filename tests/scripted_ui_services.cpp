@@ -17,8 +17,16 @@ template <class T> T nextAnswer(std::deque<T>& answers, const std::string& what)
 } // namespace
 
 std::optional<std::string> ScriptedUiServices::openFileName(const OpenFileRequest& request) {
+    std::vector<std::string> chosen = openFileNames(request);
+    if (chosen.empty()) {
+        return std::nullopt;
+    }
+    return chosen.front();
+}
+
+std::vector<std::string> ScriptedUiServices::openFileNames(const OpenFileRequest& request) {
     dialog.shown.push_back(request);
-    return nextAnswer(dialog.answers, "file dialog: " + request.title).fullPath;
+    return nextAnswer(dialog.answers, "file dialog: " + request.title).fullPaths;
 }
 
 Answer ScriptedUiServices::showMessage(const std::string& prompt, MessageStyle style,

@@ -26,11 +26,14 @@ struct ShownInput {
     std::string defaultText;
 };
 
-/// The answer to one showing of the file-open dialog: a chosen full path, or a cancel.
+/// The answer to one showing of the file-open dialog: chosen full paths, or a cancel.
 struct DialogAnswer {
-    static DialogAnswer choose(std::string fullPath) { return {std::move(fullPath)}; }
-    static DialogAnswer cancel() { return {std::nullopt}; }
-    std::optional<std::string> fullPath;
+    static DialogAnswer choose(std::string fullPath) { return {{std::move(fullPath)}}; }
+    static DialogAnswer chooseSeveral(std::vector<std::string> fullPaths) {
+        return {std::move(fullPaths)};
+    }
+    static DialogAnswer cancel() { return {{}}; }
+    std::vector<std::string> fullPaths; // none: cancelled
 };
 
 /// The file-open dialog's script and what it was asked each time.
@@ -51,6 +54,7 @@ public:
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
     std::optional<std::string> openFileName(const OpenFileRequest& request) override;
+    std::vector<std::string> openFileNames(const OpenFileRequest& request) override;
     std::string saveFileName(const std::string& title, const std::string& filter,
                              const std::string& proposedName) override;
     void setBusy(bool busy) override { busyChanges.push_back(busy); }

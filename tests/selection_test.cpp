@@ -26,7 +26,7 @@ class SelectionTest : public ::testing::Test {
 protected:
     void specifyInput() { selection = specifyInputFile(selection, view, ui); }
     // The selection after site.rdb in the scratch folder was chosen.
-    void haveSource() { selection.source = folder.path("site.rdb"); }
+    void haveSource() { selection.sources = {folder.path("site.rdb")}; }
     void specifyOutput() { selection = specifyOutputFile(selection, view, ui); }
 
     ScratchFolder folder;
@@ -41,7 +41,7 @@ TEST_F(SelectionTest, ChoosingAFileSetsTitleFolderAndPath) {
     specifyInput();
     EXPECT_EQ(selection.fileName(), "site.rdb");
     EXPECT_EQ(selection.folder(), folder.folderText());
-    EXPECT_EQ(selection.source, folder.path("site.rdb"));
+    EXPECT_EQ(selection.sources, std::vector<std::string>{folder.path("site.rdb")});
     EXPECT_EQ(view.inputFile, folder.path("site.rdb"));
     EXPECT_TRUE(ui.messages.empty());
     ASSERT_EQ(ui.dialog.shown.size(), 1u);
@@ -56,14 +56,14 @@ TEST_F(SelectionTest, ChoosingAFileSetsTitleFolderAndPath) {
 }
 
 TEST_F(SelectionTest, CancelSaysTryAgainAndLeavesThePaths) {
-    selection.source = "/earlier/file.rdb";
+    selection.sources = {"/earlier/file.rdb"};
     ui.dialog.answers = {DialogAnswer::cancel()};
     specifyInput();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt, "Error specifying file. Try Again");
     EXPECT_EQ(ui.messages[0].title, "Exit Sub:");
     EXPECT_EQ(ui.messages[0].style, MessageStyle::Critical);
-    EXPECT_EQ(selection.source, "/earlier/file.rdb");
+    EXPECT_EQ(selection.sources, std::vector<std::string>{"/earlier/file.rdb"});
     EXPECT_EQ(view.inputFile, "");
 }
 
@@ -81,7 +81,7 @@ TEST_F(SelectionTest, ANameThatDoesNotExistIsAskedForAgain) {
     ASSERT_EQ(ui.dialog.shown.size(), 3u);
     EXPECT_EQ(ui.dialog.shown[2].proposedName, "StationNumberDate.rdb");
     EXPECT_EQ(ui.dialog.shown[2].folder, folder.folderText()); // kept from before
-    EXPECT_EQ(selection.source, folder.path("first.rdb"));
+    EXPECT_EQ(selection.sources, std::vector<std::string>{folder.path("first.rdb")});
 }
 
 // The source on the screen after a mistyped name and Cancel is still the one used: the output
@@ -120,7 +120,7 @@ TEST(SelectionValueTest, FolderAndTitleComeFromTheSourcePath) {
         {"", {"", ""}},
     };
     for (const auto& [source, want] : cases) {
-        const Selection selection{source, {}};
+        const Selection selection{{source}, {}};
         EXPECT_EQ(selection.folder(), want.first) << source;
         EXPECT_EQ(selection.fileName(), want.second) << source;
     }
@@ -130,7 +130,7 @@ TEST_F(SelectionTest, AFolderIsNoFileAndAnOutputAtTheRootIsNotDoubledSlash) {
     ui.dialog.answers = {DialogAnswer::choose(folder.root().string()), DialogAnswer::cancel()};
     specifyInput();
     EXPECT_EQ(ui.messages[0].title, "Error!");
-    selection.source = "/x.rdb";
+    selection.sources = {"/x.rdb"};
     ui.inputAnswers = {"out"};
     specifyOutput();
     EXPECT_EQ(selection.output, "/out.txt");
@@ -190,7 +190,7 @@ TEST_F(SelectionTest, TooShortANameIsQuestionedAndNoEndsTheHandler) {
     for (const char* answer : {"", "x", "   "}) {
         ScriptedUiServices local;
         ScriptedWindowView localView;
-        const Selection localSelection{"/data/site.rdb", {}};
+        const Selection localSelection{{"/data/site.rdb"}, {}};
         local.inputAnswers = {answer};
         local.messageAnswers = {Answer::No};
         EXPECT_EQ(specifyOutputFile(localSelection, localView, local), localSelection);
@@ -276,7 +276,7 @@ TEST_F(SelectionTest, ARefusedNameNeverBecomesTheOutput) {
     // With no earlier output, Convert stays disabled.
     ScriptedUiServices local;
     ScriptedWindowView localView;
-    const Selection localSelection{selection.source, {}};
+    const Selection localSelection{selection.sources, {}};
     local.inputAnswers = {"kept", ""};
     local.messageAnswers = {Answer::No, Answer::No};
     EXPECT_EQ(specifyOutputFile(localSelection, localView, local), localSelection);
@@ -303,7 +303,7 @@ TEST_F(SelectionTest, ANewSourceClearsTheOutputAndTheFiguresAndTheSameOneChanges
     // Another source: no output, no figures, no Convert until an output is named again.
     ui.dialog.answers = {DialogAnswer::choose(folder.path("other/c.rdb"))};
     specifyInput();
-    EXPECT_EQ(selection, (Selection{folder.path("other/c.rdb"), ""}));
+    EXPECT_EQ(selection, (Selection{{folder.path("other/c.rdb")}, ""}));
     EXPECT_EQ(view.outputFile, "");
     for (const FigureSpec& figure : kFigures) {
         EXPECT_EQ(view.figure(figure.id), "") << figure.label;
@@ -311,23 +311,23 @@ TEST_F(SelectionTest, ANewSourceClearsTheOutputAndTheFiguresAndTheSameOneChanges
     EXPECT_FALSE(view.convertEnabled);
 }
 
-TEST(GivenFileTest, TheFirstArgumentThatIsNoOptionIsTheFile) {
+TEST(GivenFileTest, EveryArgumentThatIsNoOptionIsAFileInOrder) {
     using Args = std::vector<std::string>;
-    EXPECT_EQ(givenFile(Args{}), std::nullopt);
-    EXPECT_EQ(givenFile(Args{"--reverse"}), std::nullopt);
-    EXPECT_EQ(givenFile(Args{"/data/a.rdb"}), "/data/a.rdb");
-    EXPECT_EQ(givenFile(Args{"-x", "a.rdb", "b.rdb"}), "a.rdb");
-    EXPECT_EQ(givenFile(Args{"--", "-odd.rdb"}), "-odd.rdb");
+    EXPECT_EQ(givenFiles(Args{}), Args{});
+    EXPECT_EQ(givenFiles(Args{"--reverse"}), Args{});
+    EXPECT_EQ(givenFiles(Args{"/data/a.rdb"}), Args{"/data/a.rdb"});
+    EXPECT_EQ(givenFiles(Args{"-x", "b.rdb", "a.rdb"}), (Args{"b.rdb", "a.rdb"}));
+    EXPECT_EQ(givenFiles(Args{"a.csv", "--", "-odd.rdb"}), (Args{"a.csv", "-odd.rdb"}));
 }
 
-TEST_F(SelectionTest, DroppingOneFileChoosesItAndAnythingElseIsRefused) {
+TEST_F(SelectionTest, DroppingFilesChoosesThemAllInOrderAndAnythingElseIsRefused) {
     writeFile(folder.path("d.rdb"), "x");
     writeFile(folder.path("e.rdb"), "x");
     struct Drop {
         std::vector<std::string> files;
         bool onlyLocal;
     };
-    for (const Drop& refused : {Drop{{folder.path("d.rdb"), folder.path("e.rdb")}, true},
+    for (const Drop& refused : {Drop{{folder.path("d.rdb"), folder.path("missing.rdb")}, true},
                                 Drop{{folder.path("missing.rdb")}, true},
                                 Drop{{folder.path("d.rdb")}, false}, Drop{{}, true}}) {
         ScriptedUiServices local;
@@ -335,7 +335,7 @@ TEST_F(SelectionTest, DroppingOneFileChoosesItAndAnythingElseIsRefused) {
         const Selection after =
             dropFiles(Selection{}, localView, local, refused.files, refused.onlyLocal);
         ASSERT_EQ(local.messages.size(), 1u);
-        EXPECT_EQ(local.messages[0].prompt, "Please drop one file.");
+        EXPECT_EQ(local.messages[0].prompt, "Please drop one or more files.");
         EXPECT_EQ(local.messages[0].style, MessageStyle::Information);
         EXPECT_EQ(after, Selection{});
         EXPECT_EQ(localView.inputFile, "");
@@ -345,10 +345,14 @@ TEST_F(SelectionTest, DroppingOneFileChoosesItAndAnythingElseIsRefused) {
     view.convertEnabled = true;
     selection = dropFiles(selection, view, ui, {folder.path("d.rdb")}, true);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(selection, (Selection{folder.path("d.rdb"), ""}))
+    EXPECT_EQ(selection, (Selection{{folder.path("d.rdb")}, ""}))
         << "a new source clears the old output";
     EXPECT_EQ(view.inputFile, folder.path("d.rdb"));
     EXPECT_FALSE(view.convertEnabled);
+    selection = dropFiles(selection, view, ui, {folder.path("e.rdb"), folder.path("d.rdb")}, true);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(selection, (Selection{{folder.path("e.rdb"), folder.path("d.rdb")}, ""}));
+    EXPECT_EQ(view.inputFile, folder.path("e.rdb") + "; " + folder.path("d.rdb"));
 }
 
 // A folder or a device given at start or dropped is said to be one, as the console program says
@@ -374,11 +378,11 @@ TEST_P(GivenOrDroppedTest, SaysWhatIsThere) {
         ScriptedUiServices ui;
         ScriptedWindowView view;
         const Selection after = dropped ? dropFiles(Selection{}, view, ui, {path}, true)
-                                        : openGivenFile(Selection{}, view, ui, path);
+                                        : openGivenFiles(Selection{}, view, ui, {path});
         const std::string expected = said(dropped ? c.dropped : c.given);
         if (expected.empty()) {
             EXPECT_TRUE(ui.messages.empty());
-            EXPECT_EQ(after.source, path);
+            EXPECT_EQ(after.sources, std::vector<std::string>{path});
             continue;
         }
         ASSERT_EQ(ui.messages.size(), 1u);
@@ -394,7 +398,7 @@ std::vector<GivenCase> givenCases() {
                                  {"AFolder", "sub.rdb", folder, folder},
                                  {"ANameNotThere", "missing.rdb",
                                   "Error: Station-List File: \r\nmissing.rdb\r\nDoes Not Exist.",
-                                  "Please drop one file."}};
+                                  "Please drop one or more files."}};
 #if !defined(_WIN32)
     const char* const device =
         "Error 75: Path/File access error: '{}': is not a regular file (a FIFO or a device)";

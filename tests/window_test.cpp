@@ -169,7 +169,7 @@ TEST(WindowTest, EnterAndSpacePressTheFocusedButton) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto* specifyOutput = window.findChild<QPushButton*>("cmdSpecifyOutput");
     specifyOutput->setFocus();
-    window.select(Selection{"/data/site.rdb", {}});
+    window.select(Selection{{"/data/site.rdb"}, {}});
     ui.inputAnswers = {"", ""};
     ui.messageAnswers = {Answer::No, Answer::No};
     QTest::keyClick(specifyOutput, Qt::Key_Return);
@@ -258,7 +258,7 @@ TEST(WindowTest, TheTimesDropDownOffersThreeWaysThenEveryStandardZoneAndAppliesT
 
     // The older layout has no zones: the error box shows the 9, and no output is made.
     testing::ScratchFolder folder;
-    window.select(Selection{copyOfExample(folder), folder.path("out.txt")});
+    window.select(Selection{{copyOfExample(folder)}, folder.path("out.txt")});
     window.findChild<QPushButton*>("cmdConvertFile")->setEnabled(true);
     window.findChild<QPushButton*>("cmdConvertFile")->click();
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -347,13 +347,13 @@ TEST(HydrographPanelTest, AppearsAfterAGoodRunAndGoesWithAFailedRunOrANewSource)
 
     // A failed run takes the picture with the figures.
     testing::writeFile(folder.path("bad.rdb"), "h\r\nh\r\n01\t201105241315\t\t\t\t12,6\r\n");
-    window.select(Selection{folder.path("bad.rdb"), window.selection().output});
+    window.select(Selection{{folder.path("bad.rdb")}, window.selection().output});
     window.convertClicked();
     EXPECT_TRUE(window.hydrograph()->isHidden());
     EXPECT_EQ(window.height(), tableHeight);
 
     // So does choosing another source after a good run.
-    window.select(Selection{folder.path("station.rdb"), window.selection().output});
+    window.select(Selection{{folder.path("station.rdb")}, window.selection().output});
     window.convertClicked();
     ASSERT_FALSE(window.hydrograph()->isHidden());
     testing::writeFile(folder.path("other.rdb"), "x");
@@ -369,7 +369,7 @@ TEST(HydrographPanelTest, AnotherTimesChoiceTakesTheFiguresAndThePicture) {
     ScriptedUiServices ui;
     ConvertWindow window(ui);
     window.show();
-    window.select(Selection{copyOfExample(folder), folder.path("out.txt")});
+    window.select(Selection{{copyOfExample(folder)}, folder.path("out.txt")});
     window.convertClicked();
     ASSERT_EQ(window.findChild<QLineEdit*>("tbMaxFlow")->text(), "66.4");
     ASSERT_FALSE(window.hydrograph()->isHidden());
@@ -506,7 +506,7 @@ TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
 
     // Never over the run's own files: its outputs and its source are refused, naming both.
     const std::string output = window.selection().output;
-    const std::string source = window.selection().source;
+    const std::string source = window.selection().sources.front();
     for (const auto& [path, what] :
          {std::pair{output, "the VASK input file"}, std::pair{output + "Date.txt", "the Date file"},
           std::pair{source, "the source"}}) {
@@ -526,9 +526,10 @@ TEST(HydrographPanelTest, ZoomsResetsTogglesTheLogAxisAndSavesPngAndSvg) {
     }
 }
 
-TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
+TEST(WindowTest, FilesDroppedOnTheWindowAreChosen) {
     testing::ScratchFolder folder;
     testing::writeFile(folder.path("dropped.rdb"), "x");
+    testing::writeFile(folder.path("dropped.csv"), "x");
     ScriptedUiServices ui;
     ConvertWindow window(ui);
     window.show();
@@ -546,9 +547,9 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
         QApplication::processEvents();
     };
     drop({QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb"))),
-          QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb")))});
+          QUrl("https://example.org/site.rdb")});
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].prompt, "Please drop one file.");
+    EXPECT_EQ(ui.messages[0].prompt, "Please drop one or more files.");
     drop({QUrl::fromLocalFile(QString::fromStdString(folder.root().string()))});
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1].prompt, "Error 75: Path/File access error: '" +
@@ -558,6 +559,13 @@ TEST(WindowTest, AFileDroppedOnTheWindowIsChosen) {
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
               folder.path("dropped.rdb"));
     EXPECT_EQ(window.selection().fileName(), "dropped.rdb");
+    // Several at once: all of them, in the order dropped.
+    drop({QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.csv"))),
+          QUrl::fromLocalFile(QString::fromStdString(folder.path("dropped.rdb")))});
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
+              folder.path("dropped.csv") + "; " + folder.path("dropped.rdb"));
+    EXPECT_EQ(window.selection().fileName(), "dropped.csv");
 }
 
 // As the desktop's "Open With" starts it: the file is chosen as the dialog would choose it.
@@ -566,22 +574,33 @@ TEST(WindowTest, AFileGivenAtStartIsChosenAndAMissingOneIsSaidSo) {
     testing::writeFile(folder.path("given.rdb"), "x");
     ScriptedUiServices ui;
     ConvertWindow window(ui);
-    window.openFile(folder.path("missing.rdb"));
+    window.openFiles({folder.path("missing.rdb")});
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].prompt,
               "Error: Station-List File: \r\nmissing.rdb\r\nDoes Not Exist.");
     EXPECT_EQ(window.selection(), Selection{});
     // A folder is there, and is said to be one.
-    window.openFile(folder.root().string());
+    window.openFiles({folder.root().string()});
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1].prompt, "Error 75: Path/File access error: '" +
                                          folder.root().string() + "': is a folder, not a file");
     EXPECT_EQ(ui.messages[1].title, "Error!");
-    window.openFile(folder.path("given.rdb"));
+    window.openFiles({folder.path("given.rdb")});
     EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(window.findChild<QLineEdit*>("tbInputFile")->text().toStdString(),
               folder.path("given.rdb"));
-    EXPECT_EQ(window.selection().source, folder.path("given.rdb"));
+    EXPECT_EQ(window.selection().sources, std::vector<std::string>{folder.path("given.rdb")});
+    // Several given are one record: the box shows them joined, its tip whole, one a line.
+    testing::writeFile(folder.path("given (1).csv"), "x");
+    window.openFiles({folder.path("given (1).csv"), folder.path("given.rdb")});
+    EXPECT_EQ(ui.messages.size(), 2u);
+    auto* box = window.findChild<QLineEdit*>("tbInputFile");
+    EXPECT_EQ(box->text().toStdString(),
+              folder.path("given (1).csv") + "; " + folder.path("given.rdb"));
+    EXPECT_EQ(box->toolTip().toStdString(),
+              folder.path("given (1).csv") + "\n" + folder.path("given.rdb"));
+    EXPECT_EQ(window.selection().sources,
+              (std::vector<std::string>{folder.path("given (1).csv"), folder.path("given.rdb")}));
 }
 
 TEST(WindowTest, ALongFigureShowsItsBeginning) {

@@ -1,7 +1,8 @@
 #pragma once
-// What a block's comment lines say of it, as the archive writes them: the site's name
-// ("#  USGS 01646500 A RIVER NEAR A TOWN") and the description of each series' parameter
-// ("#  69928  00060  Discharge, cubic feet per second"), for the picture to name what it shows.
+// What a block's comment lines say of it, as the archive writes them: the site's name after
+// the agency and station of its readings ("#  AGENCY 01010000 A RIVER NEAR A TOWN") and the
+// description of each series' parameter ("#  69928  00060  Discharge, cubic feet per second"),
+// for the picture to name what it shows.
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "conversion/conversion_run.h"
 
+#include "conversion/joined_sources.h"
 #include "conversion/output_files.h"
 #include "conversion/record_outputs.h"
 #include "conversion/source_pass.h"
@@ -44,17 +45,30 @@ Status sameFileRefused(FileSystem& fs, const std::string& path,
 }
 
 Result<PreparedConversion> prepareConversion(const ConversionRequest& request, FileSystem& fs) {
-    auto opened = FileByteSource::open(request.sourcePath, fs);
-    if (!opened) {
-        return opened.error();
+    if (request.sourcePaths.empty()) {
+        return noFile("no source file was given");
     }
-    FileByteSource& source = *opened.value();
+    // Every source is opened before any is read, so that a join fails at once for a missing page
+    // rather than after reading the others.
+    std::vector<std::unique_ptr<FileByteSource>> opened;
+    for (const std::string& path : request.sourcePaths) {
+        auto one = FileByteSource::open(path, fs);
+        if (!one) {
+            return one.error();
+        }
+        opened.push_back(std::move(one.value()));
+    }
     const std::string datePath = datePathFor(request.outputPath);
-    for (const auto& [wanted, path] :
-         {std::pair{request.writeVask, request.outputPath}, std::pair{request.writeDate, datePath},
-          std::pair{!request.picturePath.empty(), request.picturePath}}) {
-        if (wanted && sameFile(fs, request.sourcePath, path)) {
-            return fileRefused(path, "is the source file itself");
+    for (const std::string& sourcePath : request.sourcePaths) {
+        for (const auto& [wanted, path] :
+             {std::pair{request.writeVask, request.outputPath},
+              std::pair{request.writeDate, datePath},
+              std::pair{!request.picturePath.empty(), request.picturePath}}) {
+            if (wanted && sameFile(fs, sourcePath, path)) {
+                return fileRefused(path, request.sourcePaths.size() > 1
+                                             ? "is one of the source files"
+                                             : "is the source file itself");
+            }
         }
     }
     // The Date file is written after the VASK input file and would replace it.
@@ -108,16 +122,13 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
         summary = std::make_unique<HydrographSummary>();
     }
 
-    SourceText text(source, request.sourcePath);
-    text.decide();
-    LineReader reader(text);
     RecordOutputs written(vask, date, [&](std::string_view head, std::size_t oldHeadSize) {
         return outputs.replaceHead(date, head, oldHeadSize);
     });
-    auto converted =
-        passOverSource(reader, written,
-                       PassOptions{request.flowColumn, request.skipMissing, summary.get(),
-                                   request.times, request.parameter, request.station});
+    const PassOptions options{request.flowColumn, request.skipMissing, summary.get(),
+                              request.times,      request.parameter,   request.station};
+    Result<ConversionResult> converted =
+        passOverSources(opened, request.sourcePaths, written, options);
     if (!converted) {
         return converted.error();
     }

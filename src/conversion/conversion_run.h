@@ -21,7 +21,7 @@
 namespace zur {
 
 struct ConversionRequest {
-    std::string sourcePath;
+    std::vector<std::string> sourcePaths; // one record, read in this order
     std::string outputPath; // the VASK input file; the Date file is datePathFor(outputPath)
     bool writeVask = false;
     bool writeDate = false;

@@ -170,6 +170,21 @@ Status ReadingCollector::add(const ServiceReading& reading) {
     return {};
 }
 
+void ReadingCollector::beginSource(std::string name) {
+    sources_.push_back(SourceStart{static_cast<std::uint32_t>(entries_.size()), std::move(name)});
+}
+
+RunError ReadingCollector::inItsSource(RunError failure, std::uint32_t sequence) const {
+    if (sources_.size() < 2) {
+        return failure;
+    }
+    auto source = std::upper_bound(sources_.begin(), sources_.end(), sequence,
+                                   [](std::uint32_t wanted, const SourceStart& start) {
+                                       return wanted < start.firstSequence;
+                                   });
+    return source == sources_.begin() ? failure : inSource(std::move(failure), (source - 1)->name);
+}
+
 std::vector<std::string> ReadingCollector::stations() const {
     std::vector<std::string> ids;
     for (const Station& station : stations_) {
@@ -263,12 +278,14 @@ void ReadingCollector::checkKinds() {
     const std::uint8_t first = entries_.front().flags & kHasOffset;
     for (const Entry& entry : entries_) {
         if ((entry.flags & kHasOffset) != first) {
-            kindFault_ = typeMismatch(
-                entry.line, "reading time " + quoteForMessage(textOf(entry, 0, entry.timeLength)) +
-                                (first ? " has no UTC offset, where the record's first reading's "
-                                         "time has one"
-                                       : " has a UTC offset, where the record's first reading's "
-                                         "time has none"));
+            kindFault_ = inItsSource(
+                typeMismatch(entry.line,
+                             "reading time " + quoteForMessage(textOf(entry, 0, entry.timeLength)) +
+                                 (first ? " has no UTC offset, where the record's first reading's "
+                                          "time has one"
+                                        : " has a UTC offset, where the record's first reading's "
+                                          "time has none")),
+                entry.sequence);
             kindFaultSequence_ = entry.sequence;
             return;
         }
@@ -360,7 +377,7 @@ Status ReadingCollector::prepare(ShownTimes times) {
                                    "no data records: the file ends before its first record");
     }
     if (Status chosen = chooseSeries(entries_.front().line); !chosen) {
-        return chosen;
+        return inItsSource(chosen.error(), entries_.front().sequence);
     }
     const Entry& first = entries_.front();
     const bool offsets = (first.flags & kHasOffset) != 0;
@@ -371,15 +388,17 @@ Status ReadingCollector::prepare(ShownTimes times) {
                                 " needs readings whose times have a UTC offset, and " +
                                 quoteForMessage(textOf(first, 0, first.timeLength)) + " has none");
             failure.cause = ErrorCause::TimesNeedZones;
-            return failure;
+            return inItsSource(std::move(failure), first.sequence);
         }
         // Shown at one offset for every reading: the shift from UTC is that offset.
         shownOffset_ = shownShiftAtOffset(0, times);
         if (!shownOffset_) {
-            return subscriptOutOfRange(first.line,
-                                       "showing times in standard time needs each reading's own "
-                                       "zone, which a UTC offset does not name: name the zone "
-                                       "instead (--times EST)");
+            return inItsSource(
+                subscriptOutOfRange(first.line,
+                                    "showing times in standard time needs each reading's own "
+                                    "zone, which a UTC offset does not name: name the zone "
+                                    "instead (--times EST)"),
+                first.sequence);
         }
     }
     checkKinds();

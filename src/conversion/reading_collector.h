@@ -48,6 +48,11 @@ public:
     Status add(const ServiceReading& reading);
     /// The line after a source's last, where "no data records" is told.
     void sourceEnded(std::int64_t lineAfterLast) { lineAfterLast_ = lineAfterLast; }
+    /// The readings added from here on are of the source `name`: once two sources have begun,
+    /// a fault of the record that names a reading's line names its source too.
+    void beginSource(std::string name);
+    /// How many readings were added so far (before prepare()).
+    std::size_t readings() const { return entries_.size(); }
 
     /// Once every source is read: chooses the parameter and statistic, checks the times can be
     /// shown as `times` asks, puts the readings taken in order (by station in the order each
@@ -124,7 +129,14 @@ private:
         return std::string_view(arena_).substr(entry.text + from, length);
     }
     RunError withoutFlowFault(const Entry& entry, RunError failure) const;
+    /// `failure`, at the line of the reading added `sequence`th, naming that reading's source.
+    RunError inItsSource(RunError failure, std::uint32_t sequence) const;
 
+    struct SourceStart {
+        std::uint32_t firstSequence;
+        std::string name;
+    };
+    std::vector<SourceStart> sources_;
     CollectorOptions options_;
     std::string defaultStation_;
     std::string defaultAgency_;
@@ -170,7 +182,7 @@ template <ReadingSink Sink> Status ReadingCollector::replay(Sink& sink) {
         }
         if (!done) {
             if (earlier) {
-                fault = done.error();
+                fault = inItsSource(done.error(), entry.sequence);
                 faultSequence = entry.sequence;
             }
             continue;

@@ -20,6 +20,7 @@ struct BlockFacts {
     std::string_view siteName;        // for the picture: empty where the source gives none
     std::string_view station;         // the station the site's name is of
     std::string_view flowDescription; // for the picture's flow axis: likewise
+    bool zoned = false;               // each reading's time says its zone (a tz_cd column)
 };
 
 /// Takes a reader's readings. `take` gets each reading that parsed whole; `takeWithoutFlow` a

@@ -169,7 +169,8 @@ Status TabReader::firstReading(std::string_view line) {
         nameBlock(layout.value(), line);
         comments_.clear();
     }
-    facts_ = BlockFacts{flowColumn_, parameterCode_, siteName_, station_, flowDescription_};
+    facts_ = BlockFacts{flowColumn_, parameterCode_,   siteName_,
+                        station_,    flowDescription_, layout.value().hasZones()};
     parser_.emplace(std::move(layout.value()), options_.times);
     return {};
 }
@@ -224,11 +225,20 @@ Status TabReader::unendedReading(std::string_view line) {
     return {};
 }
 
+bool TabReader::endedWithoutReadings() const {
+    return readings_ == 0 && !endsInColumnNameLine() &&
+           !(headerLinesSeen_ == 2 && !parser_ && readingInPlaceOfDefinition(headerLines_[0]));
+}
+
+bool TabReader::endsInColumnNameLine() const {
+    return blocks_ > 1 && !parser_ &&
+           (headerLinesSeen_ == 1 || (headerLinesSeen_ == 2 && isBlankLine(headerLines_[1])));
+}
+
 Status TabReader::finish() const {
     // Blank lines at the end are padding, so a blank "definition line" there leaves the
     // column-name line the last line too.
-    if (blocks_ > 1 && !parser_ &&
-        (headerLinesSeen_ == 1 || (headerLinesSeen_ == 2 && isBlankLine(headerLines_[1])))) {
+    if (endsInColumnNameLine()) {
         return subscriptOutOfRange(columnNameLine_,
                                    "a column-name line ends the file, with no readings after it");
     }

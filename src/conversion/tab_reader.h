@@ -51,6 +51,9 @@ public:
     /// Once read() is done: why the source holds no reading (error 9 naming what it holds
     /// instead), or why it ends where it does; done when it ends well.
     Status finish() const;
+    /// Once read() is done: the source holds no reading but is otherwise whole (its header
+    /// lines, or comment lines alone: a download of a period without data).
+    bool endedWithoutReadings() const;
 
     /// The line after the last one read.
     std::int64_t endLine() const { return lines_.lineNumber() + 1; }
@@ -77,6 +80,7 @@ private:
         return !blockKey_.empty() && sameBytes(line.substr(0, line.find('\t')), blockKey_);
     }
     bool readingInPlaceOfDefinition(std::string_view next) const;
+    bool endsInColumnNameLine() const;
     RunError definitionMissing() const;
     void nameBlock(const SourceLayout& layout, std::string_view firstReading);
 

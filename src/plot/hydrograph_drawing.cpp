@@ -120,22 +120,26 @@ struct LegendEntry {
     bool area; // the skip's square, else a line's
 };
 
-// The legend's entries in rows no wider than `width`, centred; the height they take.
+// The legend's entries in rows no wider than `width`, centred; the height they take. An entry
+// wider than a row on its own (the skip's times in a small picture) is shortened in its middle
+// to fit, as the title is, rather than running out of the picture on both sides.
 struct LegendRows {
+    std::vector<std::string> labels; // each entry's, as drawn
     std::vector<std::vector<std::size_t>> rows;
     std::vector<double> widths;
     double height = 0;
 };
 
-double entryWidth(const LegendEntry& entry, Surface& surface) {
-    return kSwatch + 4 + surface.textWidth(entry.label, kLabelFont);
+double entryWidth(const std::string& label, Surface& surface) {
+    return kSwatch + 4 + surface.textWidth(label, kLabelFont);
 }
 
 LegendRows legendRows(const std::vector<LegendEntry>& entries, double width, Surface& surface) {
     LegendRows out;
     double used = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const double w = entryWidth(entries[i], surface);
+        out.labels.push_back(fitted(entries[i].label, kLabelFont, width - kSwatch - 4, surface));
+        const double w = entryWidth(out.labels.back(), surface);
         if (out.rows.empty() || (used + kLegendSpacing + w > width && !out.rows.back().empty())) {
             out.rows.emplace_back();
             out.widths.push_back(0);
@@ -460,9 +464,9 @@ PictureLayout drawHydrograph(const HydrographLines& lines, const PictureView& vi
             } else {
                 surface.rectangle(swatch, entry.colour, Stroke{kNone, 0});
             }
-            surface.text({x + kSwatch + 4, middle}, entry.label, kLabelFont, Colour{0, 0, 0},
+            surface.text({x + kSwatch + 4, middle}, legend.labels[i], kLabelFont, Colour{0, 0, 0},
                          {Align::Start, Align::Middle});
-            x += entryWidth(entry, surface) + kLegendSpacing;
+            x += entryWidth(legend.labels[i], surface) + kLegendSpacing;
         }
         rowTop += rowHeight;
     }

@@ -75,4 +75,12 @@ RunError subscriptOutOfRange(std::int64_t line, std::string_view what) {
     return {kSubscriptOutOfRange, describe("Subscript out of range", lineLabel(line), what)};
 }
 
+RunError inSource(RunError error, std::string_view name) {
+    const std::size_t where = error.description.find(": line ");
+    if (where != std::string::npos && error.description.find(": ") == where) {
+        error.description.insert(where + 2, std::string(name) + ": ");
+    }
+    return error;
+}
+
 } // namespace zur

@@ -51,6 +51,9 @@ RunError typeMismatch(std::int64_t line, std::string_view what);
 /// Error 13 for a source whose bytes are not what they claim to be: "'<path>' is damaged: <what>".
 RunError damagedFile(std::string_view path, std::string_view what);
 RunError subscriptOutOfRange(std::int64_t line, std::string_view what);
+/// `error` naming the source `name` before the line it names ("Type mismatch: b.csv: line 12:
+/// ..."), for a record of several sources; an error that names no line is given back as it is.
+RunError inSource(RunError error, std::string_view name);
 
 /// Either a value or the error that stopped it: the one shape every fallible call returns.
 template <class T> class [[nodiscard]] Result {

@@ -12,7 +12,7 @@ namespace {
 Result<ConversionResult> convert(const Selection& selection, bool vask, bool date, bool skipMissing,
                                  ShownTimes times, UiServices& ui) {
     BusyPointer busy(ui);
-    return runConversion(ConversionRequest{.sourcePath = selection.source,
+    return runConversion(ConversionRequest{.sourcePaths = selection.sources,
                                            .outputPath = selection.output,
                                            .writeVask = vask,
                                            .writeDate = date,

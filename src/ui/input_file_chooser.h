@@ -1,6 +1,7 @@
 #pragma once
-// "1. Specify Input File": the file-open dialog, asked again until an existing file is chosen
-// or the user cancels; the choice becomes the selection's source.
+// "1. Specify Input File": the file-open dialog, asked again until existing files are chosen
+// or the user cancels; the files chosen (one or several, read as one record) become the
+// selection's sources.
 
 #include "ui/ui_services.h"
 #include "ui/window_state.h"
@@ -11,24 +12,25 @@
 
 namespace zur {
 
-/// The dialog until a file that exists is chosen, opening in the source's folder: its path, or
+/// The dialog until files that all exist are chosen (several at once, with Ctrl or Shift),
+/// opening in the first source's folder: their paths in the order the dialog gives them, or
 /// nothing once the user cancelled (after saying so).
-std::optional<std::string> chooseSource(const Selection& selection, UiServices& ui);
+std::optional<std::vector<std::string>> chooseSources(const Selection& selection, UiServices& ui);
 
-/// One existing local file dropped on the window; anything else is refused with a message: a
-/// folder or a device said to be one, as the console program says it; several files or
-/// something not a local file with a plea for one file.
-std::optional<std::string> droppedSource(const std::vector<std::string>& localFiles,
-                                         bool onlyLocalFiles, UiServices& ui);
+/// Existing local files dropped on the window, in the order given; anything else is refused
+/// with a message: a folder or a device said to be one, as the console program says it;
+/// something not a local file or no longer there with a plea for files.
+std::optional<std::vector<std::string>> droppedSources(const std::vector<std::string>& localFiles,
+                                                       bool onlyLocalFiles, UiServices& ui);
 
-/// The file the window program was started with (a desktop's "Open With" gives one): the first
-/// argument that is no option, or nothing.
-std::optional<std::string> givenFile(const std::vector<std::string>& arguments);
+/// The files the window program was started with (a desktop's "Open With" gives them): every
+/// argument that is no option, in order.
+std::vector<std::string> givenFiles(const std::vector<std::string>& arguments);
 
-/// A file given when the program started, chosen as the dialog would choose it: one that does
+/// Files given when the program started, chosen as the dialog would choose them: one that does
 /// not exist is said so, a folder or a device said to be one, and the selection stays.
-Selection openGivenFile(const Selection& selection, WindowView& view, UiServices& ui,
-                        const std::string& path);
+Selection openGivenFiles(const Selection& selection, WindowView& view, UiServices& ui,
+                         const std::vector<std::string>& paths);
 
 /// The button: the selection after it, already shown.
 Selection specifyInputFile(const Selection& selection, WindowView& view, UiServices& ui);

@@ -18,11 +18,17 @@ bool savePictureAs(UiServices& ui, const Selection& drawn, const PictureDrawing&
 bool savePicture(UiServices& ui, const Selection& drawn, const std::string& path,
                  const PictureDrawing& draw) {
     const std::string& output = drawn.output;
-    const Status apart =
-        sameFileRefused(ui.files(), path,
-                        {{"the source", drawn.source},
-                         {"the VASK input file", output},
-                         {"the Date file", output.empty() ? "" : datePathFor(output)}});
+    Status apart;
+    for (const std::string& source : drawn.sources) {
+        if (apart) {
+            apart = sameFileRefused(ui.files(), path, {{"the source", source}});
+        }
+    }
+    if (apart) {
+        apart = sameFileRefused(ui.files(), path,
+                                {{"the VASK input file", output},
+                                 {"the Date file", output.empty() ? "" : datePathFor(output)}});
+    }
     if (!apart) {
         tell(ui, texts::kPictureFailed, {apart.error().message()});
         return false;

@@ -8,6 +8,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zur {
 
@@ -47,6 +49,13 @@ public:
     /// The full path of the file chosen, or nothing on Cancel. Any name may be typed: whether
     /// it exists is the caller's to ask.
     virtual std::optional<std::string> openFileName(const OpenFileRequest& request) = 0;
+    /// The full paths of the files chosen, several at once where the dialog lets them be
+    /// (Ctrl/Shift-click), in the order it gives them; none on Cancel. A front whose dialog
+    /// chooses one file gives that one.
+    virtual std::vector<std::string> openFileNames(const OpenFileRequest& request) {
+        std::optional<std::string> one = openFileName(request);
+        return one ? std::vector<std::string>{std::move(*one)} : std::vector<std::string>{};
+    }
     /// A file name to save to, asked with the filter list ("description|pattern|..."); empty
     /// on Cancel. A name given without an extension has the selected filter's; a name that
     /// exists has been confirmed by the user.

@@ -33,8 +33,8 @@ inline constexpr UiText kNoSuchSource{"Error: Station-List File: \r\n{}\r\nDoes 
 inline constexpr UiText kNotAFile{"{}", "Error!", MessageStyle::Warning};
 inline constexpr UiText kSourceCancelled{"Error specifying file. Try Again",
                                          "Exit Sub:", MessageStyle::Critical};
-inline constexpr UiText kDropOneFile{"Please drop one file.", "Get ZUR File",
-                                     MessageStyle::Information};
+inline constexpr UiText kDropFiles{"Please drop one or more files.", "Get ZUR File",
+                                   MessageStyle::Information};
 
 // Naming the output.
 inline constexpr UiText kSourceFirst{"Please specify the input file first.",

@@ -5,27 +5,35 @@
 namespace zur {
 
 std::string Selection::folder() const {
-    return folderPrefix(source);
+    return sources.empty() ? std::string() : folderPrefix(sources.front());
 }
 
 std::string Selection::fileName() const {
-    return fileNameOf(source);
+    return sources.empty() ? std::string() : fileNameOf(sources.front());
 }
 
-Selection withSource(const Selection& selection, const std::string& source) {
-    if (source == selection.source) {
+std::string Selection::shownSources() const {
+    std::string shown;
+    for (const std::string& source : sources) {
+        shown += (shown.empty() ? "" : "; ") + source;
+    }
+    return shown;
+}
+
+Selection withSources(const Selection& selection, const std::vector<std::string>& sources) {
+    if (sources == selection.sources) {
         return selection;
     }
-    // The output belongs in the source's folder, and to the source: it may not stand for a
-    // new one.
-    return Selection{source, {}};
+    // The output belongs in the first source's folder, and to the sources: it may not stand
+    // for new ones.
+    return Selection{sources, {}};
 }
 
 void showSelection(const Selection& before, const Selection& after, WindowView& view) {
-    if (after.source != before.source) {
+    if (after.sources != before.sources) {
         view.clearFigures();
     }
-    view.showInputFile(after.source);
+    view.showInputFile(after.shownSources());
     if (after.output != before.output) {
         view.showOutputFile(after.output);
         if (after.output.empty()) {

@@ -6,24 +6,28 @@
 #include "conversion/time_zone.h"
 
 #include <string>
+#include <vector>
 
 namespace zur {
 
-/// The source and the output chosen. The source shown is the source used: the folder and name
-/// are read from its path, never kept beside it.
+/// The sources and the output chosen. The sources shown are the sources used: the folder and
+/// name are read from the first one's path, never kept beside it. Several sources are one
+/// record, read in the order chosen.
 struct Selection {
-    std::string source; // full path; empty until one is chosen
-    std::string output; // full path of the VASK input file; empty until one is named
+    std::vector<std::string> sources; // full paths; none until chosen
+    std::string output;               // full path of the VASK input file; empty until one is named
 
-    /// The source's folder with its separator; empty for none.
+    /// The first source's folder with its separator; empty for none.
     std::string folder() const;
-    /// The source's file name without its folder.
+    /// The first source's file name without its folder.
     std::string fileName() const;
+    /// Every source's path, joined by "; " as the input box shows them.
+    std::string shownSources() const;
     bool operator==(const Selection&) const = default;
 };
 
-/// The selection once `source` is chosen: a new source keeps no output of the old one.
-Selection withSource(const Selection& selection, const std::string& source);
+/// The selection once `sources` are chosen: new sources keep no output of the old ones.
+Selection withSources(const Selection& selection, const std::vector<std::string>& sources);
 
 /// What the handlers read and change on the window.
 class WindowView {

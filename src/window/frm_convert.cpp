@@ -202,6 +202,7 @@ void ConvertWindow::build() {
         }
     }
     inputBox_ = findChild<QLineEdit*>("tbInputFile");
+    inputTip_ = inputBox_->toolTip();
     outputBox_ = findChild<QLineEdit*>("tbOutputFile");
     dateCheck_ = findChild<QCheckBox*>("cbDateFile");
     vaskCheck_ = findChild<QCheckBox*>("cbVaskFile");
@@ -233,8 +234,8 @@ void ConvertWindow::build() {
     connect(timesList_, &QComboBox::currentIndexChanged, this, [this] { timesChosen(*this); });
 }
 
-void ConvertWindow::openFile(const std::string& path) {
-    selection_ = openGivenFile(selection_, *this, ui_, path);
+void ConvertWindow::openFiles(const std::vector<std::string>& paths) {
+    selection_ = openGivenFiles(selection_, *this, ui_, paths);
 }
 
 void ConvertWindow::specifyInputClicked() {
@@ -260,7 +261,7 @@ void ConvertWindow::exitClicked() {
 
 void ConvertWindow::showHydrograph(const HydrographLines& lines) {
     hydrograph_->showLines(lines);
-    hydrograph_->keepFiles(selection_.source, selection_.output);
+    hydrograph_->keepFiles(selection_);
     if (hydrograph_->isHidden()) {
         // The window grows downward by the panel; the controls above keep their places. On a
         // screen too short for the whole panel it grows only as far as the screen allows, and
@@ -343,8 +344,12 @@ void ConvertWindow::closeEvent(QCloseEvent* event) {
     QApplication::exit(0);
 }
 
-void ConvertWindow::showInputFile(const std::string& path) {
-    setBoxText(inputBox_, path);
+void ConvertWindow::showInputFile(const std::string& paths) {
+    setBoxText(inputBox_, paths);
+    // Several paths seldom fit the box: its tip shows them whole, one a line.
+    QString whole = QString::fromUtf8(paths);
+    whole.replace("; ", "\n");
+    inputBox_->setToolTip(paths.empty() ? inputTip_ : whole);
 }
 
 void ConvertWindow::showOutputFile(const std::string& path) {

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -33,7 +35,8 @@ public:
     void select(const Selection& selection);
 
     /// A file given when the program started, chosen as "1. Specify Input File" would.
-    void openFile(const std::string& path);
+    /// Files given when the program started, chosen as one record.
+    void openFiles(const std::vector<std::string>& paths);
     void specifyInputClicked();
     void specifyOutputClicked();
     void convertClicked();
@@ -77,6 +80,7 @@ private:
     QWidget* content_ = nullptr; // the page that holds every control and the picture
 
     QLineEdit* inputBox_ = nullptr;
+    QString inputTip_; // its tip while no source is chosen
     QLineEdit* outputBox_ = nullptr;
     QCheckBox* dateCheck_ = nullptr;
     QCheckBox* vaskCheck_ = nullptr;

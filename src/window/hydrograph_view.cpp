@@ -145,8 +145,8 @@ void HydrographView::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
 }
 
-void HydrographView::keepFiles(const std::string& source, const std::string& output) {
-    drawn_ = Selection{source, output};
+void HydrographView::keepFiles(const Selection& drawn) {
+    drawn_ = drawn;
 }
 
 // The whole record at the panel's size, in the axis mode shown.

@@ -29,9 +29,9 @@ public:
     void zoomReset();
     /// Where the picture shown put its plot and axes.
     const PictureLayout& pictureLayout() const { return layout_; }
-    /// The source and the VASK input file of the run drawn: a saved picture never replaces
-    /// them or the Date file, and is asked for in the source's folder.
-    void keepFiles(const std::string& source, const std::string& output);
+    /// The sources and the VASK input file of the run drawn: a saved picture never replaces
+    /// them or the Date file, and is asked for in the first source's folder.
+    void keepFiles(const Selection& drawn);
     /// Writes the whole record's picture at the panel's size; false with a message shown when
     /// it cannot be written or would replace a file kept.
     bool savePicture(const std::string& path);

@@ -48,8 +48,9 @@ QStringList qtNameFilters(const std::string& filter) {
 QtUiServices::QtUiServices(QWidget* parent)
     : parent_(parent), openDialog_(std::make_unique<QFileDialog>(parent)) {
     openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    // Any name may be typed: one that does not exist is answered by the chooser's own message.
-    openDialog_->setFileMode(QFileDialog::AnyFile);
+    // Several files may be chosen at once, to be read as one record; a typed name that does
+    // not exist is refused by the dialog itself.
+    openDialog_->setFileMode(QFileDialog::ExistingFiles);
     openDialog_->setOption(QFileDialog::HideNameFilterDetails, true);
     openDialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
 }
@@ -57,6 +58,14 @@ QtUiServices::QtUiServices(QWidget* parent)
 QtUiServices::~QtUiServices() = default;
 
 std::optional<std::string> QtUiServices::openFileName(const OpenFileRequest& request) {
+    std::vector<std::string> chosen = openFileNames(request);
+    if (chosen.empty()) {
+        return std::nullopt;
+    }
+    return std::move(chosen.front());
+}
+
+std::vector<std::string> QtUiServices::openFileNames(const OpenFileRequest& request) {
     QFileDialog& dialog = *openDialog_;
     dialog.setWindowTitle(fromBytes(request.title));
     const QStringList filters = qtNameFilters(request.filter);
@@ -74,10 +83,13 @@ std::optional<std::string> QtUiServices::openFileName(const OpenFileRequest& req
     while (QWidget* popup = QApplication::activePopupWidget()) {
         popup->close();
     }
-    if (shown != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
+    std::vector<std::string> chosen;
+    if (shown == QDialog::Accepted) {
+        for (const QString& file : dialog.selectedFiles()) {
+            chosen.push_back(toBytes(file));
+        }
     }
-    return toBytes(dialog.selectedFiles().constFirst());
+    return chosen;
 }
 
 Answer QtUiServices::showMessage(const std::string& prompt, MessageStyle style,

@@ -24,6 +24,7 @@ public:
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
     std::optional<std::string> openFileName(const OpenFileRequest& request) override;
+    std::vector<std::string> openFileNames(const OpenFileRequest& request) override;
     std::string saveFileName(const std::string& title, const std::string& filter,
                              const std::string& proposedName) override;
     void setBusy(bool busy) override;

@@ -1,0 +1,232 @@
+#include "conversion/joined_sources.h"
+
+#include "conversion/csv_reader.h"
+#include "conversion/geojson_reader.h"
+#include "conversion/parameter_names.h"
+#include "conversion/reading_collector.h"
+#include "conversion/source_form.h"
+#include "conversion/tab_reader.h"
+#include "runtime/line_reader.h"
+#include "runtime/source_text.h"
+
+#include <cstdio>
+
+namespace zur {
+
+namespace {
+
+// The statistic of a flow column named N_PPPPP_SSSSS; a name without one, and the older layout's
+// flow field, are instantaneous values.
+std::string statisticOfColumn(std::string_view column, std::string_view parameter) {
+    const std::string mark = "_" + std::string(parameter) + "_";
+    const std::size_t at = column.find(mark);
+    if (at != std::string_view::npos && !parameter.empty()) {
+        const std::string_view rest = column.substr(at + mark.size(), 5);
+        if (rest.size() == 5 && rest.find_first_not_of("0123456789") == std::string_view::npos) {
+            return std::string(rest);
+        }
+    }
+    return "00011";
+}
+
+// Hands a tab-separated source's readings to the collector as the newer services' readings:
+// its time as text (with its zone's offset where its block has a zone column), its flow column's
+// series and its station field, so that its years and a CSV's of one site make one series.
+class TabReadingsCollected {
+public:
+    explicit TabReadingsCollected(ReadingCollector& collector) : collector_(collector) {}
+
+    void beginBlock(const BlockFacts& facts) {
+        parameter_ =
+            facts.parameterCode.empty() ? std::string("00060") : std::string(facts.parameterCode);
+        statistic_ = statisticOfColumn(facts.flowColumn, parameter_);
+        zoned_ = facts.zoned;
+    }
+    Status take(const FlowRecord& record, std::int64_t line) { return add(record, line); }
+    // Its flow is read, and refused or left out, when the record is replayed.
+    Status takeWithoutFlow(const FlowRecord& record, std::int64_t line, const RunError&) {
+        return add(record, line);
+    }
+
+private:
+    Status add(const FlowRecord& record, std::int64_t line) {
+        char time[32];
+        std::size_t size = 0;
+        const auto put = [&](std::string_view part) {
+            for (const char c : part.substr(0, 4)) {
+                time[size++] = c;
+            }
+        };
+        put(record.year);
+        time[size++] = '-';
+        put(record.month);
+        time[size++] = '-';
+        put(record.day);
+        if (!record.hour.empty()) {
+            time[size++] = ' ';
+            put(record.hour);
+            time[size++] = ':';
+            put(record.minute);
+            if (zoned_) {
+                const auto offset = static_cast<int>(record.timestamp.seconds() - record.instant);
+                const int minutes = (offset < 0 ? -offset : offset) / 60;
+                size += static_cast<std::size_t>(
+                    std::snprintf(time + size, sizeof time - size, "%c%02d:%02d",
+                                  offset < 0 ? '-' : '+', minutes / 60 % 100, minutes % 60));
+            }
+        }
+        ServiceReading reading;
+        reading.time = std::string_view(time, size);
+        reading.value = record.flowText;
+        reading.location = record.station;
+        reading.parameter = parameter_;
+        reading.statistic = statistic_;
+        reading.line = line;
+        return collector_.add(reading);
+    }
+
+    ReadingCollector& collector_;
+    std::string parameter_ = "00060";
+    std::string statistic_ = "00011";
+    bool zoned_ = false;
+};
+
+// The text from where the lines stopped, as bytes: GeoJSON is no text of lines.
+class LineReaderBytes final : public ByteSource {
+public:
+    explicit LineReaderBytes(LineReader& lines) : lines_(lines) {}
+    Result<std::size_t> read(char* buffer, std::size_t size) override {
+        return lines_.readBytes(buffer, size);
+    }
+
+private:
+    LineReader& lines_;
+};
+
+// One source of a join read into the collector; its own warnings (prefixed with its name) are
+// added to `warnings`.
+Status collectSource(LineReader& lines, std::string_view name, ReadingCollector& collector,
+                     const PassOptions& options, std::vector<std::string>& warnings) {
+    const auto firstBytes = lines.peek(kFormBytes);
+    const Result<SourceForm> form =
+        firstBytes ? sourceFormOf(firstBytes.value()) : Result<SourceForm>(SourceForm::Tab);
+    if (!form) {
+        return form.error();
+    }
+    const std::size_t before = collector.readings();
+    bool empty = false;
+    switch (form.value()) {
+    case SourceForm::Tab: {
+        TabReader reader(lines, TabReadOptions{options.flowColumn, ShownTimes::AsGiven, false,
+                                               options.parameter});
+        TabReadingsCollected sink(collector);
+        if (Status done = reader.read(sink); !done) {
+            return done;
+        }
+        if (Status done = reader.finish(); !done) {
+            if (!reader.endedWithoutReadings()) {
+                return done;
+            }
+            empty = true;
+        }
+        for (const std::string& warning : reader.warnings()) {
+            warnings.push_back(warning.starts_with("Warning: ")
+                                   ? "Warning: " + std::string(name) + ": " + warning.substr(9)
+                                   : warning);
+        }
+        collector.sourceEnded(reader.endLine());
+        break;
+    }
+    case SourceForm::Csv:
+    case SourceForm::GeoJson: {
+        if (!options.flowColumn.empty()) {
+            return subscriptOutOfRange(1, "--flow-column names a column of a tab-separated file; "
+                                          "a CSV or GeoJSON source's series is chosen with "
+                                          "--parameter CODE");
+        }
+        if (form.value() == SourceForm::GeoJson) {
+            LineReaderBytes bytes(lines);
+            if (Status done = readGeoJson(bytes, collector); !done) {
+                return done;
+            }
+        } else if (Status done = readCsv(lines, collector); !done) {
+            return done;
+        }
+        break;
+    }
+    }
+    if (empty || collector.readings() == before) {
+        warnings.push_back("Warning: " + std::string(name) + " holds no readings");
+    }
+    return {};
+}
+
+Result<ConversionResult> passOverJoin(std::vector<std::unique_ptr<SourceText>>& texts,
+                                      const std::vector<std::string>& names, RecordOutputs& outputs,
+                                      const PassOptions& options) {
+    if (Status started = outputs.start(); !started) {
+        return started.error();
+    }
+    ReadingCollector collector(CollectorOptions{options.parameter, options.station});
+    std::vector<std::string> warnings;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        LineReader lines(*texts[i]);
+        collector.beginSource(names[i]);
+        if (Status read = collectSource(lines, names[i], collector, options, warnings); !read) {
+            if (Status whole = lines.source().failureInRest(); !whole) {
+                return whole.error();
+            }
+            return inSource(read.error(), names[i]);
+        }
+    }
+    if (collector.readings() == 0) {
+        return RunError{kSubscriptOutOfRange,
+                        "Subscript out of range: no data records: none of the " +
+                            std::to_string(texts.size()) + " sources holds a reading"};
+    }
+    if (Status prepared = collector.prepare(options.times); !prepared) {
+        return prepared.error();
+    }
+    ReadingPass pass(outputs, PassSettings{options.skipMissing, options.hydrograph});
+    const std::string flowTitle = flowAxisTitle(collector.parameter(), collector.unit());
+    for (const std::string& station : collector.stations()) {
+        const std::string_view agency = collector.agencyOf(station);
+        const std::string siteName =
+            agency.empty() ? std::string() : std::string(agency) + " " + station;
+        pass.beginBlock(BlockFacts{{}, collector.parameter(), siteName, station, flowTitle, false});
+    }
+    if (Status replayed = collector.replay(pass); !replayed) {
+        return replayed.error();
+    }
+    auto result = pass.finish(collector.endLine());
+    if (result) {
+        // Each source's own first, then the record's, then what the pass found of it.
+        warnings.insert(warnings.end(), collector.warnings().begin(), collector.warnings().end());
+        if (options.times == ShownTimes::AsGiven && collector.severalOffsets()) {
+            warnings.push_back("Warning: the record's times are written at more than one UTC "
+                               "offset; --times ZONE shows them at one");
+        }
+        std::vector<std::string>& said = result.value().warnings;
+        said.insert(said.begin(), warnings.begin(), warnings.end());
+    }
+    return result;
+}
+
+} // namespace
+
+Result<ConversionResult> passOverSources(std::vector<std::unique_ptr<FileByteSource>>& sources,
+                                         const std::vector<std::string>& names,
+                                         RecordOutputs& outputs, const PassOptions& options) {
+    std::vector<std::unique_ptr<SourceText>> texts;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        texts.push_back(std::make_unique<SourceText>(*sources[i], names[i]));
+        texts.back()->decide();
+    }
+    if (texts.size() == 1) {
+        LineReader reader(*texts.front());
+        return passOverSource(reader, outputs, options);
+    }
+    return passOverJoin(texts, names, outputs, options);
+}
+
+} // namespace zur
