@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zurconvert.exe: the window program on Windows.
 
 #include "runtime/platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes the console program's manual sections to the file named, for help2man --include.
 
 #include "manual.h"

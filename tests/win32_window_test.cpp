@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window of the system's controls, driven in-process under Windows (or wine): every control
 // against the table at two DPIs, Tab, a whole conversion by clicks, dropped files, and the real
 // message box, input box and file dialog answered from a timer.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Read by CPack for each generator of the Windows cross-build. The installer is named as a
 # setup program and installs the build's whole install as one, without a folder of its own or
 # components to choose; the zip is named as the folder it unpacks to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "plot_gdiplus/gdiplus_picture.h"
 
 #include "plot/png_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The picture as a PNG file's bytes, drawn through GDI+ on a bitmap.
 

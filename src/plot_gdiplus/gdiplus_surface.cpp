@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "plot_gdiplus/gdiplus_surface.h"
 
 #include "runtime/win32_text.h"

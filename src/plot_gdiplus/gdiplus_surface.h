@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The picture drawn through GDI+: the Windows window's panel, and PNG files for the console
 // program on Windows. Lines and texts anti-aliased, texts in the system's message font and

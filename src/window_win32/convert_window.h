@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one window on Windows: the controls of the window table as the system's own controls,
 // placed in pixels at the window's DPI, over the same handlers as every front.

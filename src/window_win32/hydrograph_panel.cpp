@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window_win32/hydrograph_panel.h"
 
 #include "plot/svg_surface.h"

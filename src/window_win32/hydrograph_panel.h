@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The hydrograph panel under the window's controls on Windows: the picture of the last
 // conversion painted through GDI+, zoomed by dragging across it, reset by a double-click or

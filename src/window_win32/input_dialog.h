@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The input box: a small modal dialog of our own with a prompt, one edit, OK and Cancel. Enter
 // presses OK and Esc Cancel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window_win32/win32_ui_services.h"
 
 #include "runtime/win32_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The UI services on Windows: MessageBoxW, an input box of our own, the common file dialogs and
 // the wait cursor. Texts cross to the system as UTF-16 and come back as UTF-8.
