@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zurconvert: the window program.
 
 #include "ui/input_file_chooser.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # A straightforward awk conversion of a well-formed ZUR file, the yardstick of bench/run:
 # both output files and the seven figures, as zurconvert-cli --vask --date gives them.
 # Usage: awk -v out=OUTPUT -f convert.awk SOURCE

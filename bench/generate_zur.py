@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes a synthetic ZUR source file: comment lines, the two header lines, then 15-minute
 stream-flow readings with seasonal and daily swings, runs of equal values and occasional gaps,
 in the older layout (YYYYMMDDhhmm in field 2, flow in field 6), with --named in the layout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Micro-benchmarks of the per-record path: where the time of a conversion goes.
 
 #include "conversion/flow_record.h"

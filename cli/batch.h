@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Batch conversion: many sources, each converted on its own as a single run would, several at a
 // time, reported as one tab-separated table in the order the sources were given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The console program's command line: what to convert, with which options, or what to answer.
 // One table of options makes the parser, the usage line and the help.

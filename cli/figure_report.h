@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The console program's report: the record count and the seven figures, one labelled line each;
 // a ninth counts the readings left out for want of a flow, when they were to be left out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zurconvert-cli: the window's conversion run for scripts and batches.
 
 #include "batch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the console program's manual page says beyond its --help, as a help2man include file:
 // the synopsis as the usage line shows it, the figures the report prints, the exit statuses and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the console program looks for its picture module, as paths the system and a reader both
 // take at their word.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "picture.h"
 
 #include "conversion/picture_format.h"
@@ -74,9 +75,8 @@ Result<std::string> drawPng(const HydrographLines& lines, const std::string& pat
     const std::string bytes = linesToBytes(lines);
     char error[256] = {};
     std::size_t size = 0;
-    unsigned char* png =
-        module.render(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), width,
-                      height, &size, error, sizeof error);
+    unsigned char* png = module.render(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       bytes.size(), width, height, &size, error, sizeof error);
     if (png == nullptr) {
         return fileAccessError(path, std::string("cannot be drawn: ") + error);
     }

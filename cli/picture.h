@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The console program's picture: an SVG picture drawn here, a PNG one by the picture module,
 // loaded only when asked for, so that a run without one starts as fast as ever.

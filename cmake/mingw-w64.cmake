@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Cross-builds the engine, the console program and their suites for 64-bit Windows with Debian's
 # mingw-w64 compiler (posix threads, for std::thread), and runs the suites under wine:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture's ticks from the span alone: round times and flows, labels that differ from each
 // other and say what they are, for spans from seconds to a century.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sources that are not what they should be: each gets its error, names where, and changes no file.
 
 #include "conversion/conversion_run.h"

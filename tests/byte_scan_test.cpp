@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The byte scans against a plain loop over every short length and many placings, each line cut
 // from a larger buffer so that a read past its end would find more of what is sought.
 

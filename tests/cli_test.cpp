@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The console program end to end: its arguments, its report, its exit status and its files.
 
 #include "command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The console program's command line, parsed without starting the program.
 
 #include "command_line.h"

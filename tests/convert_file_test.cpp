@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Convert from the window: figures in their boxes, files written, errors shown and survived.
 // The handlers with scripted answers, no Qt.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole downloads as the archive serves them: time zones, several sites in one file, columns by
 // name, a series per station, the parameter in the VASK name and readings out of time order.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Gzip files made in memory for the suites and the fuzz targets.
 

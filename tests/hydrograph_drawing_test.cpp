@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture's drawing against a recording surface: its axes' ticks after zooms, every label
 // inside the picture, the marked values on top, the grey stations, the skip's shading, the
 // names in the title and legend; the lines' bytes across the module's boundary; and the SVG
@@ -138,13 +139,15 @@ TEST(HydrographDrawingTest, TheFirstTimeLabelShownCarriesTheDateAndYearInASmallP
     for (int i = 0; i <= 8; ++i) {
         summary.add("01010000", at(k2Feb2012At23 + i * 900), 40.0 + i);
     }
-    const Drawn d(summary.lines("", false, DateTime{}, DateTime{}), PictureView{600, 300, false, {}});
+    const Drawn d(summary.lines("", false, DateTime{}, DateTime{}),
+                  PictureView{600, 300, false, {}});
     expectTimeTicksOfTheSpan(d);
     EXPECT_NE(d.layout.timeTicks.front().label.find("2012"), std::string::npos)
         << d.layout.timeTicks.front().label;
 }
 
-TEST(HydrographDrawingTest, TheFlowAxisStartsAtZeroOrAboveOnRoundTicksAndIsLabelledWhenLogarithmic) {
+TEST(HydrographDrawingTest,
+     TheFlowAxisStartsAtZeroOrAboveOnRoundTicksAndIsLabelledWhenLogarithmic) {
     const HydrographLines lines = threeWeeks();
     for (const bool logarithmic : {false, true}) {
         SCOPED_TRACE(logarithmic ? "logarithmic" : "linear");
@@ -240,8 +243,9 @@ TEST(HydrographDrawingTest, TheMarkedValuesAreReadableOnTopAndGoWithTheirMarksOn
     EXPECT_EQ(d.surface.of(Kind::Dot).size(), 2u);
     // The largest flow is the last reading: zoomed into the first days, its mark and label go.
     const TimeSpan whole = d.layout.shown;
-    const Drawn zoomed(lines, PictureView{1000, 420, false,
-                                          TimeSpan{whole.first, whole.first + (whole.last - whole.first) * 0.2}});
+    const Drawn zoomed(
+        lines, PictureView{1000, 420, false,
+                           TimeSpan{whole.first, whole.first + (whole.last - whole.first) * 0.2}});
     EXPECT_EQ(zoomed.surface.text(lines.maximumText), nullptr);
     for (const DrawnCall* dot : zoomed.surface.of(Kind::Dot)) {
         EXPECT_NE(dot->colour.red, 0xc0) << "the largest flow's mark";
@@ -335,7 +339,8 @@ TEST(HydrographDrawingTest, SiteNamesInUtf8OrLatin1ReadAsTheirLetters) {
                 summary.add(station, at(k20May2011 + i * 900), 10.0 + i);
             }
         }
-        const Drawn d(summary.lines("", false, DateTime{}, DateTime{}), PictureView{1200, 500, false, {}});
+        const Drawn d(summary.lines("", false, DateTime{}, DateTime{}),
+                      PictureView{1200, 500, false, {}});
         const std::string expected = c.shown;
         bool titled = false;
         for (const DrawnCall* text : d.surface.of(Kind::Text)) {
@@ -359,7 +364,8 @@ TEST(HydrographDrawingTest, LegendEntriesBeginWithTheStationAndShortenTheNameInI
             summary.add(station, at(k20May2011 + i * 900), 10.0 + i);
         }
     }
-    const Drawn d(summary.lines("", false, DateTime{}, DateTime{}), PictureView{1200, 500, false, {}});
+    const Drawn d(summary.lines("", false, DateTime{}, DateTime{}),
+                  PictureView{1200, 500, false, {}});
     const std::vector<std::string> legend = legendOf(d);
     ASSERT_EQ(legend.size(), 2u);
     for (const auto& [entry, station, end] :
@@ -404,9 +410,9 @@ TEST(HydrographDrawingTest, ANameIsShortenedInItsMiddleBetweenLetters) {
         std::size_t most;
         const char* shortened;
     } cases[] = {
-        {"SHORT NAME", 10, "SHORT NAME"},               // fits exactly
-        {"ABCDEFGHIJKL", 9, "ABC\u2026JKL"},            // the mark's three bytes counted
-        {"AB CD EF GH IJ", 9, "AB\u2026IJ"},            // no blank kept beside the mark
+        {"SHORT NAME", 10, "SHORT NAME"},    // fits exactly
+        {"ABCDEFGHIJKL", 9, "ABC\u2026JKL"}, // the mark's three bytes counted
+        {"AB CD EF GH IJ", 9, "AB\u2026IJ"}, // no blank kept beside the mark
         {"\xc3\x91\xc3\x91\xc3\x91\xc3\x91XYZ", 8, "\xc3\x91\u2026YZ"}, // never inside a letter
     };
     for (const auto& c : cases) {
@@ -476,9 +482,8 @@ TEST(HydrographBytesTest, EveryFieldCrossesAndBytesOfAnotherKindAreRefused) {
     EXPECT_EQ(back->skipEndText, lines.skipEndText);
     EXPECT_EQ(back->greyStations, 2);
     EXPECT_FALSE(back->allFlowsPositive);
-    for (const std::string& other :
-         {bytes.substr(0, bytes.size() - 1), bytes + "x", std::string("ZURPLOT\x02") + bytes.substr(8),
-          std::string()}) {
+    for (const std::string& other : {bytes.substr(0, bytes.size() - 1), bytes + "x",
+                                     std::string("ZURPLOT\x02") + bytes.substr(8), std::string()}) {
         EXPECT_FALSE(linesFromBytes(other).has_value()) << other.size();
     }
 }
@@ -502,13 +507,15 @@ TEST(SvgSurfaceTest, TheFileHoldsTheTextsTheShadingAndTheClip) {
     std::smatch clip;
     ASSERT_TRUE(std::regex_search(
         file, clip,
-        std::regex(R"re(<clipPath id="(\w+)"><rect x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)" height="([-0-9.]+)"/></clipPath>)re")));
+        std::regex(
+            R"re(<defs><clipPath id="(\w+)"><rect x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)" height="([-0-9.]+)"/></clipPath>)re")));
     EXPECT_NEAR(std::stod(clip[2]), layout.plot.left, 0.01);
     EXPECT_NEAR(std::stod(clip[5]), layout.plot.height, 0.01);
     std::smatch shading;
     ASSERT_TRUE(std::regex_search(
         file, shading,
-        std::regex(R"re(<rect x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)" height="([-0-9.]+)" fill="#ffc800")re")));
+        std::regex(
+            R"re(<rect x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)" height="([-0-9.]+)" fill="#ffc800")re")));
     const double left = std::stod(shading[1]);
     const double top = std::stod(shading[2]);
     EXPECT_GE(left, layout.plot.left - 1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture's summary against a plain reference: every bucket holds the true extremes of the
 // readings in its span, whatever their order, and the lines break at the gaps that matter.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Several sources read as one record: a download's pages and a site's years joined, in order,
 // each reading once; the errors of a join naming their file, and the kinds of time that do not
 // mix.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The console program's manual sections: made from the tables of the help and the report.
 
 #include "command_line.h"

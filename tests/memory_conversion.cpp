@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "memory_conversion.h"
 
 #include "runtime/byte_sink.h"

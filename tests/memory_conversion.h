@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The whole conversion of bytes already in memory, the outputs kept as strings: what the suites
 // and the fuzz targets convert, with no file in between.

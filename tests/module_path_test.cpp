@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the console program looks for its picture module, and how a message names those places.
 
 #include "module_path.h"

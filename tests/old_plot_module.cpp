@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A picture module of an older build: it says another version and draws nothing. The console
 // program must refuse it rather than hand it a picture it would read wrongly.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture through Qt offscreen: a PNG file drawn through the QPainter surface, read back
 // (its size, the ground, the skip's shading and the line's own colour where the drawing put
 // them), in each axis mode.
@@ -56,9 +57,9 @@ TEST(PictureSurfacesTest, APngInEachAxisModeIsOfItsSizeWithItsShadingAndLine) {
         QPainterSurface surface(painter);
         const PictureLayout layout = drawHydrograph(lines, view, surface);
         const double secondsPerPixel = (layout.shown.last - layout.shown.first) / layout.plot.width;
-        const int skipX = static_cast<int>(layout.plot.left +
-                                           ((lines.skipStart + lines.skipEnd) / 2.0 -
-                                            layout.shown.first) / secondsPerPixel);
+        const int skipX = static_cast<int>(
+            layout.plot.left +
+            ((lines.skipStart + lines.skipEnd) / 2.0 - layout.shown.first) / secondsPerPixel);
         const int skipY = static_cast<int>(layout.plot.top + layout.plot.height * 0.9);
         EXPECT_TRUE(near(image.pixelColor(skipX, skipY), 255, 241, 186))
             << image.pixelColor(skipX, skipY).name().toStdString();
@@ -90,9 +91,8 @@ TEST(PictureSurfacesTest, ThePngWritersFilesReadBackPixelForPixel) {
         int wrong = 0;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                wrong += image.pixel(x, y) !=
-                                 pixels[static_cast<std::size_t>(y) * stride +
-                                        static_cast<std::size_t>(x)]
+                wrong += image.pixel(x, y) != pixels[static_cast<std::size_t>(y) * stride +
+                                                     static_cast<std::size_t>(x)]
                              ? 1
                              : 0;
             }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shape of paths, as each system spells them.
 
 #include "runtime/platform.h"

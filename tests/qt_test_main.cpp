@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A GoogleTest main for suites that need a QApplication; the offscreen platform unless the
 // caller chose another.
 

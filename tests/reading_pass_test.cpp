@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pass fed by a scripted reader: readings made by hand, in the order a reader of any form
 // would hand them on, with no source text in between.
 

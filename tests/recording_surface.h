@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A surface that keeps the drawing's calls, for tests to read: what was drawn, where, in which
 // colour, and whether inside the clip. Texts are measured as a fixed-width font would be, so
@@ -36,20 +37,33 @@ public:
     }
     double lineHeight(const Font& font) override { return font.pixels * 1.2; }
     void line(Point from, Point to, const Stroke& stroke) override {
-        calls.push_back({DrawnCall::Kind::Line, {from, to}, {}, stroke.colour, stroke.width, {},
-                         {}, false, clip_});
+        calls.push_back({DrawnCall::Kind::Line,
+                         {from, to},
+                         {},
+                         stroke.colour,
+                         stroke.width,
+                         {},
+                         {},
+                         false,
+                         clip_});
     }
     void polyline(std::span<const Point> points, const Stroke& stroke) override {
-        calls.push_back({DrawnCall::Kind::Polyline, {points.begin(), points.end()}, {},
-                         stroke.colour, stroke.width, {}, {}, false, clip_});
+        calls.push_back({DrawnCall::Kind::Polyline,
+                         {points.begin(), points.end()},
+                         {},
+                         stroke.colour,
+                         stroke.width,
+                         {},
+                         {},
+                         false,
+                         clip_});
     }
     void rectangle(const Rect& rect, Colour fill, const Stroke& border) override {
         calls.push_back(
             {DrawnCall::Kind::Rectangle, {}, rect, fill, border.width, {}, {}, false, clip_});
     }
     void dot(Point centre, double diameter, Colour fill, const Stroke&) override {
-        calls.push_back(
-            {DrawnCall::Kind::Dot, {centre}, {}, fill, diameter, {}, {}, false, clip_});
+        calls.push_back({DrawnCall::Kind::Dot, {centre}, {}, fill, diameter, {}, {}, false, clip_});
     }
     void text(Point at, std::string_view text, const Font& font, Colour colour, Anchor anchor,
               bool upright) override {
@@ -63,8 +77,8 @@ public:
             box = Rect{at.x + offset(anchor.vertical, h), at.y - offset(anchor.horizontal, w) - w,
                        h, w};
         }
-        calls.push_back({DrawnCall::Kind::Text, {at}, box, colour, 0, std::string(text), font,
-                         upright, clip_});
+        calls.push_back(
+            {DrawnCall::Kind::Text, {at}, box, colour, 0, std::string(text), font, upright, clip_});
     }
     void clip(const Rect& rect) override { clip_ = rect; }
     void unclip() override { clip_.reset(); }

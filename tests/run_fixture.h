@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The smallest source worth converting, and one run of a file to files: what the suites that
 // convert real files on each system start from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a run that converted says after its figures, besides the time order: a last line without
 // its line end, and a Date file of several stations.
 

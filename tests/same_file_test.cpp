@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether two paths are one file: asked of the disk, through every way of spelling a path.
 
 #include "runtime/same_file.h"

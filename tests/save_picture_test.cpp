@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Save Picture As without a window: which file is asked for and where, which are refused, and
 // what is written, the front's drawing scripted.
 

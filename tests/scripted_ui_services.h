@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // UI services that answer from a script and record everything they were shown: a test plays
 // the person at the window.

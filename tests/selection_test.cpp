@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Choosing the source and naming the output: the handlers with scripted answers, no Qt.
 
 #include "scripted_ui_services.h"

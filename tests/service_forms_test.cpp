@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The CSV and GeoJSON forms of the archive's newer services: which form a source is, the
 // readers, their times, and the record the collector makes of their readings.
 #include "conversion/csv_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window on a screen smaller than its controls (the offscreen platform given a 640 x 400
 // screen): it fits the screen, and its page scrolls so that every control can be reached.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which columns a file's readings come from, decided from its header lines and first reading.
 
 #include "conversion/source_layout.h"

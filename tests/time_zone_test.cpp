@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The zones a zone column may name, the choices of how times are shown, and their shifts.
 
 #include "conversion/time_zone.h"

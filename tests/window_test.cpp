@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real window offscreen: its controls, geometry, focus order and the real Qt boxes.
 
 #include "scripted_ui_services.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What Windows does differently from POSIX systems, each shown once: line ends, replacing, the
 // spellings of a path, names outside the code page, files held by other programs, devices and
 // a run that is killed.

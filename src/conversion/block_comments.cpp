@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "conversion/block_comments.h"
 
 #include "conversion/source_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a block's comment lines say of it, as the archive writes them: the site's name after
 // the agency and station of its readings ("#  AGENCY 01010000 A RIVER NEAR A TOWN") and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a conversion found: the figures and the counts a front shows, and what the picture and
 // the warnings are made from. The pass fills it; the run adds the picture's lines.

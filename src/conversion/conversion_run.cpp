@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "conversion/conversion_run.h"
 
 #include "conversion/joined_sources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The conversion run: a source file in, the chosen output files out, the seven figures back.
 // This is what the window's Convert button and the console program both call.

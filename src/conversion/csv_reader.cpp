@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "conversion/csv_reader.h"
 
 #include "conversion/line_kind.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reads a CSV download of the archive's newer services: a header line that names the columns
 // (among them "time" and "value"), then a reading a line. Pages saved one after another each

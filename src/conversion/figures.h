@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The seven figures of a record, listed once: every front that shows them (the window's boxes
 // and their captions, the console report, the batch table) takes their order, labels and columns

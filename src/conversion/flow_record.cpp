@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "conversion/flow_record.h"
 
 #include "runtime/byte_scan.h"

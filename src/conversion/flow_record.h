@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One data line of a source file, cut into the parts the outputs and the figures use.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "conversion/flow_statistics.h"
 
 #include "runtime/number_text.h"

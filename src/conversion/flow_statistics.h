@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The seven figures of a record: the longest gap between consecutive readings and the two
 // readings that bound it, the smallest and largest change in flow, the smallest and largest flow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reads a GeoJSON download of the archive's newer services: one or more FeatureCollection
 // documents one after another (pages saved into one file), each reading the `properties` of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The record as a picture, without holding the readings: a summary of fixed size fed in the
 // conversion pass, and the lines to draw from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "conversion/joined_sources.h"
 
 #include "conversion/csv_reader.h"

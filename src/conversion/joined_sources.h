@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The pass over a record of one or more sources. One source is read as it always was, its form
 // deciding how (source_pass.h). Several are one record joined by the rules of the archive's newer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two output layouts: the VASK input file (an RDB time-series table) and the Date file
 // (date-time and flow). Every line ends in CR LF; fields are the source's bytes, unchanged.

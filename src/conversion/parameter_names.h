@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The names of the archive's common parameter codes, for titling the picture's flow axis.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The picture files this system writes, told by their names: one list for the console program
 // and the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "conversion/reading_collector.h"
 
 #include "runtime/byte_scan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The readings of the archive's newer services, gathered from their readers and replayed as
 // one record. Those services answer in an order that is not time order, several series in one

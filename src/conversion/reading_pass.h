@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The pass over a record's readings, from whichever reader: the seven figures, a series per
 // station, the count of readings out of time order, the picture's summary and both outputs'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a reader of a source hands on: before a block's first reading the facts decided for the
 // whole block, then its readings one at a time, in the source's order. Whatever takes them (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two outputs of a record, written as its readings arrive: the VASK input file (its header,
 // then a row per reading) and the Date file (its header naming a station, then a row per

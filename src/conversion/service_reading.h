@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One reading of the archive's newer services as a reader hands it on: the texts of the names
 // the conversion uses, each as written. A CSV column and a GeoJSON property of the same name

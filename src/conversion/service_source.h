@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A CSV or GeoJSON source of the archive's newer services, read whole into a collector
 // (reading_collector.h) and then handed to the pass as one record: its series chosen, its

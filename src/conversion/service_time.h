@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reading times of the archive's newer services (CSV and GeoJSON): a date alone, or a date and
 // a clock with an optional UTC offset, as "2026-03-09 07:05:00+00:00" or "2026-03-09T07:05Z".

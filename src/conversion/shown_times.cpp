@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "conversion/shown_times.h"
 
 #include "conversion/time_zone.h"

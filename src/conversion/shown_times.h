@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the outputs, the figures and the picture show a reading's time, and the one list of the
 // choices: the console program's --times words and the window's drop-down items come from it.

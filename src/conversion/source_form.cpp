@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "conversion/source_form.h"
 
 #include "conversion/csv_reader.h"

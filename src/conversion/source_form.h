@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which form a source is written in, decided once from its first bytes (after any gzip
 // inflation and a UTF-8 byte-order mark), before any line of it is read as a line of that form:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which fields of a data line hold the station, the reading time and the flow. Decided once per
 // file, from its two header lines and its first data line, then the same for every record.

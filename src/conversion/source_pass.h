@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One pass over a source of any form: its form decided from its first bytes, its reader handing
 // each reading to the pass, both outputs' rows written as they come, all in one read of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "conversion/tab_reader.h"
 
 #include "conversion/block_comments.h"

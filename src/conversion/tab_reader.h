@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The reader of tab-separated sources, in either layout (source_layout.h): it finds the blocks
 // and their header lines, chooses each block's layout at its first reading, and hands each

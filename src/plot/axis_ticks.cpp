@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "plot/axis_ticks.h"
 
 #include <algorithm>

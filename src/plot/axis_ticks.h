@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the picture's axes put their ticks and what the ticks say, in plain C++ so that it is
 // proven without a display. The drawing asks again for every span it shows and every size.

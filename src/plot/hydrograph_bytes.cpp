@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "plot/hydrograph_bytes.h"
 
 #include <cstdint>
@@ -10,29 +11,29 @@ namespace {
 
 // Every field, once. The structured bindings must name every member: a member added to one of
 // these types and not here does not compile.
-template <class Point, class Visit> void eachField(Point& point, Visit& visit)
-    requires std::is_same_v<std::remove_const_t<Point>, PlotPoint>
-{
+template <class Point, class Visit>
+void eachField(Point& point,
+               Visit& visit) requires std::is_same_v<std::remove_const_t<Point>, PlotPoint> {
     auto& [seconds, flow] = point;
     visit(seconds);
     visit(flow);
 }
 
-template <class Line, class Visit> void eachField(Line& line, Visit& visit)
-    requires std::is_same_v<std::remove_const_t<Line>, PlotLine>
-{
+template <class Line, class Visit>
+void eachField(Line& line,
+               Visit& visit) requires std::is_same_v<std::remove_const_t<Line>, PlotLine> {
     auto& [station, name, segments] = line;
     visit(station);
     visit(name);
     visit(segments);
 }
 
-template <class Lines, class Visit> void eachField(Lines& lines, Visit& visit)
-    requires std::is_same_v<std::remove_const_t<Lines>, HydrographLines>
-{
+template <class Lines, class Visit>
+void eachField(Lines& lines,
+               Visit& visit) requires std::is_same_v<std::remove_const_t<Lines>, HydrographLines> {
     auto& [plotLines, title, flowTitle, firstSeconds, lastSeconds, hasSkip, skipStart, skipEnd,
-           skipStartText, skipEndText, minimum, maximum, minimumText, maximumText,
-           allFlowsPositive, greyStations] = lines;
+           skipStartText, skipEndText, minimum, maximum, minimumText, maximumText, allFlowsPositive,
+           greyStations] = lines;
     visit(plotLines);
     visit(title);
     visit(flowTitle);
@@ -63,7 +64,10 @@ struct Writer {
         } else if constexpr (std::is_same_v<T, std::string>) {
             (*this)(static_cast<std::uint64_t>(value.size()));
             out += value;
-        } else if constexpr (requires { value.size(); value.begin(); }) {
+        } else if constexpr (requires {
+                                 value.size();
+                                 value.begin();
+                             }) {
             (*this)(static_cast<std::uint64_t>(value.size()));
             for (const auto& item : value) {
                 (*this)(item);

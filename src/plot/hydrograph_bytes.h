@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The picture's lines as bytes and back: how they cross into the picture module, which may have
 // a C++ runtime of its own, so no C++ object crosses. Both sides use this one file, whose single

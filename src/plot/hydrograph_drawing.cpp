@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "plot/hydrograph_drawing.h"
 
 #include "plot/picture_text.h"
@@ -82,8 +83,8 @@ std::vector<AxisTick> fittingTimeTicks(const TimeSpan& span, double pixels, doub
     const double perSecond = pixels / std::max(span.last - span.first, 1.0);
     std::vector<AxisTick> ticks;
     for (int most = kMostTimeTicks; most >= 2; --most) {
-        ticks = ticksInsideEdges(span.first, span.last, most, perSecond, leftRoom, rightRoom,
-                                 surface);
+        ticks =
+            ticksInsideEdges(span.first, span.last, most, perSecond, leftRoom, rightRoom, surface);
         bool apart = true;
         for (std::size_t i = 1; i < ticks.size() && apart; ++i) {
             const double needed = (surface.textWidth(ticks[i - 1].label, kLabelFont) +
@@ -162,7 +163,8 @@ std::string greyName(int grey) {
     if (grey >= HydrographSummary::kGreyLines + HydrographSummary::kCountedStations) {
         return "at least " + std::to_string(grey) + " other stations in grey";
     }
-    return std::to_string(grey) + (grey == 1 ? " other station in grey" : " other stations in grey");
+    return std::to_string(grey) +
+           (grey == 1 ? " other station in grey" : " other stations in grey");
 }
 
 // The skip first, then the grey stations' one entry, then each station in colour; station
@@ -183,10 +185,9 @@ std::vector<LegendEntry> legendOf(const HydrographLines& lines, std::size_t name
         }
         for (std::size_t i = 0; i < lines.lines.size(); ++i) {
             if (!isGrey(lines, i)) {
-                entries.push_back(
-                    {nameBytes == 0 ? pictureText(lines.lines[i].station)
-                                    : stationLabel(lines.lines[i], nameBytes),
-                     kStationColours[i], false});
+                entries.push_back({nameBytes == 0 ? pictureText(lines.lines[i].station)
+                                                  : stationLabel(lines.lines[i], nameBytes),
+                                   kStationColours[i], false});
             }
         }
     }
@@ -234,12 +235,14 @@ void drawLine(const PlotLine& line, const Mapping& map, const Stroke& stroke, Su
               std::vector<Point>& points) {
     for (const std::vector<PlotPoint>& segment : line.segments) {
         // Only what is shown, with one point beyond each edge so the line runs to it.
-        const auto begin = std::lower_bound(
-            segment.begin(), segment.end(), map.span.first,
-            [](const PlotPoint& p, double seconds) { return static_cast<double>(p.seconds) < seconds; });
-        const auto end = std::upper_bound(
-            segment.begin(), segment.end(), map.span.last,
-            [](double seconds, const PlotPoint& p) { return seconds < static_cast<double>(p.seconds); });
+        const auto begin = std::lower_bound(segment.begin(), segment.end(), map.span.first,
+                                            [](const PlotPoint& p, double seconds) {
+                                                return static_cast<double>(p.seconds) < seconds;
+                                            });
+        const auto end = std::upper_bound(segment.begin(), segment.end(), map.span.last,
+                                          [](double seconds, const PlotPoint& p) {
+                                              return seconds < static_cast<double>(p.seconds);
+                                          });
         const auto from = begin == segment.begin() ? begin : std::prev(begin);
         const auto to = end == segment.end() ? end : std::next(end);
         points.clear();
@@ -273,8 +276,8 @@ void drawLine(const PlotLine& line, const Mapping& map, const Stroke& stroke, Su
 
 // A marked flow's value in a box of its own over the lines, inside the plot: above its mark
 // while there is room (below for the smallest), else on the other side.
-void drawValueLabel(const std::string& value, Point at, Colour colour, bool above,
-                    const Rect& plot, Surface& surface) {
+void drawValueLabel(const std::string& value, Point at, Colour colour, bool above, const Rect& plot,
+                    Surface& surface) {
     constexpr double kPadX = 3;
     constexpr double kPadY = 1;
     const double width = surface.textWidth(value, kLabelFont) + 2 * kPadX;
@@ -331,8 +334,10 @@ PictureLayout drawHydrograph(const HydrographLines& lines, const PictureView& vi
     // From the top: the title, the legend, the plot; under the plot the time labels.
     const double labelHeight = surface.lineHeight(kLabelFont);
     double top = kMargin;
-    const std::string title = fitted(pictureText(lines.title), kTitleFont, width - 2 * kMargin, surface);
-    surface.text({width / 2, top}, title, kTitleFont, Colour{0, 0, 0}, {Align::Middle, Align::Start});
+    const std::string title =
+        fitted(pictureText(lines.title), kTitleFont, width - 2 * kMargin, surface);
+    surface.text({width / 2, top}, title, kTitleFont, Colour{0, 0, 0},
+                 {Align::Middle, Align::Start});
     top += surface.lineHeight(kTitleFont) + kGap;
     std::vector<LegendEntry> entries;
     LegendRows legend;
@@ -452,7 +457,8 @@ PictureLayout drawHydrograph(const HydrographLines& lines, const PictureView& vi
 
     // The legend, each row centred.
     double rowTop = legendTop;
-    const double rowHeight = legend.rows.empty() ? 0 : legend.height / static_cast<double>(legend.rows.size());
+    const double rowHeight =
+        legend.rows.empty() ? 0 : legend.height / static_cast<double>(legend.rows.size());
     for (std::size_t r = 0; r < legend.rows.size(); ++r) {
         double x = (width - legend.widths[r]) / 2;
         const double middle = rowTop + rowHeight / 2;

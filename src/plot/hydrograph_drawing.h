@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The hydrograph laid out once, in plain C++, for every surface: the window's panel of either
 // front, the console program's PNG and SVG. Times on the axis are the readings' own clock times,
@@ -22,8 +23,8 @@ struct TimeSpan {
 struct PictureView {
     int width = 1200;
     int height = 500;
-    bool logarithmic = false;      // honoured only when every flow is above 0
-    std::optional<TimeSpan> zoom;  // the span shown; the whole record when none
+    bool logarithmic = false;     // honoured only when every flow is above 0
+    std::optional<TimeSpan> zoom; // the span shown; the whole record when none
 };
 
 /// Where the picture put its plot and axes: what a front needs to turn the mouse into a span,

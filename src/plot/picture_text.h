@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The picture's texts as UTF-8, whatever the source's bytes were.
 

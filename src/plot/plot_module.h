@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* The picture module that the console program loads only when a PNG picture is asked for (an SVG
    picture needs no module), and the one header of its boundary.
 

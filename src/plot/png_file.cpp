@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "plot/png_file.h"
 
 #include <algorithm>
@@ -23,8 +24,8 @@ void chunk(std::string& out, const char (&type)[5], const std::string& data) {
     out.append(type, 4);
     out += data;
     const auto* bytes = reinterpret_cast<const Bytef*>(out.data() + start);
-    bigEndian(out, static_cast<std::uint32_t>(
-                       crc32(0, bytes, static_cast<uInt>(out.size() - start))));
+    bigEndian(out,
+              static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - start))));
 }
 
 // One stretch of rows filtered and deflated on its own: a raw deflate stream that ends on a
@@ -127,8 +128,8 @@ std::string pngFile(int width, int height, std::span<const std::uint32_t> pixels
     std::string header;
     bigEndian(header, static_cast<std::uint32_t>(width));
     bigEndian(header, static_cast<std::uint32_t>(height));
-    header += '\x08'; // 8 bits a sample
-    header += '\x02'; // RGB
+    header += '\x08';       // 8 bits a sample
+    header += '\x02';       // RGB
     header.append(3, '\0'); // deflate, adaptive filtering, no interlace
     std::string file("\x89PNG\r\n\x1a\n", 8);
     chunk(file, "IHDR", header);

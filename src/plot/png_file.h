@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A PNG file's bytes from rows of pixels, written here with zlib: the toolkits' encoders try
 // every row filter at a general compression level, which for a picture of this kind (a white

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the picture is drawn on. The drawing lays out the whole hydrograph in pixels and hands it
 // to a surface as these few calls; a surface is a small file per target (an SVG text, a QPainter,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "plot/svg_surface.h"
 
 #include <charconv>
@@ -11,19 +12,18 @@ namespace {
 // DejaVu Sans's advances in thousandths of an em, from the space to the tilde, regular and bold:
 // the font Debian's packages of this program recommend and Qt's default where it is installed.
 constexpr unsigned short kRegular[95] = {
-    318, 401, 460, 838, 636, 950, 780, 275, 390, 390, 500, 838, 318, 361, 318, 337,
-    636, 636, 636, 636, 636, 636, 636, 636, 636, 636, 337, 337, 838, 838, 838, 531,
-    1000, 684, 686, 698, 770, 632, 575, 775, 752, 295, 295, 656, 557, 863, 748, 787,
-    603, 787, 695, 635, 611, 732, 684, 989, 685, 611, 685, 390, 337, 390, 838, 500,
-    500, 613, 635, 550, 635, 615, 352, 635, 634, 278, 278, 579, 278, 974, 634, 612,
-    635, 635, 411, 521, 392, 634, 592, 818, 592, 592, 525, 636, 337, 636, 838};
+    318, 401, 460, 838, 636, 950, 780, 275, 390, 390, 500, 838, 318, 361,  318, 337, 636, 636, 636,
+    636, 636, 636, 636, 636, 636, 636, 337, 337, 838, 838, 838, 531, 1000, 684, 686, 698, 770, 632,
+    575, 775, 752, 295, 295, 656, 557, 863, 748, 787, 603, 787, 695, 635,  611, 732, 684, 989, 685,
+    611, 685, 390, 337, 390, 838, 500, 500, 613, 635, 550, 635, 615, 352,  635, 634, 278, 278, 579,
+    278, 974, 634, 612, 635, 635, 411, 521, 392, 634, 592, 818, 592, 592,  525, 636, 337, 636, 838};
 constexpr unsigned short kBold[95] = {
-    348, 456, 521, 838, 696, 1002, 872, 306, 457, 457, 523, 838, 380, 415, 380, 365,
-    696, 696, 696, 696, 696, 696, 696, 696, 696, 696, 400, 400, 838, 838, 838, 580,
-    1000, 774, 762, 734, 830, 683, 683, 821, 837, 372, 372, 775, 637, 995, 837, 850,
-    733, 850, 770, 720, 682, 812, 774, 1103, 771, 724, 725, 457, 365, 457, 838, 500,
-    500, 675, 716, 593, 716, 678, 435, 716, 712, 343, 343, 665, 343, 1042, 712, 687,
-    716, 716, 493, 595, 478, 712, 652, 924, 645, 652, 582, 712, 365, 712, 838};
+    348,  456, 521, 838, 696, 1002, 872, 306,  457, 457, 523, 838, 380, 415,  380, 365,
+    696,  696, 696, 696, 696, 696,  696, 696,  696, 696, 400, 400, 838, 838,  838, 580,
+    1000, 774, 762, 734, 830, 683,  683, 821,  837, 372, 372, 775, 637, 995,  837, 850,
+    733,  850, 770, 720, 682, 812,  774, 1103, 771, 724, 725, 457, 365, 457,  838, 500,
+    500,  675, 716, 593, 716, 678,  435, 716,  712, 343, 343, 665, 343, 1042, 712, 687,
+    716,  716, 493, 595, 478, 712,  652, 924,  645, 652, 582, 712, 365, 712,  838};
 constexpr double kAscent = 0.928; // of an em, and the descent below the baseline
 constexpr double kDescent = 0.236;
 constexpr double kOtherLetter = 0.65; // a letter past ASCII: most are accented Latin letters
@@ -82,7 +82,8 @@ void SvgSurface::number(double value) {
     // Hundredths of a pixel are finer than any screen; fewer digits keep the file small.
     char buffer[32];
     const double rounded = std::round(value * 100) / 100;
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded == 0 ? 0 : rounded);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, rounded == 0 ? 0 : rounded);
     out_.append(buffer, ec == std::errc() ? end : buffer);
 }
 
@@ -189,8 +190,8 @@ void SvgSurface::text(Point at, std::string_view text, const Font& font, Colour 
         out_ += " font-weight=\"bold\"";
     }
     if (anchor.horizontal != Align::Start) {
-        out_ += anchor.horizontal == Align::Middle ? " text-anchor=\"middle\""
-                                                   : " text-anchor=\"end\"";
+        out_ +=
+            anchor.horizontal == Align::Middle ? " text-anchor=\"middle\"" : " text-anchor=\"end\"";
     }
     paint("fill", colour);
     out_ += " xml:space=\"preserve\">";
@@ -201,12 +202,13 @@ void SvgSurface::text(Point at, std::string_view text, const Font& font, Colour 
 void SvgSurface::clip(const Rect& rect) {
     unclip();
     const std::string id = "clip" + std::to_string(++clips_);
-    out_ += "<clipPath id=\"" + id + "\"><rect";
+    // Inside defs, so that a viewer of SVG Tiny, which has no clipping, draws no black box.
+    out_ += "<defs><clipPath id=\"" + id + "\"><rect";
     attribute("x", rect.left);
     attribute("y", rect.top);
     attribute("width", rect.width);
     attribute("height", rect.height);
-    out_ += "/></clipPath>\n<g clip-path=\"url(#" + id + ")\">\n";
+    out_ += "/></clipPath></defs>\n<g clip-path=\"url(#" + id + ")\">\n";
     clipped_ = true;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The picture as an SVG file's text, written without any toolkit: the console program's .svg on
 // every platform. Texts are measured by the widths of the sans-serif font that the file names

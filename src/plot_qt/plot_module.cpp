@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture module: the C boundary around the PNG picture, with an application object of its
 // own on Qt's offscreen platform, so that no display is needed or asked for.
 
@@ -60,9 +61,9 @@ void drawOnceSmall() {
 std::string render(const unsigned char* bytes, size_t size, int width, int height,
                    std::string& problem) {
     const std::optional<zur::HydrographLines> lines =
-        bytes == nullptr ? std::nullopt
-                         : zur::linesFromBytes(
-                               std::string_view(reinterpret_cast<const char*>(bytes), size));
+        bytes == nullptr
+            ? std::nullopt
+            : zur::linesFromBytes(std::string_view(reinterpret_cast<const char*>(bytes), size));
     if (!lines) {
         problem = "the picture module " + std::to_string(ZUR_PLOT_VERSION) +
                   " was given a picture of another version";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The picture as a PNG file's bytes, drawn through QPainter on a QImage. Needs a QGuiApplication
 // (the offscreen platform will do) for its fonts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "plot_qt/qpainter_surface.h"
 
 #include <QFontInfo>

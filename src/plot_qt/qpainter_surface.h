@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The picture drawn through a QPainter: the Qt window's panel, and PNG files through QImage.
 

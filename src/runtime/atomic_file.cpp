@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "runtime/atomic_file.h"
 
 #include "runtime/platform.h"

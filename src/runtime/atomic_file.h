@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An output file that appears whole or not at all. Its bytes go to a file without a name in the
 // target's folder, which gets a name only when it is put in place, after its data is synced:

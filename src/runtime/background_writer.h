@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writes an output file's blocks on a thread of its own, so that the conversion goes on parsing
 // while the system call copies the previous block and the disk takes it.

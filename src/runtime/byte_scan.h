@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The byte scans of the per-record path: line ends and field separators, sixteen bytes at a
 // time. Inline, since a call per line costs as much as the scan of a short line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "runtime/byte_sink.h"
 
 #include "runtime/block_memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where output bytes go, and a buffer in front of it so that they go in large writes.
 

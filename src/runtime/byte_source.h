@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a conversion's bytes come from: a file read in large blocks, or bytes already in memory.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Date-times as this system keeps them: days counted from 30 Dec 1899, the time of day as the
 // fraction, and their texts in US-English form on every machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every file call the program makes, behind one seam: the system's own implementation is chosen
 // when the program is built (one per operating system), and a test can make any one call fail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file calls on POSIX systems.
 
 #include "runtime/file_system.h"

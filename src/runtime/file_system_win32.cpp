@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file calls on Windows. Files are opened in binary through the wide calls, with every kind
 // of sharing that still keeps our own writes whole, so that another program may read a file we
 // write and a temporary may be renamed while it is open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Splits a byte source into lines. A line ends at CR LF, at a lone CR or at a lone LF; a last
 // line without an ending still counts. A UTF-8 byte-order mark before the first line is not

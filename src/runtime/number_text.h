@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Numbers as text, fixed to one convention on every machine: "." is the decimal separator,
 // no thousands separators, and nothing depends on the user's locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The output files of one run, written on threads of their own and put in place together.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the program needs of its operating system beyond files: the shape of paths, its own
 // folder, modules loaded on demand, its command line, its standard streams and its end when

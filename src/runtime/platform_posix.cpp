@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform on POSIX systems.
 
 #include "runtime/platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "runtime/same_file.h"
 
 #include "runtime/atomic_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether two paths name one file, asked of the file system rather than of their spelling: the
 // one answer the run, the batch and the window give when an output must not take the place of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "runtime/source_text.h"
 
 #include "runtime/block_memory.h"

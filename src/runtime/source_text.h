@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A source's bytes as the text its lines are read from. A gzip stream — known by its first two
 // bytes, 1F 8B, whatever the file is called — is inflated member after member on a thread of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "runtime/temporary_cleanup.h"
 
 #include "runtime/platform.h"

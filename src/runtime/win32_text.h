@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the two Windows implementation files share: paths and texts turned between the program's
 // UTF-8 and the system's UTF-16, and the system's error codes as errno values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/convert_file.h"
 
 #include "conversion/conversion_run.h"

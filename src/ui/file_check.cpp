@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/file_check.h"
 
 #include "runtime/byte_source.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // "1. Specify Input File": the file-open dialog, asked again until existing files are chosen
 // or the user cancels; the files chosen (one or several, read as one record) become the

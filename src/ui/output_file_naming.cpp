@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/output_file_naming.h"
 
 #include "conversion/output_files.h"

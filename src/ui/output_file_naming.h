@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // "2. Specify Output File": asks for the output name, completes its ".txt", puts it in the
 // source's folder, asks before an existing file would be overwritten, and enables Convert.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/save_picture.h"
 
 #include "conversion/conversion_run.h"

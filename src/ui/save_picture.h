@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // "Save Picture As…" on the hydrograph: which file, and the files it must never replace. The
 // front only draws: it alone has the surfaces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window's dialogs and pointer as the handlers use them: a message box, an input box, a
 // file-open dialog, the busy pointer, and the file system its files are found and written in.

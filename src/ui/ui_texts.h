@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every prompt, title and dialog text the window's handlers show, in one place and worded
 // exactly as the program has always worded them. "{}" stands for a part filled in when shown.

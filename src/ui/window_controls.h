@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window's controls as one table: the names a person or a test meets them by, their kinds,
 // captions and places, and the order Tab walks them in. Every front's window is made from it

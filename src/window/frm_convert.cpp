@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/frm_convert.h"
 
 #include "ui/convert_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // ConvertWindow, the one window: its controls at their fixed places, its variables, and the four
 // buttons whose Clicks start everything the program does.

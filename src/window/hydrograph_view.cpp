@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/hydrograph_view.h"
 
 #include "plot/svg_surface.h"
@@ -18,8 +19,8 @@ namespace zur {
 
 namespace {
 
-constexpr double kShortestDrag = 3;     // pixels: less is a click, not a span
-constexpr double kShortestZoom = 60;    // seconds: the finest the time axis labels
+constexpr double kShortestDrag = 3;  // pixels: less is a click, not a span
+constexpr double kShortestZoom = 60; // seconds: the finest the time axis labels
 const QColor kDragBand(0x1f, 0x77, 0xb4, 50);
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The hydrograph panel under the window's controls: the picture of the last conversion, zoomed
 // by dragging across it, reset by a double-click or Esc, with a context menu for a logarithmic

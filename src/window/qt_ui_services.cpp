@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/qt_ui_services.h"
 
 #include "runtime/run_error.h"

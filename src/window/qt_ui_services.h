@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The UI services on Qt: QMessageBox, QInputDialog, QFileDialog and the override cursor.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole conversion on a source in memory: either figures and one row per record in each
 // output, or one error with its number and the line it came from.
 

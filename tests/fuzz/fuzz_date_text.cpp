@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Date-time text round trips: every valid date-time's default text (as the Date file writes it)
 // reads back to the same second, and text that reads as a date-time writes back to text that
 // reads the same.

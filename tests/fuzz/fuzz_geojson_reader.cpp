@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Arbitrary bytes through the GeoJSON reader and the collector: the source is read whole or fails
 // with one error naming a line of it, and every reading kept lies on a line of the source.
 

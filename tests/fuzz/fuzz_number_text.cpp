@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Number text round trips: a number read from text and written back keeps its 15-digit value,
 // and writing is stable: the written text reads back to the same text.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Arbitrary bytes through the line reader and the record parser: every line is a record or one
 // error naming its line, and a record's parts lie inside its line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs a fuzz target over every file of the folders (or files) given, once each, with any
 // compiler: the corpus stays a test of the ordinary build. A target that finds a fault ends
 // the process, as it would under the fuzzer.
