@@ -139,7 +139,7 @@ const std::array kOptions = {
                }},
     OptionSpec{"--station", "ID", Synopsis::Both, "[--station ID]", "--station ID",
                "the station of CSV or GeoJSON readings that name none\n"
-               "(a download of a few properties): USGS-13037500 or\n"
+               "(a download of a few properties): AGENCY-13037500 or\n"
                "13037500",
                [](CommandLine& line, std::string_view id) {
                    if (id.empty()) {

@@ -2,20 +2,39 @@
 // Writes the console program's manual sections to the file named, for help2man --include.
 
 #include "manual.h"
+#include "runtime/file_system.h"
+#include "runtime/output_commit.h"
 
 #include <cstdio>
+
+namespace {
+
+// Put in place as every output is, so that an interrupted build never leaves half a page.
+zur::Status writeWhole(const std::string& path, const std::string& text) {
+    zur::OutputCommit outputs(zur::systemFileSystem());
+    auto opened = outputs.open(path);
+    if (!opened) {
+        return opened.error();
+    }
+    if (zur::Status done = opened.value()->append(text); !done) {
+        return done;
+    }
+    if (zur::Status done = outputs.finishWriting(); !done) {
+        return done;
+    }
+    return outputs.commit();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("usage: zurconvert-cli-manual INCLUDE-FILE\n", stderr);
         return 2;
     }
-    std::FILE* out = std::fopen(argv[1], "wb");
-    if (out == nullptr) {
-        std::perror(argv[1]);
+    if (const zur::Status done = writeWhole(argv[1], zur::manualSections()); !done) {
+        std::fprintf(stderr, "%s\n", done.error().message().c_str());
         return 1;
     }
-    const std::string text = zur::manualSections();
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    return std::fclose(out) == 0 && written ? 0 : 1;
+    return 0;
 }

@@ -18,16 +18,10 @@ namespace {
 
 // The statistic of a flow column named N_PPPPP_SSSSS; a name without one, and the older layout's
 // flow field, are instantaneous values.
-std::string statisticOfColumn(std::string_view column, std::string_view parameter) {
-    const std::string mark = "_" + std::string(parameter) + "_";
-    const std::size_t at = column.find(mark);
-    if (at != std::string_view::npos && !parameter.empty()) {
-        const std::string_view rest = column.substr(at + mark.size(), 5);
-        if (rest.size() == 5 && rest.find_first_not_of("0123456789") == std::string_view::npos) {
-            return std::string(rest);
-        }
-    }
-    return "00011";
+std::string statisticOfColumn(std::string_view column) {
+    const auto series = seriesColumnOf(column);
+    return series && !series->statistic.empty() ? std::string(series->statistic)
+                                                : std::string("00011");
 }
 
 // Hands a tab-separated source's readings to the collector as the newer services' readings:
@@ -40,7 +34,7 @@ public:
     void beginBlock(const BlockFacts& facts) {
         parameter_ =
             facts.parameterCode.empty() ? std::string("00060") : std::string(facts.parameterCode);
-        statistic_ = statisticOfColumn(facts.flowColumn, parameter_);
+        statistic_ = statisticOfColumn(facts.flowColumn);
         zoned_ = facts.zoned;
     }
     Status take(const FlowRecord& record, std::int64_t line) { return add(record, line); }

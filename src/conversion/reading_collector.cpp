@@ -81,7 +81,7 @@ std::uint32_t ReadingCollector::stationIndex(std::string_view location) {
             station = Station{std::string(stationOfLocation(location)),
                               std::string(agencyOfLocation(location))};
         }
-        // Two spellings of one station ("USGS-01646500", "01646500") are one station.
+        // Two spellings of one station ("AGENCY-01646500", "01646500") are one station.
         std::uint32_t index = static_cast<std::uint32_t>(stations_.size());
         for (std::uint32_t i = 0; i < stations_.size(); ++i) {
             if (stations_[i].id == station.id) {

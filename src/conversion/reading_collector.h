@@ -30,7 +30,7 @@ struct CollectorOptions {
     /// reading has it, else the first reading's.
     std::string parameter;
     /// The station of readings that name none, written as monitoring_location_id is
-    /// ("USGS-13037500" or "13037500").
+    /// ("AGENCY-13037500" or "13037500").
     std::string station;
 };
 
