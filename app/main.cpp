@@ -2,7 +2,7 @@
 // zurconvert: the window program.
 
 #include "ui/input_file_chooser.h"
-#include "window/frm_convert.h"
+#include "window_qt/convert_window.h"
 
 #include <QApplication>
 #include <QFileInfo>

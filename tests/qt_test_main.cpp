@@ -2,7 +2,7 @@
 // A GoogleTest main for suites that need a QApplication; the offscreen platform unless the
 // caller chose another.
 
-#include "window/frm_convert.h"
+#include "window_qt/convert_window.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

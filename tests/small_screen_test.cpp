@@ -4,8 +4,8 @@
 
 #include "scripted_ui_services.h"
 #include "test_support.h"
-#include "window/frm_convert.h"
-#include "window/hydrograph_view.h"
+#include "window_qt/convert_window.h"
+#include "window_qt/hydrograph_view.h"
 #include "ui/window_controls.h"
 
 #include <QApplication>

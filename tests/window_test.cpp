@@ -5,9 +5,9 @@
 #include "test_support.h"
 #include "ui/ui_texts.h"
 #include "ui/window_controls.h"
-#include "window/frm_convert.h"
-#include "window/hydrograph_view.h"
-#include "window/qt_ui_services.h"
+#include "window_qt/convert_window.h"
+#include "window_qt/hydrograph_view.h"
+#include "window_qt/qt_ui_services.h"
 
 #include <QApplication>
 #include <QCheckBox>

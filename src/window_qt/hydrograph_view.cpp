@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "window/hydrograph_view.h"
+#include "window_qt/hydrograph_view.h"
 
 #include "plot/svg_surface.h"
 #include "plot_qt/png_picture.h"

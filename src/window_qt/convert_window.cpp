@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "window/frm_convert.h"
+#include "window_qt/convert_window.h"
 
 #include "ui/convert_file.h"
 #include "ui/input_file_chooser.h"
 #include "ui/output_file_naming.h"
 #include "ui/window_controls.h"
-#include "window/hydrograph_view.h"
-#include "window/qt_ui_services.h"
+#include "window_qt/hydrograph_view.h"
+#include "window_qt/qt_ui_services.h"
 #include "zurconvert.xpm"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "window/qt_ui_services.h"
+#include "window_qt/qt_ui_services.h"
 
 #include "runtime/run_error.h"
 
