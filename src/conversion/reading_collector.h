@@ -17,6 +17,7 @@
 #include "runtime/run_error.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,7 +142,7 @@ private:
     CollectorOptions options_;
     std::string defaultStation_;
     std::string defaultAgency_;
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_;
     std::string arena_;
     std::vector<Station> stations_;
     std::unordered_map<std::string, std::uint32_t> stationByLocation_;
