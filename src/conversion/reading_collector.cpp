@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kTimeKept = 64;       // enough for any time of the form, and its message
 constexpr std::size_t kQualifierKept = 200; // for a message
 constexpr std::size_t kLongestFlow = std::size_t{1} << 20;
+constexpr std::size_t kArenaBlock = std::size_t{1} << 20;
 
 std::string_view clipped(std::string_view text, std::size_t most) {
     return text.substr(0, std::min(text.size(), most));
@@ -161,11 +162,16 @@ Status ReadingCollector::add(const ServiceReading& reading) {
     }
     const std::string_view timeText = clipped(trimmedTime(reading.time), kTimeKept);
     const std::string_view qualifier = clipped(reading.qualifier, kQualifierKept);
-    entry.text = arena_.size();
+    const std::size_t length = timeText.size() + reading.value.size() + qualifier.size();
+    if (arena_.empty() || arena_.back().capacity() - arena_.back().size() < length) {
+        arena_.emplace_back().reserve(std::max(kArenaBlock, length));
+    }
+    std::string& block = arena_.back();
+    entry.text = (static_cast<std::uint64_t>(arena_.size() - 1) << 32) | block.size();
     entry.timeLength = static_cast<std::uint8_t>(timeText.size());
     entry.valueLength = static_cast<std::uint32_t>(reading.value.size());
     entry.qualifierLength = static_cast<std::uint8_t>(qualifier.size());
-    arena_.append(timeText).append(reading.value).append(qualifier);
+    block.append(timeText).append(reading.value).append(qualifier);
     ++series_[entry.series].count;
     entries_.push_back(entry);
     return {};

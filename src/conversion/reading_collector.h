@@ -92,7 +92,7 @@ private:
         std::int64_t key;      // seconds: the instant, or the clock as written without offset
         std::int64_t modified; // last_modified in seconds, when hasModified
         std::int64_t line;
-        std::uint64_t text;     // in the arena: the time, the flow, the qualifier
+        std::uint64_t text;     // in the arena: the time, the flow, the qualifier (block, place)
         std::uint32_t sequence; // the order it was added in
         std::uint32_t station;  // in stations_
         std::int32_t modifiedNanos;
@@ -128,7 +128,8 @@ private:
     /// The kept reading `entry` as a record: the time shown, the flow read.
     Status record(const Entry& entry, FlowRecord& out);
     std::string_view textOf(const Entry& entry, std::size_t from, std::size_t length) const {
-        return std::string_view(arena_).substr(entry.text + from, length);
+        const std::string& block = arena_[entry.text >> 32];
+        return std::string_view(block).substr((entry.text & 0xffffffffU) + from, length);
     }
     RunError withoutFlowFault(const Entry& entry, RunError failure) const;
     /// `failure`, at the line of the reading added `sequence`th, naming that reading's source.
@@ -143,7 +144,9 @@ private:
     std::string defaultStation_;
     std::string defaultAgency_;
     std::deque<Entry> entries_;
-    std::string arena_;
+    // Blocks filled to their first capacity and never grown, so a large download's text is
+    // never copied; a reading's text lies within one block.
+    std::vector<std::string> arena_;
     std::vector<Station> stations_;
     std::unordered_map<std::string, std::uint32_t> stationByLocation_;
     std::string lastLocation_;
