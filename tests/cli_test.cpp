@@ -640,7 +640,12 @@ TEST_P(WindowUsageTest, ExitsTwoWithTheOptionAndTheUsageLine) {
     ScratchFolder folder;
     const std::string out = folder.path(".out");
     const std::string err = folder.path(".err");
-    std::string command = "QT_QPA_PLATFORM=offscreen timeout 20 " + quoted(ZUR_WINDOW_PATH);
+    // Qt warns of a missing runtime folder before the program can speak.
+    const std::string runtime = folder.path("runtime");
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::string command = "XDG_RUNTIME_DIR=" + quoted(runtime) +
+                          " QT_QPA_PLATFORM=offscreen timeout 20 " + quoted(ZUR_WINDOW_PATH);
     for (const std::string& arg : GetParam().args) {
         command.append(" ").append(quoted(arg == "SRC" ? examplePath("station.rdb") : arg));
     }

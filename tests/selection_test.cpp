@@ -337,7 +337,7 @@ TEST(GivenFileTest, AnArgumentLikeAnOptionButNoneOfItsOwnIsUnknown) {
         {{"--", "--"}, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(unknownOption(c.arguments), c.unknown) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(unknownOption(c.arguments), c.unknown) << ::testing::PrintToString(c.arguments);
     }
 }
 
