@@ -80,6 +80,8 @@ std::string consoleProgram(const char* started) {
 
 } // namespace
 
+constexpr const char* kUsage = "usage: zurconvert [--help] [--version] [FILE...]\n";
+
 // Answered before any display is looked for, so that the manual page can be made from it.
 constexpr const char* kHelp =
     "usage: zurconvert [--help] [--version] [FILE...]\n"
@@ -120,17 +122,22 @@ int main(int argc, char** argv) {
         return 3;
     }
     QApplication app(argc, argv);
+    // Qt has taken its own options out of the arguments by now.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QApplication::arguments().mid(1)) {
+        arguments.push_back(argument.toUtf8().toStdString());
+    }
+    if (const std::string unknown = zur::unknownOption(arguments); !unknown.empty()) {
+        const std::string said = "zurconvert: unknown option " + unknown + "\n" + kUsage;
+        std::fputs(said.c_str(), stderr);
+        return 2;
+    }
     QApplication::setApplicationName("zurconvert");
     QApplication::setApplicationVersion(ZURCONVERT_VERSION);
     zur::useDefaultWindowFont();
     zur::ConvertWindow window;
     QApplication::setWindowIcon(window.windowIcon());
     window.show();
-    // Qt has taken its own options out of the arguments by now.
-    std::vector<std::string> arguments;
-    for (const QString& argument : QApplication::arguments().mid(1)) {
-        arguments.push_back(argument.toUtf8().toStdString());
-    }
     std::vector<std::string> paths;
     for (const std::string& file : zur::givenFiles(arguments)) {
         paths.push_back(

@@ -33,20 +33,24 @@ constexpr const char* kHelp =
     "\n"
     "zurconvert-cli runs the same conversion from a console.\n";
 
-// A program of the window system has no console of its own: the text goes where its output was
-// sent, else to the console it was started from, else into a message box.
-int say(const char* text) {
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (output == nullptr || output == INVALID_HANDLE_VALUE) {
+constexpr const char* kUsage = "usage: zurconvert [--help] [--version] [FILE...]\n";
+
+// A program of the window system has no console of its own: the text goes where its output (or,
+// for a problem, its errors) was sent, else to the console it was started from, else into a
+// message box. Returns whether the text was written.
+bool say(const std::string& text, bool problem) {
+    FILE* const stream = problem ? stderr : stdout;
+    const HANDLE handle = GetStdHandle(problem ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
         if (AttachConsole(ATTACH_PARENT_PROCESS) &&
-            std::freopen("CONOUT$", "w", stdout) != nullptr) {
-            return zur::writeToStream(stdout, text) ? 0 : 1;
+            std::freopen("CONOUT$", "w", stream) != nullptr) {
+            return zur::writeToStream(stream, text);
         }
         MessageBoxW(nullptr, zur::wideText(text).c_str(), L"zurconvert",
-                    MB_OK | MB_ICONINFORMATION);
-        return 0;
+                    MB_OK | (problem ? MB_ICONERROR : MB_ICONINFORMATION));
+        return true;
     }
-    return zur::writeToStream(stdout, text) ? 0 : 1;
+    return zur::writeToStream(stream, text);
 }
 
 // A file named on the command line as a full path, as the file dialog gives it.
@@ -68,11 +72,15 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments = zur::commandLineArguments(argc, argv);
     for (const std::string& argument : arguments) {
         if (argument == "--help" || argument == "-h") {
-            return say(kHelp);
+            return say(kHelp, false) ? 0 : 1;
         }
         if (argument == "--version") {
-            return say("zurconvert " ZURCONVERT_VERSION "\n");
+            return say("zurconvert " ZURCONVERT_VERSION "\n", false) ? 0 : 1;
         }
+    }
+    if (const std::string unknown = zur::unknownOption(arguments); !unknown.empty()) {
+        say("zurconvert: unknown option " + unknown + "\n" + kUsage, true);
+        return 2;
     }
     zur::ConvertWindow window;
     window.show(SW_SHOWDEFAULT);

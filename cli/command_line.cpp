@@ -439,8 +439,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return badUsage("-j and --output-dir go with --batch");
     }
     if (paths.empty()) {
-        return badUsage(line.outputGiven ? "expected at least one SOURCE"
-                                         : "expected a SOURCE and an OUTPUT path");
+        if (line.outputGiven) {
+            return badUsage("expected at least one SOURCE");
+        }
+        // A picture alone is drawn from one SOURCE and needs no OUTPUT path.
+        const bool pictureAlone = !files && !request.picturePath.empty();
+        return badUsage(pictureAlone ? "expected a SOURCE path"
+                                     : "expected a SOURCE and an OUTPUT path");
     }
     if (line.plotSizeGiven && request.picturePath.empty()) {
         return badUsage("--plot-size needs --plot");

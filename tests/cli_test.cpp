@@ -625,6 +625,44 @@ INSTANTIATE_TEST_SUITE_P(
         NoDisplayCase{"FoundOnThePath", "PATH=" + quoted(kWindowFolder) + ":\"$PATH\" zurconvert",
                       "zurconvert-cli"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An option the window program does not know is refused before a window opens, as the console
+// program refuses one; the timeout ends a window opened by mistake.
+struct WindowUsageCase {
+    const char* name;
+    std::vector<std::string> args; // "SRC" stands for the example source
+    const char* unknown;
+};
+
+class WindowUsageTest : public ::testing::TestWithParam<WindowUsageCase> {};
+
+TEST_P(WindowUsageTest, ExitsTwoWithTheOptionAndTheUsageLine) {
+    ScratchFolder folder;
+    const std::string out = folder.path(".out");
+    const std::string err = folder.path(".err");
+    // Qt warns of a missing runtime folder before the program can speak.
+    const std::string runtime = folder.path("runtime");
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::string command = "XDG_RUNTIME_DIR=" + quoted(runtime) +
+                          " QT_QPA_PLATFORM=offscreen timeout 20 " + quoted(ZUR_WINDOW_PATH);
+    for (const std::string& arg : GetParam().args) {
+        command.append(" ").append(quoted(arg == "SRC" ? examplePath("station.rdb") : arg));
+    }
+    command.append(" >").append(quoted(out)).append(" 2>").append(quoted(err));
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+    EXPECT_EQ(readFile(out), "");
+    EXPECT_EQ(readFile(err), std::string("zurconvert: unknown option ") + GetParam().unknown +
+                                 "\nusage: zurconvert [--help] [--version] [FILE...]\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WindowUsageTest,
+    ::testing::Values(WindowUsageCase{"Alone", {"--bogus"}, "--bogus"},
+                      WindowUsageCase{"AfterAFile", {"SRC", "-x", "--bogus"}, "-x"},
+                      WindowUsageCase{"ValueOnAKnownOne", {"--version=2"}, "--version=2"},
+                      WindowUsageCase{"ADashAlone", {"-"}, "-"}),
+    [](const auto& info) { return std::string(info.param.name); });
 #endif
 
 // The corners of the shaded skip in an SVG picture, leaving out its legend entry's square.

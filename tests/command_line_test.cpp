@@ -176,8 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{
             "BatchWithoutSources", {"--batch", "--vask"}, "bad: expected at least one SOURCE"},
         ParseCase{"NoArguments", {}, "bad: expected a SOURCE and an OUTPUT path"},
-        ParseCase{"PictureAloneNoSource",
-                  {"--plot", "p.png"},
+        ParseCase{"PictureAloneNoSource", {"--plot", "p.png"}, "bad: expected a SOURCE path"},
+        ParseCase{"PictureAndFileNoSource",
+                  {"--vask", "--plot", "p.png"},
                   "bad: expected a SOURCE and an OUTPUT path"},
         ParseCase{"UnknownOption", {"--bogus", "s", "o"}, "bad: unknown option --bogus"},
         ParseCase{"FlagWithValue", {"--vask=1", "s", "o"}, "bad: unknown option --vask=1"},

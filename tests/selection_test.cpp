@@ -321,6 +321,26 @@ TEST(GivenFileTest, EveryArgumentThatIsNoOptionIsAFileInOrder) {
     EXPECT_EQ(givenFiles(Args{"a.csv", "--", "-odd.rdb"}), (Args{"a.csv", "-odd.rdb"}));
 }
 
+TEST(GivenFileTest, AnArgumentLikeAnOptionButNoneOfItsOwnIsUnknown) {
+    using Args = std::vector<std::string>;
+    const struct {
+        Args arguments;
+        std::string unknown;
+    } cases[] = {
+        {{}, ""},
+        {{"a.rdb", "--help", "-h", "--version"}, ""},
+        {{"a.rdb", "--bogus", "-x"}, "--bogus"},
+        {{"-"}, "-"},
+        {{"--help=1"}, "--help=1"},
+        {{"./-x", "a.rdb"}, ""},
+        {{"a.csv", "--", "-odd.rdb", "--bogus"}, ""},
+        {{"--", "--"}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(unknownOption(c.arguments), c.unknown) << ::testing::PrintToString(c.arguments);
+    }
+}
+
 TEST_F(SelectionTest, DroppingFilesChoosesThemAllInOrderAndAnythingElseIsRefused) {
     writeFile(folder.path("d.rdb"), "x");
     writeFile(folder.path("e.rdb"), "x");

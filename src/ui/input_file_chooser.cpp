@@ -92,6 +92,19 @@ std::vector<std::string> givenFiles(const std::vector<std::string>& arguments) {
     return files;
 }
 
+std::string unknownOption(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--") {
+            break;
+        }
+        const bool known = argument == "-h" || argument == "--help" || argument == "--version";
+        if (!known && !argument.empty() && argument.front() == '-') {
+            return argument;
+        }
+    }
+    return {};
+}
+
 Selection openGivenFiles(const Selection& selection, WindowView& view, UiServices& ui,
                          const std::vector<std::string>& paths) {
     if (paths.empty() || refusedAny(paths, ui)) {

@@ -28,6 +28,11 @@ std::optional<std::vector<std::string>> droppedSources(const std::vector<std::st
 /// argument that is no option, in order.
 std::vector<std::string> givenFiles(const std::vector<std::string>& arguments);
 
+/// The first argument the window program knows as no option of its own: one that starts with
+/// '-' before any "--", other than -h, --help and --version. Empty when there is none. A file
+/// whose name starts with '-' is given as ./-name or after "--".
+std::string unknownOption(const std::vector<std::string>& arguments);
+
 /// Files given when the program started, chosen as the dialog would choose them: one that does
 /// not exist is said so, a folder or a device said to be one, and the selection stays.
 Selection openGivenFiles(const Selection& selection, WindowView& view, UiServices& ui,
