@@ -115,12 +115,6 @@ bool isPicturePath(const std::string& path) {
     return pictureFormatOf(path).has_value();
 }
 
-std::string svgPicture(const HydrographLines& lines, int width, int height) {
-    SvgSurface surface(width, height);
-    drawHydrograph(lines, PictureView{width, height, false, {}}, surface);
-    return surface.finish();
-}
-
 PictureDrawer::PictureDrawer(bool png) : png_(png), thread_([this] { run(); }) {}
 
 PictureDrawer::~PictureDrawer() {
@@ -173,7 +167,7 @@ void PictureDrawer::run() {
 Result<std::string> PictureDrawer::draw(const HydrographLines& lines, const std::string& path,
                                         int width, int height) {
     if (!png_) {
-        return svgPicture(lines, width, height);
+        return svgPicture(lines, PictureView{width, height, false, {}});
     }
     Result<std::string> result(RunError{});
     std::unique_lock lock(mutex_);

@@ -62,7 +62,4 @@ private:
 /// Whether `path` ends in a picture extension of ours (.png or .svg, either case).
 bool isPicturePath(const std::string& path);
 
-/// The SVG file's text of the picture.
-std::string svgPicture(const HydrographLines& lines, int width, int height);
-
 } // namespace zur

@@ -225,4 +225,10 @@ std::string SvgSurface::finish() {
     return std::move(out_);
 }
 
+std::string svgPicture(const HydrographLines& lines, const PictureView& view) {
+    SvgSurface surface(view.width, view.height);
+    drawHydrograph(lines, view, surface);
+    return surface.finish();
+}
+
 } // namespace zur

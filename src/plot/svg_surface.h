@@ -4,6 +4,7 @@
 // every platform. Texts are measured by the widths of the sans-serif font that the file names
 // first, so that what was laid out to fit fits where a viewer has that font.
 
+#include "plot/hydrograph_drawing.h"
 #include "plot/surface.h"
 
 #include <string>
@@ -38,5 +39,8 @@ private:
     int clips_ = 0;
     bool clipped_ = false;
 };
+
+/// The SVG file of the picture of `lines` as `view` shows it.
+std::string svgPicture(const HydrographLines& lines, const PictureView& view);
 
 } // namespace zur

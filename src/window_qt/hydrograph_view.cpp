@@ -156,9 +156,7 @@ std::string HydrographView::pictureBytes(PictureFormat format) const {
     if (format == PictureFormat::Png) {
         return pngPicture(lines_, view);
     }
-    SvgSurface surface(view.width, view.height);
-    drawHydrograph(lines_, view, surface);
-    return surface.finish();
+    return svgPicture(lines_, view);
 }
 
 void HydrographView::savePictureAs() {

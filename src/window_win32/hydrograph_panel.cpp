@@ -208,9 +208,7 @@ std::string HydrographPanel::pictureBytes(PictureFormat format) const {
     if (format == PictureFormat::Png) {
         return gdiplusPngPicture(lines_, view, textScale());
     }
-    SvgSurface surface(view.width, view.height);
-    drawHydrograph(lines_, view, surface);
-    return surface.finish();
+    return svgPicture(lines_, view);
 }
 
 void HydrographPanel::savePictureAs() {
