@@ -167,6 +167,7 @@ private:
 
     std::vector<Station> stations_;
     std::unordered_map<std::string, std::uint32_t> stationByLocation_;
+    std::unordered_map<std::string, std::uint32_t> stationById_;
     std::string lastLocation_;
     std::uint32_t lastStation_ = 0;
     bool haveLastStation_ = false;
@@ -216,13 +217,9 @@ std::uint32_t InOrderReader::stationIndex(std::string_view location) {
             station = Station{std::string(stationOfLocation(location)),
                               std::string(agencyOfLocation(location))};
         }
-        std::uint32_t index = static_cast<std::uint32_t>(stations_.size());
-        for (std::uint32_t i = 0; i < stations_.size(); ++i) {
-            if (stations_[i].id == station.id) {
-                index = i;
-                break;
-            }
-        }
+        const std::uint32_t index =
+            stationById_.emplace(station.id, static_cast<std::uint32_t>(stations_.size()))
+                .first->second;
         if (index == stations_.size()) {
             stations_.push_back(std::move(station));
         } else if (stations_[index].agency.empty()) {
