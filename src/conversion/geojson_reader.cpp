@@ -75,7 +75,7 @@ constexpr std::size_t kDescriptionKept = 300;
 // The SAX handler: a few frames deep, everything else passed over by counting its depth.
 class FeatureHandler {
 public:
-    FeatureHandler(JsonInputStream& stream, ReadingCollector& collector)
+    FeatureHandler(JsonInputStream& stream, ServiceReadingSink& collector)
         : stream_(stream), collector_(collector) {}
 
     void beginDocument(std::int64_t line) {
@@ -327,7 +327,7 @@ private:
     }
 
     JsonInputStream& stream_;
-    ReadingCollector& collector_;
+    ServiceReadingSink& collector_;
     std::vector<Frame> frames_;
     int skipDepth_ = 0;
     Member member_ = Member::Other; // the member whose value comes next, outside properties
@@ -409,7 +409,7 @@ void ZurReader::ParseString<kZurParseFlags>(zur::JsonInputStream& is, zur::Featu
 
 namespace zur {
 
-Status readGeoJson(ByteSource& source, ReadingCollector& collector) {
+Status readGeoJson(ByteSource& source, ServiceReadingSink& collector) {
     JsonInputStream stream(source);
     if (stream.Peek() == '\xEF') {
         // A UTF-8 byte-order mark is no part of the text.
