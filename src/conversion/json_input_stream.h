@@ -77,7 +77,7 @@ private:
     void skipBlankRun();
 
     ByteSource& source_;
-    std::unique_ptr<char[]> buffer_; // a block and the padding a 16-byte load may read beyond it
+    std::unique_ptr<char[]> buffer_; // a block and the padding a 32-byte step may read beyond it
     char* block_ = nullptr;
     char* current_ = nullptr;
     char* last_ = nullptr;   // the block's last byte
