@@ -12,7 +12,6 @@ namespace {
 // Large enough that a refill is rare next to the tokens of a block, small enough to stay in the
 // processor's cache.
 constexpr std::size_t kBlock = std::size_t{1} << 16;
-constexpr std::size_t kPadding = 32;
 
 } // namespace
 
