@@ -425,7 +425,10 @@ void ReadingCollector::orderAndDropDuplicates() {
             dropped_ += static_cast<std::int64_t>(end - i - 1);
         }
         if (inOrder) {
-            entries_[out++] = entries_[kept];
+            if (out != kept) {
+                entries_[out] = entries_[kept];
+            }
+            ++out;
         } else {
             places[out++] = places[kept];
         }
