@@ -1363,7 +1363,8 @@ TEST_P(CliClosedReportTest, SaysSoAndFinishesWhatIsInHand) {
     } else {
         args.insert(args.end(), {"--batch", "-j", c.jobs});
         // The first converts at once; each after it takes long enough (some 60 ms, 15 MB) that
-        // the reader is gone well before the last is due.
+        // the reader is gone well before the last is due, even on a machine so loaded that the
+        // reader is held up for a few of them.
         for (int i = 0; i < c.sources; ++i) {
             const std::string name = std::string("s").append(std::to_string(i)).append(".rdb");
             writeFile(folder.path(name), rowsSource(i == 0 ? 3 : 500000, "0123"));
@@ -1455,7 +1456,7 @@ TEST_P(CliClosedReportTest, SaysSoAndFinishesWhatIsInHand) {
 INSTANTIATE_TEST_SUITE_P(Readers, CliClosedReportTest,
                          ::testing::Values(ClosedReportCase{"SingleRunReaderGoneAtOnce", 0, "", 0},
                                            ClosedReportCase{"BatchReaderGoneAtOnce", 5, "2", 0},
-                                           ClosedReportCase{"BatchReaderGoneAfterTwoLines", 5, "1",
+                                           ClosedReportCase{"BatchReaderGoneAfterTwoLines", 9, "1",
                                                             2}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -10,8 +10,11 @@
 #include "runtime/line_reader.h"
 #include "test_support.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace zur {
@@ -597,6 +600,75 @@ TEST(ReadingCollectorTest, PutsReadingsInOrderAndDropsDuplicates) {
          {"1 2020-01-01 00:00 6 @3"},
          {"Warning: 1 duplicate readings dropped (same station and time; the latest kept)"}},
     });
+}
+
+// Shuffled readings of few stations over a few years, and of as many stations as readings over
+// eight thousand years (more than one sorting word holds): each put in order as a plain stable
+// sort does, duplicates dropped (the one read last kept).
+TEST(ReadingCollectorTest, OrdersNarrowAndWideDownloadsAlike) {
+    struct Shape {
+        const char* what;
+        int readings;
+        int stations;
+        int years;
+    };
+    for (const Shape shape : {Shape{"narrow", 5000, 3, 2}, Shape{"wide", 50000, 50000, 9000}}) {
+        std::uint64_t seed = 12345;
+        const auto next = [&](int below) {
+            seed = seed * 6364136223846793005U + 1442695040888963407U;
+            return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(below));
+        };
+        struct Reading {
+            int station;
+            std::string time;
+            int line;
+        };
+        std::vector<Reading> readings;
+        std::string text = csv("");
+        char time[32];
+        for (int i = 0; i < shape.readings; ++i) {
+            // The first two span every year of the shape.
+            const int year = i == 0 ? 1000 : i == 1 ? 999 + shape.years : 1000 + next(shape.years);
+            std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d", year, 1 + next(12),
+                          1 + next(28), next(24), next(4) * 15);
+            const std::size_t earlier = static_cast<std::size_t>(next(std::max(i, 1)));
+            int station = shape.stations >= shape.readings ? i : next(shape.stations);
+            std::string written = time;
+            if (i % 5 == 4) { // the same reading again
+                station = readings[earlier].station;
+                written = readings[earlier].time;
+            } else if (i % 7 == 6) { // another reading of a station met before
+                station = readings[earlier].station;
+            }
+            readings.push_back(Reading{station, written, i + 2});
+            text += "A-" + std::to_string(station) + ",,," + written + "Z," + std::to_string(i) +
+                    ",,\n";
+        }
+        std::vector<int> firstMet(static_cast<std::size_t>(shape.stations), -1);
+        int met = 0;
+        for (const Reading& reading : readings) {
+            int& place = firstMet[static_cast<std::size_t>(reading.station)];
+            place = place < 0 ? met++ : place;
+        }
+        std::vector<Reading> sorted = readings;
+        std::stable_sort(sorted.begin(), sorted.end(), [&](const Reading& a, const Reading& b) {
+            return std::tie(firstMet[static_cast<std::size_t>(a.station)], a.time) <
+                   std::tie(firstMet[static_cast<std::size_t>(b.station)], b.time);
+        });
+        Rows expected;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const Reading& r = sorted[i];
+            if (i + 1 < sorted.size() && sorted[i + 1].station == r.station &&
+                sorted[i + 1].time == r.time) {
+                continue;
+            }
+            expected.push_back(std::to_string(r.station) + " " + r.time + " " +
+                               std::to_string(r.line - 2) + " @" + std::to_string(r.line));
+        }
+        const auto converted = convert(text);
+        ASSERT_TRUE(converted) << shape.what << ": " << converted.error().message();
+        EXPECT_EQ(converted.value().rows, expected) << shape.what;
+    }
 }
 
 TEST(ReadingCollectorTest, TellsTheFirstFaultOfTheRecordInFileOrder) {

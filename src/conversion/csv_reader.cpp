@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <optional>
 
 namespace zur {
 
@@ -153,7 +154,7 @@ bool isCsvHeader(const std::vector<std::string_view>& fields) {
     return time && value;
 }
 
-Status readCsv(LineReader& reader, ReadingCollector& collector) {
+Status readCsv(LineReader& reader, ServiceReadingSink& collector) {
     std::vector<std::string_view> fields;
     std::string scratch;
     std::optional<Header> header;

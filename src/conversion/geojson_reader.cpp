@@ -256,7 +256,7 @@ constexpr std::size_t kDescriptionKept = 300;
 // The SAX handler: a few frames deep, everything else passed over by counting its depth.
 class FeatureHandler {
 public:
-    FeatureHandler(JsonStream& stream, ReadingCollector& collector)
+    FeatureHandler(JsonStream& stream, ServiceReadingSink& collector)
         : stream_(stream), collector_(collector) {}
 
     void beginDocument(std::int64_t line) {
@@ -507,7 +507,7 @@ private:
     }
 
     JsonStream& stream_;
-    ReadingCollector& collector_;
+    ServiceReadingSink& collector_;
     std::vector<Frame> frames_;
     int skipDepth_ = 0;
     Member member_ = Member::Other; // the member whose value comes next, outside properties
@@ -556,7 +556,7 @@ inline void ZurReader::ScanCopyUnescapedString(zur::JsonStream& is,
 
 namespace zur {
 
-Status readGeoJson(ByteSource& source, ReadingCollector& collector) {
+Status readGeoJson(ByteSource& source, ServiceReadingSink& collector) {
     JsonStream stream(source);
     if (stream.Peek() == '\xEF') {
         // A UTF-8 byte-order mark is no part of the text.

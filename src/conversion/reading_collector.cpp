@@ -4,8 +4,10 @@
 #include "runtime/byte_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace zur {
 
@@ -83,13 +85,9 @@ std::uint32_t ReadingCollector::stationIndex(std::string_view location) {
                               std::string(agencyOfLocation(location))};
         }
         // Two spellings of one station ("AGENCY-01646500", "01646500") are one station.
-        std::uint32_t index = static_cast<std::uint32_t>(stations_.size());
-        for (std::uint32_t i = 0; i < stations_.size(); ++i) {
-            if (stations_[i].id == station.id) {
-                index = i;
-                break;
-            }
-        }
+        const auto byId =
+            stationById_.emplace(station.id, static_cast<std::uint32_t>(stations_.size())).first;
+        const std::uint32_t index = byId->second;
         if (index == stations_.size()) {
             stations_.push_back(std::move(station));
         } else if (stations_[index].agency.empty()) {
@@ -202,7 +200,10 @@ std::vector<std::string> ReadingCollector::stations() const {
 
 const std::string& ReadingCollector::unit() const {
     static const std::string none;
-    return entries_.empty() ? none : series_[entries_.front().series].unit;
+    if (entries_.empty()) {
+        return none;
+    }
+    return series_[(order_.empty() ? entries_.front() : entries_[order_.front()]).series].unit;
 }
 
 std::string_view ReadingCollector::agencyOf(std::string_view station) const {
@@ -299,73 +300,155 @@ void ReadingCollector::checkKinds() {
     }
 }
 
-void ReadingCollector::orderAndDropDuplicates() {
-    const auto before = [](const Entry& a, const Entry& b) {
-        return std::tie(a.station, a.key, a.sequence) < std::tie(b.station, b.key, b.sequence);
-    };
-    if (!std::is_sorted(entries_.begin(), entries_.end(), before)) {
-        // Sorted as small keys, then the readings moved once each into their places: a
-        // shuffled download sorts several times faster so than as whole readings.
+std::vector<std::uint32_t> ReadingCollector::sortedPlaces(std::vector<bool>& sameAsBefore) const {
+    const std::size_t n = entries_.size();
+    std::vector<std::uint32_t> places(n);
+    sameAsBefore.assign(n, false);
+    // Keys are whole minutes (a clock's seconds never count, an offset is in minutes), and a
+    // download spans years, not ages: station, minute and place then fit one word together,
+    // which a radix sort puts in order in a few passes over memory that is read in order.
+    std::int64_t lowest = entries_.front().key;
+    std::int64_t highest = lowest;
+    bool wholeMinutes = true;
+    for (const Entry& entry : entries_) {
+        lowest = std::min(lowest, entry.key);
+        highest = std::max(highest, entry.key);
+        wholeMinutes = wholeMinutes && entry.key % 60 == 0;
+    }
+    const std::uint64_t unit = wholeMinutes ? 60 : 1;
+    const auto span = static_cast<std::uint64_t>(highest - lowest) / unit;
+    const int keyBits = static_cast<int>(std::bit_width(span));
+    const int stationBits = static_cast<int>(std::bit_width(std::uint64_t{stations_.size()} - 1));
+    const int placeBits = static_cast<int>(std::bit_width(std::uint64_t{n} - 1));
+    if (keyBits + stationBits + placeBits > 64) {
         struct SortKey {
             std::int64_t key;
             std::uint32_t station;
             std::uint32_t at;
         };
-        std::vector<SortKey> keys(entries_.size());
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
+        std::vector<SortKey> keys(n);
+        for (std::size_t i = 0; i < n; ++i) {
             keys[i] = SortKey{entries_[i].key, entries_[i].station, static_cast<std::uint32_t>(i)};
         }
-        // Places in the vector follow the order added, so `at` keeps equal instants in it.
         std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
             return std::tie(a.station, a.key, a.at) < std::tie(b.station, b.key, b.at);
         });
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i].at == i) {
-                continue;
-            }
-            // The cycle through place i: each reading into the place the order gives it.
-            const Entry held = entries_[i];
-            std::size_t place = i;
-            while (keys[place].at != i) {
-                const std::size_t from = keys[place].at;
-                entries_[place] = entries_[from];
-                keys[place].at = static_cast<std::uint32_t>(place);
-                place = from;
-            }
-            entries_[place] = held;
-            keys[place].at = static_cast<std::uint32_t>(place);
+        for (std::size_t i = 0; i < n; ++i) {
+            places[i] = keys[i].at;
+            sameAsBefore[i] =
+                i > 0 && keys[i].station == keys[i - 1].station && keys[i].key == keys[i - 1].key;
         }
+        return places;
     }
+    std::vector<std::uint64_t> words(n);
+    std::vector<std::uint64_t> spare(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry& entry = entries_[i];
+        const std::uint64_t minute = static_cast<std::uint64_t>(entry.key - lowest) / unit;
+        words[i] = (((std::uint64_t{entry.station} << keyBits) | minute) << placeBits) | i;
+    }
+    // Each pass is stable and the places start in order, so equal instants keep file order.
+    const int sortBits = keyBits + stationBits;
+    const int passes = (sortBits + 10) / 11;
+    const int digitBits = passes == 0 ? 0 : (sortBits + passes - 1) / passes;
+    std::vector<std::size_t> counts(std::size_t{1} << digitBits);
+    for (int pass = 0; pass < passes; ++pass) {
+        const int shift = placeBits + pass * digitBits;
+        const std::uint64_t mask = (std::uint64_t{1} << digitBits) - 1;
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const std::uint64_t word : words) {
+            ++counts[(word >> shift) & mask];
+        }
+        if (counts[(words.front() >> shift) & mask] == n) {
+            continue; // one digit for all: nothing to move
+        }
+        std::size_t total = 0;
+        for (std::size_t& count : counts) {
+            total += std::exchange(count, total);
+        }
+        for (const std::uint64_t word : words) {
+            spare[counts[(word >> shift) & mask]++] = word;
+        }
+        words.swap(spare);
+    }
+    const std::uint64_t placeMask = placeBits == 0 ? 0 : ~std::uint64_t{0} >> (64 - placeBits);
+    for (std::size_t i = 0; i < n; ++i) {
+        places[i] = static_cast<std::uint32_t>(words[i] & placeMask);
+        sameAsBefore[i] = i > 0 && (words[i] >> placeBits) == (words[i - 1] >> placeBits);
+    }
+    return places;
+}
+
+void ReadingCollector::orderAndDropDuplicates() {
+    const auto before = [](const Entry& a, const Entry& b) {
+        return std::tie(a.station, a.key, a.sequence) < std::tie(b.station, b.key, b.sequence);
+    };
+    const std::size_t n = entries_.size();
+    const bool inOrder = std::is_sorted(entries_.begin(), entries_.end(), before);
+    // A download in order is compacted where it lies; any other is replayed through the
+    // places of its readings in order, since moving whole readings about would cost each one
+    // a random access more.
+    std::vector<bool> sameAsBefore;
+    std::vector<std::uint32_t> places;
+    if (inOrder) {
+        sameAsBefore.resize(n);
+        for (std::size_t i = 1; i < n; ++i) {
+            sameAsBefore[i] = entries_[i].station == entries_[i - 1].station &&
+                              entries_[i].key == entries_[i - 1].key;
+        }
+    } else {
+        places = sortedPlaces(sameAsBefore);
+    }
+    const auto at = [&](std::size_t i) -> const Entry& {
+        return inOrder ? entries_[i] : entries_[places[i]];
+    };
     // Of a run of one station at one instant the one kept is the latest last_modified where
     // every one has it, else the one read last.
     std::size_t out = 0;
-    for (std::size_t i = 0; i < entries_.size();) {
+    for (std::size_t i = 0; i < n;) {
         std::size_t end = i + 1;
-        bool allModified = (entries_[i].flags & kHasModified) != 0;
-        while (end < entries_.size() && entries_[end].station == entries_[i].station &&
-               entries_[end].key == entries_[i].key) {
-            allModified = allModified && (entries_[end].flags & kHasModified) != 0;
+        while (end < n && sameAsBefore[end]) {
             ++end;
         }
         std::size_t kept = end - 1;
-        if (allModified) {
+        if (end - i > 1) {
+            bool allModified = true;
             for (std::size_t j = i; j < end; ++j) {
-                if (std::tie(entries_[j].modified, entries_[j].modifiedNanos) >=
-                    std::tie(entries_[kept].modified, entries_[kept].modifiedNanos)) {
+                allModified = allModified && (at(j).flags & kHasModified) != 0;
+            }
+            for (std::size_t j = i; allModified && j < end; ++j) {
+                if (std::tie(at(j).modified, at(j).modifiedNanos) >=
+                    std::tie(at(kept).modified, at(kept).modifiedNanos)) {
                     kept = j;
                 }
             }
+            dropped_ += static_cast<std::int64_t>(end - i - 1);
         }
-        dropped_ += static_cast<std::int64_t>(end - i - 1);
-        entries_[out++] = entries_[kept];
+        if (inOrder) {
+            entries_[out++] = entries_[kept];
+        } else {
+            places[out++] = places[kept];
+        }
         i = end;
     }
-    entries_.resize(out);
-    for (const Entry& entry : entries_) {
-        if (entry.offsetMinutes != entries_.front().offsetMinutes) {
+    // Only where the readings taken are written at several offsets can the kept ones be.
+    const std::int32_t anyOffset = entries_.front().offsetMinutes;
+    const bool oneOffset = std::all_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+        return entry.offsetMinutes == anyOffset;
+    });
+    if (inOrder) {
+        entries_.resize(out);
+    } else {
+        places.resize(out);
+    }
+    for (std::size_t i = 0; !oneOffset && i < out; ++i) {
+        if (at(i).offsetMinutes != at(0).offsetMinutes) {
             severalOffsets_ = true;
             break;
         }
+    }
+    if (!inOrder) {
+        order_ = std::move(places);
     }
     if (dropped_ > 0) {
         warnings_.push_back("Warning: " + std::to_string(dropped_) +

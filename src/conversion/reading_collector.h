@@ -40,21 +40,21 @@ std::string_view stationOfLocation(std::string_view location);
 /// The agency it names: the text before its first "-", or nothing.
 std::string_view agencyOfLocation(std::string_view location);
 
-class ReadingCollector {
+class ReadingCollector final : public ServiceReadingSink {
 public:
     explicit ReadingCollector(CollectorOptions options = {});
 
     /// Reads the reading's time, whatever its series (error 13 at its line when it is of no
     /// form parseServiceTime reads), and keeps what the record needs of it. The flow is not
     /// read here: a reading left out or dropped as a duplicate never has it read.
-    Status add(const ServiceReading& reading);
+    Status add(const ServiceReading& reading) override;
     /// The line after a source's last, where "no data records" is told.
-    void sourceEnded(std::int64_t lineAfterLast) { lineAfterLast_ = lineAfterLast; }
+    void sourceEnded(std::int64_t lineAfterLast) override { lineAfterLast_ = lineAfterLast; }
     /// The readings added from here on are of the source `name`: once two sources have begun,
     /// a fault of the record that names a reading's line names its source too.
-    void beginSource(std::string name);
+    void beginSource(std::string name) override;
     /// How many readings were added so far (before prepare()).
-    std::size_t readings() const { return entries_.size(); }
+    std::size_t readings() const override { return entries_.size(); }
 
     /// Once every source is read: chooses the parameter and statistic, checks the times can be
     /// shown as `times` asks, puts the readings taken in order (by station in the order each
@@ -125,6 +125,13 @@ private:
     /// The first reading taken whose kind of time differs from the first one's.
     void checkKinds();
     void orderAndDropDuplicates();
+    /// The places in entries_ of the readings in order; `sameAsBefore` marks each that is of
+    /// the station and instant of the one before it.
+    std::vector<std::uint32_t> sortedPlaces(std::vector<bool>& sameAsBefore) const;
+    /// A reading replayed through order_ lies anywhere in memory, so its entry and text are
+    /// fetched this many readings ahead.
+    static constexpr std::size_t kEntryAhead = 16;
+    static constexpr std::size_t kTextAhead = 8;
     /// The kept reading `entry` as a record: the time shown, the flow read.
     Status record(const Entry& entry, FlowRecord& out);
     std::string_view textOf(const Entry& entry, std::size_t from, std::size_t length) const {
@@ -144,11 +151,14 @@ private:
     std::string defaultStation_;
     std::string defaultAgency_;
     std::deque<Entry> entries_;
+    // Where entries_ is not in order once prepared: the places of the readings kept, in order.
+    std::vector<std::uint32_t> order_;
     // Blocks filled to their first capacity and never grown, so a large download's text is
     // never copied; a reading's text lies within one block.
     std::vector<std::string> arena_;
     std::vector<Station> stations_;
     std::unordered_map<std::string, std::uint32_t> stationByLocation_;
+    std::unordered_map<std::string, std::uint32_t> stationById_;
     std::string lastLocation_;
     std::uint32_t lastStation_ = 0;
     bool haveLastStation_ = false;
@@ -175,7 +185,23 @@ template <ReadingSink Sink> Status ReadingCollector::replay(Sink& sink) {
     std::optional<RunError> fault = kindFault_;
     std::uint32_t faultSequence = kindFaultSequence_;
     FlowRecord out;
-    for (const Entry& entry : entries_) {
+    const bool throughOrder = !order_.empty();
+    const std::size_t count = throughOrder ? order_.size() : entries_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+#if defined(__GNUC__)
+        // In the loop itself: a helper doing nothing else would be taken for one without
+        // effects and its calls dropped.
+        if (throughOrder && i + kEntryAhead < count) {
+            const Entry* ahead = &entries_[order_[i + kEntryAhead]];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(Entry) - 1);
+        }
+        if (throughOrder && i + kTextAhead < count) {
+            const Entry& ahead = entries_[order_[i + kTextAhead]];
+            __builtin_prefetch(arena_[ahead.text >> 32].data() + (ahead.text & 0xffffffffU));
+        }
+#endif
+        const Entry& entry = entries_[throughOrder ? order_[i] : i];
         const bool earlier = !fault || entry.sequence < faultSequence;
         Status done = record(entry, out);
         if (!done && done.error().cause == ErrorCause::ReadingWithoutFlow) {
