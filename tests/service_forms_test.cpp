@@ -35,6 +35,7 @@ struct Settings {
     CollectorOptions options;
     ShownTimes times = ShownTimes::AsGiven;
     bool skipMissing = false;
+    std::size_t piece = 0; // GeoJSON: at most this many bytes a read (0: as many as asked)
 };
 
 Settings withParameter(const char* code) {
@@ -97,12 +98,13 @@ Result<Converted> convert(std::string_view text, const Settings& settings = {}) 
         read = readCsv(lines, collector);
     } else {
         struct Bytes final : ByteSource {
-            explicit Bytes(LineReader& lines) : lines(lines) {}
+            Bytes(LineReader& lines, std::size_t piece) : lines(lines), piece(piece) {}
             Result<std::size_t> read(char* buffer, std::size_t size) override {
-                return lines.readBytes(buffer, size);
+                return lines.readBytes(buffer, piece == 0 ? size : std::min(size, piece));
             }
             LineReader& lines;
-        } bytes(lines);
+            std::size_t piece;
+        } bytes(lines, settings.piece);
         read = readGeoJson(bytes, collector);
     }
     if (!read) {
@@ -513,6 +515,56 @@ TEST(GeoJsonReaderTest, CountsLinesOfEveryEndingAcrossReads) {
     text += "\r\n]}";
     text += "\n{\"type\":\"FeatureCollection\",\"features\":[" + std::string(70000, ' ') + "x]}";
     EXPECT_EQ(errorOf(text), "Error 13: Type mismatch: line 3004: invalid JSON: Invalid value.");
+}
+
+TEST(GeoJsonReaderTest, ReadsTheSameWhateverTheSourceHandsOnAtATime) {
+    // Blanks, line ends and strings split anywhere between two reads, as a gzip source or a
+    // pipe may hand them on: the readings, their lines and an error's line stay the same.
+    const std::string start =
+        "{\"type\":\"FeatureCollection\",\r\n" + std::string(20, ' ') + "\"features\":[\r\t\t\n";
+    const std::vector<PageCase> cases = {
+        {"CR LF, lone CR and LF among blanks longer than sixteen bytes",
+         start + feature(R"("time":"2020-01-01","value":"1")") + ",\r\n\r\n" +
+             std::string(17, ' ') + feature(R"("time":"2020-01-02","value":"2")") + "\n]}\r\n",
+         {" 2020-01-01 1 @4", " 2020-01-02 2 @6"}},
+        {"long strings and escapes",
+         start +
+             feature(R"("id":")" + std::string(70, 'a') +
+                     R"(","unit_of_measure":"ft\/s","time":"2020-01-01","value":"1\u0032")") +
+             "]}",
+         {" 2020-01-01 12 @4"}},
+        {"an error just after line ends",
+         start + "\r\n\r\n   x]}",
+         {},
+         "Error 13: Type mismatch: line 6: invalid JSON: Invalid value."},
+        {"cut short after a line end",
+         start,
+         {},
+         "Error 13: Type mismatch: line 3: invalid JSON: Invalid value."},
+        {"cut short after blanks",
+         start + "\r\n  ",
+         {},
+         "Error 13: Type mismatch: line 5: invalid JSON: Invalid value."},
+        {"cut short in a string",
+         start + "{\"propert",
+         {},
+         "Error 13: Type mismatch: line 4: invalid JSON: Missing a closing quotation mark in "
+         "string."},
+    };
+    for (const std::size_t piece : {0, 1, 2, 3, 15, 16, 17}) {
+        Settings settings;
+        settings.piece = piece;
+        for (const PageCase& c : cases) {
+            const auto converted = convert(c.text, settings);
+            if (!c.error.empty()) {
+                EXPECT_EQ(converted ? "converted" : converted.error().message(), c.error)
+                    << c.what << ", " << piece << " bytes a read";
+                continue;
+            }
+            ASSERT_TRUE(converted) << c.what << ": " << converted.error().message();
+            EXPECT_EQ(converted.value().rows, c.rows) << c.what << ", " << piece << " bytes a read";
+        }
+    }
 }
 
 // --- the record ------------------------------------------------------------------------------

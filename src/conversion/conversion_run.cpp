@@ -45,51 +45,28 @@ Status sameFileRefused(FileSystem& fs, const std::string& path,
     return {};
 }
 
-Result<PreparedConversion> prepareConversion(const ConversionRequest& request, FileSystem& fs) {
-    if (request.sourcePaths.empty()) {
-        return noFile("no source file was given");
-    }
-    // Every source is opened before any is read, so that a join fails at once for a missing page
-    // rather than after reading the others.
-    std::vector<std::unique_ptr<FileByteSource>> opened;
-    for (const std::string& path : request.sourcePaths) {
+namespace {
+
+using OpenSources = std::vector<std::unique_ptr<FileByteSource>>;
+
+// Every source is opened before any is read, so that a join fails at once for a missing page
+// rather than after reading the others.
+Result<OpenSources> openSources(const std::vector<std::string>& paths, FileSystem& fs) {
+    OpenSources opened;
+    for (const std::string& path : paths) {
         auto one = FileByteSource::open(path, fs);
         if (!one) {
             return one.error();
         }
         opened.push_back(std::move(one.value()));
     }
-    const std::string datePath = datePathFor(request.outputPath);
-    for (const std::string& sourcePath : request.sourcePaths) {
-        for (const auto& [wanted, path] :
-             {std::pair{request.writeVask, request.outputPath},
-              std::pair{request.writeDate, datePath},
-              std::pair{!request.picturePath.empty(), request.picturePath}}) {
-            if (wanted && sameFile(fs, sourcePath, path)) {
-                return fileRefused(path, request.sourcePaths.size() > 1
-                                             ? "is one of the source files"
-                                             : "is the source file itself");
-            }
-        }
-    }
-    // The Date file is written after the VASK input file and would replace it.
-    if (request.writeVask && request.writeDate) {
-        if (const Status apart =
-                sameFileRefused(fs, datePath, {{"the VASK input file", request.outputPath}});
-            !apart) {
-            return apart.error();
-        }
-    }
-    if (!request.picturePath.empty()) {
-        const Status apart = sameFileRefused(
-            fs, request.picturePath,
-            {{"the VASK input file", request.writeVask ? request.outputPath : std::string()},
-             {"the Date file", request.writeDate ? datePath : std::string()}});
-        if (!apart) {
-            return apart.error();
-        }
-    }
+    return opened;
+}
 
+// One try at the run over the sources opened: its outputs opened, the sources read once.
+Result<PreparedConversion> convertOpened(const ConversionRequest& request, FileSystem& fs,
+                                         OpenSources& sources, bool streamInOrder) {
+    const std::string datePath = datePathFor(request.outputPath);
     auto commit = std::make_unique<OutputCommit>(fs);
     OutputCommit& outputs = *commit;
     OutputBuffer* vask = nullptr;
@@ -126,10 +103,10 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
     RecordOutputs written(vask, date, [&](std::string_view head, std::size_t oldHeadSize) {
         return outputs.replaceHead(date, head, oldHeadSize);
     });
-    const PassOptions options{request.flowColumn, request.skipMissing, summary.get(),
-                              request.times,      request.parameter,   request.station};
+    const PassOptions options{request.flowColumn, request.skipMissing, summary.get(), request.times,
+                              request.parameter,  request.station,     streamInOrder};
     Result<ConversionResult> converted =
-        passOverSources(opened, request.sourcePaths, written, options);
+        passOverSources(sources, request.sourcePaths, written, options);
     if (!converted) {
         return converted.error();
     }
@@ -166,6 +143,63 @@ Result<PreparedConversion> prepareConversion(const ConversionRequest& request, F
                                   "); convert each site on its own for a Date file per site");
     }
     return PreparedConversion{std::move(commit), std::move(result)};
+}
+
+} // namespace
+
+Result<PreparedConversion> prepareConversion(const ConversionRequest& request, FileSystem& fs) {
+    if (request.sourcePaths.empty()) {
+        return noFile("no source file was given");
+    }
+    auto opened = openSources(request.sourcePaths, fs);
+    if (!opened) {
+        return opened.error();
+    }
+    const std::string datePath = datePathFor(request.outputPath);
+    for (const std::string& sourcePath : request.sourcePaths) {
+        for (const auto& [wanted, path] :
+             {std::pair{request.writeVask, request.outputPath},
+              std::pair{request.writeDate, datePath},
+              std::pair{!request.picturePath.empty(), request.picturePath}}) {
+            if (wanted && sameFile(fs, sourcePath, path)) {
+                return fileRefused(path, request.sourcePaths.size() > 1
+                                             ? "is one of the source files"
+                                             : "is the source file itself");
+            }
+        }
+    }
+    // The Date file is written after the VASK input file and would replace it.
+    if (request.writeVask && request.writeDate) {
+        if (const Status apart =
+                sameFileRefused(fs, datePath, {{"the VASK input file", request.outputPath}});
+            !apart) {
+            return apart.error();
+        }
+    }
+    if (!request.picturePath.empty()) {
+        const Status apart = sameFileRefused(
+            fs, request.picturePath,
+            {{"the VASK input file", request.writeVask ? request.outputPath : std::string()},
+             {"the Date file", request.writeDate ? datePath : std::string()}});
+        if (!apart) {
+            return apart.error();
+        }
+    }
+
+    auto prepared = convertOpened(request, fs, opened.value(),
+                                  request.serviceReadings != ServiceReadings::KeepAll);
+    if (prepared || prepared.error().cause != ErrorCause::NotInOrder ||
+        request.serviceReadings == ServiceReadings::StreamOnly) {
+        return prepared;
+    }
+    // Not in order after all: the first try's outputs are gone, unfinished, leaving every target
+    // as it was; this one keeps every reading, the sources read again from their start.
+    opened.value().clear();
+    opened = openSources(request.sourcePaths, fs);
+    if (!opened) {
+        return opened.error();
+    }
+    return convertOpened(request, fs, opened.value(), false);
 }
 
 Result<ConversionResult> runConversion(const ConversionRequest& request, FileSystem& fs) {

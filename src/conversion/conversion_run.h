@@ -21,6 +21,19 @@
 
 namespace zur {
 
+/// How the readings of CSV and GeoJSON sources reach the pass.
+enum class ServiceReadings : std::uint8_t {
+    /// Handed on as they are read while they come in the record's order (in_order_stream.h);
+    /// where they turn out not to, the run is made again from the start with every reading
+    /// kept and put in order, the sources read again.
+    StreamWhileInOrder,
+    /// Every reading kept and put in order before any is handed on.
+    KeepAll,
+    /// Handed on as they are read, or not at all: a record not in order fails with
+    /// ErrorCause::NotInOrder. For tests.
+    StreamOnly,
+};
+
 struct ConversionRequest {
     std::vector<std::string> sourcePaths; // one record, read in this order
     std::string outputPath; // the VASK input file; the Date file is datePathFor(outputPath)
@@ -36,6 +49,8 @@ struct ConversionRequest {
     /// bytes from the lines, or says why it cannot.
     std::string picturePath{};
     std::function<Result<std::string>(const HydrographLines&)> renderPicture{};
+    /// Every way gives the same outputs, figures, warnings and errors.
+    ServiceReadings serviceReadings = ServiceReadings::StreamWhileInOrder;
 };
 
 /// What a front says, once, of a run that converted with readings out of time order:
@@ -62,7 +77,8 @@ Status sameFileRefused(FileSystem& fs, const std::string& path,
 /// at an output path is as it was, except that a file put in place before a later one failed
 /// to be stays in place. Neither output nor picture need be asked for: the figures alone are.
 /// Every output is opened, and the threads that write it started, before the source's first
-/// byte is read through `fs`.
+/// byte is read through `fs`; a run made again (ServiceReadings) opens them anew before reading
+/// the sources again.
 Result<ConversionResult> runConversion(const ConversionRequest& request, FileSystem& fs);
 
 /// A run whose outputs are written whole and wait, unnamed, to be put in place.

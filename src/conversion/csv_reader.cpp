@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 
 namespace zur {
 
@@ -246,7 +247,7 @@ bool isCsvHeader(const std::vector<std::string_view>& fields) {
     return time && value;
 }
 
-Status readCsv(LineReader& reader, ReadingCollector& collector) {
+Status readCsv(LineReader& reader, ServiceReadingSink& collector) {
     std::vector<std::string_view> fields;
     std::string scratch;
     std::optional<Header> header;

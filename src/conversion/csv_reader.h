@@ -9,7 +9,7 @@
 // first) are passed over. Blank lines at the end, and directly before a header line, are
 // padding; any other blank line is an empty line among the readings.
 
-#include "conversion/reading_collector.h"
+#include "conversion/service_reading.h"
 #include "runtime/line_reader.h"
 #include "runtime/run_error.h"
 
@@ -35,6 +35,6 @@ bool mayBeCsvHeader(const std::vector<std::string_view>& fields);
 /// Every reading of the source, handed to `collector` in file order. Error 9 for a line of
 /// another number of fields than its header line, an empty line among the readings or a line
 /// over 1 MiB; 13 as splitCsvLine says and as the collector refuses a reading.
-Status readCsv(LineReader& reader, ReadingCollector& collector);
+Status readCsv(LineReader& reader, ServiceReadingSink& collector);
 
 } // namespace zur

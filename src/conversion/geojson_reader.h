@@ -6,7 +6,7 @@
 // hand, whatever the size of the document. Members other than those read are passed over, at
 // any depth.
 
-#include "conversion/reading_collector.h"
+#include "conversion/service_reading.h"
 #include "runtime/byte_source.h"
 #include "runtime/run_error.h"
 
@@ -18,6 +18,6 @@ namespace zur {
 /// first line, quoting the description of the archive's error answer), a feature without a
 /// time or with a property of a type the reading cannot have (at the feature's line), and as
 /// the collector refuses a reading. The source's own read failure is its error.
-Status readGeoJson(ByteSource& source, ReadingCollector& collector);
+Status readGeoJson(ByteSource& source, ServiceReadingSink& collector);
 
 } // namespace zur

@@ -3,6 +3,7 @@
 
 #include "conversion/csv_reader.h"
 #include "conversion/geojson_reader.h"
+#include "conversion/in_order_stream.h"
 #include "conversion/parameter_names.h"
 #include "conversion/reading_collector.h"
 #include "conversion/source_form.h"
@@ -29,7 +30,7 @@ std::string statisticOfColumn(std::string_view column) {
 // series and its station field, so that its years and a CSV's of one site make one series.
 class TabReadingsCollected {
 public:
-    explicit TabReadingsCollected(ReadingCollector& collector) : collector_(collector) {}
+    explicit TabReadingsCollected(ServiceReadingSink& collector) : collector_(collector) {}
 
     void beginBlock(const BlockFacts& facts) {
         parameter_ =
@@ -80,7 +81,7 @@ private:
         return collector_.add(reading);
     }
 
-    ReadingCollector& collector_;
+    ServiceReadingSink& collector_;
     std::string parameter_ = "00060";
     std::string statistic_ = "00011";
     bool zoned_ = false;
@@ -100,7 +101,7 @@ private:
 
 // One source of a join read into the collector; its own warnings (prefixed with its name) are
 // added to `warnings`.
-Status collectSource(LineReader& lines, std::string_view name, ReadingCollector& collector,
+Status collectSource(LineReader& lines, std::string_view name, ServiceReadingSink& collector,
                      const PassOptions& options, std::vector<std::string>& warnings) {
     const auto firstBytes = lines.peek(kFormBytes);
     const Result<SourceForm> form =
@@ -162,17 +163,35 @@ Result<ConversionResult> passOverJoin(std::vector<std::unique_ptr<SourceText>>& 
     if (Status started = outputs.start(); !started) {
         return started.error();
     }
-    ReadingCollector collector(CollectorOptions{options.parameter, options.station});
     std::vector<std::string> warnings;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        LineReader lines(*texts[i]);
-        collector.beginSource(names[i]);
-        if (Status read = collectSource(lines, names[i], collector, options, warnings); !read) {
-            if (Status whole = lines.source().failureInRest(); !whole) {
-                return whole.error();
+    const auto read = [&](ServiceReadingSink& collector) -> Status {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            LineReader lines(*texts[i]);
+            collector.beginSource(names[i]);
+            if (Status read = collectSource(lines, names[i], collector, options, warnings); !read) {
+                if (read.error().cause == ErrorCause::NotInOrder) {
+                    return read;
+                }
+                if (Status whole = lines.source().failureInRest(); !whole) {
+                    return whole.error();
+                }
+                return inSource(read.error(), names[i]);
             }
-            return inSource(read.error(), names[i]);
         }
+        return {};
+    };
+    const CollectorOptions collecting{options.parameter, options.station};
+    ReadingPass pass(outputs, PassSettings{options.skipMissing, options.hydrograph});
+    if (options.streamInOrder) {
+        auto streamed = streamInOrder(read, pass, collecting, options.times);
+        if (!streamed) {
+            return streamed.error();
+        }
+        return finishStreamed(streamed.value(), pass, options.times, std::move(warnings));
+    }
+    ReadingCollector collector(collecting);
+    if (Status done = read(collector); !done) {
+        return done.error();
     }
     if (collector.readings() == 0) {
         return RunError{kSubscriptOutOfRange,
@@ -182,7 +201,6 @@ Result<ConversionResult> passOverJoin(std::vector<std::unique_ptr<SourceText>>& 
     if (Status prepared = collector.prepare(options.times); !prepared) {
         return prepared.error();
     }
-    ReadingPass pass(outputs, PassSettings{options.skipMissing, options.hydrograph});
     const std::string flowTitle = flowAxisTitle(collector.parameter(), collector.unit());
     for (const std::string& station : collector.stations()) {
         const std::string_view agency = collector.agencyOf(station);

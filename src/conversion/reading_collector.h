@@ -42,21 +42,21 @@ std::string_view stationOfLocation(std::string_view location);
 /// The agency it names: the text before its first "-", or nothing.
 std::string_view agencyOfLocation(std::string_view location);
 
-class ReadingCollector {
+class ReadingCollector final : public ServiceReadingSink {
 public:
     explicit ReadingCollector(CollectorOptions options = {});
 
     /// Reads the reading's time, whatever its series (error 13 at its line when it is of no
     /// form parseServiceTime reads), and keeps what the record needs of it. The flow is not
     /// read here: a reading left out or dropped as a duplicate never has it read.
-    Status add(const ServiceReading& reading);
+    Status add(const ServiceReading& reading) override;
     /// The line after a source's last, where "no data records" is told.
-    void sourceEnded(std::int64_t lineAfterLast) { lineAfterLast_ = lineAfterLast; }
+    void sourceEnded(std::int64_t lineAfterLast) override { lineAfterLast_ = lineAfterLast; }
     /// The readings added from here on are of the source `name`: once two sources have begun,
     /// a fault of the record that names a reading's line names its source too.
-    void beginSource(std::string name);
+    void beginSource(std::string name) override;
     /// How many readings were added so far (before prepare()).
-    std::size_t readings() const { return entries_.size(); }
+    std::size_t readings() const override { return entries_.size(); }
 
     /// Once every source is read: chooses the parameter and statistic, checks the times can be
     /// shown as `times` asks, puts the readings taken in order (by station in the order each

@@ -4,7 +4,11 @@
 // the conversion uses, each as written. A CSV column and a GeoJSON property of the same name
 // give the same text; an empty text stands for an absent, null or empty one.
 
+#include "runtime/run_error.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zur {
@@ -19,6 +23,26 @@ struct ServiceReading {
     std::string_view lastModified;
     std::string_view qualifier; // for messages only: "ICE", or a list such as "['ICE', 'EQP']"
     std::int64_t line = 0;      // where the reading begins
+};
+
+/// Takes the readings of a record's sources from their readers, source after source, each in
+/// file order: what keeps them all (reading_collector.h) or streams them while they come in
+/// order (in_order_stream.h). One virtual call a reading, which costs next to nothing beside
+/// reading its time.
+class ServiceReadingSink {
+public:
+    /// The readings added from here on are of the source `name`.
+    virtual void beginSource(std::string name) = 0;
+    /// Reads the reading's time (error 13 at its line when it is of no form parseServiceTime
+    /// reads, whatever its series) and takes it. An error stops the reader.
+    virtual Status add(const ServiceReading& reading) = 0;
+    /// The line after a source's last, where "no data records" is told.
+    virtual void sourceEnded(std::int64_t lineAfterLast) = 0;
+    /// How many readings were added so far, from every source.
+    virtual std::size_t readings() const = 0;
+
+protected:
+    ~ServiceReadingSink() = default;
 };
 
 } // namespace zur

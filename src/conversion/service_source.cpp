@@ -3,6 +3,7 @@
 
 #include "conversion/csv_reader.h"
 #include "conversion/geojson_reader.h"
+#include "conversion/in_order_stream.h"
 #include "conversion/parameter_names.h"
 #include "conversion/reading_collector.h"
 
@@ -33,16 +34,24 @@ Result<ConversionResult> passOverServiceSource(LineReader& lines, SourceForm for
                                       "CSV or GeoJSON source's series is chosen with "
                                       "--parameter CODE");
     }
-    ReadingCollector collector(CollectorOptions{options.parameter, options.station});
-    Status read;
-    if (form == SourceForm::GeoJson) {
-        LineReaderBytes bytes(lines);
-        read = readGeoJson(bytes, collector);
-    } else {
-        read = readCsv(lines, collector);
+    const auto read = [&](ServiceReadingSink& sink) {
+        if (form == SourceForm::GeoJson) {
+            LineReaderBytes bytes(lines);
+            return readGeoJson(bytes, sink);
+        }
+        return readCsv(lines, sink);
+    };
+    const CollectorOptions collecting{options.parameter, options.station};
+    if (options.streamInOrder) {
+        auto streamed = streamInOrder(read, pass, collecting, options.times);
+        if (!streamed) {
+            return streamed.error();
+        }
+        return finishStreamed(streamed.value(), pass, options.times, {});
     }
-    if (!read) {
-        return read.error();
+    ReadingCollector collector(collecting);
+    if (Status done = read(collector); !done) {
+        return done.error();
     }
     if (Status prepared = collector.prepare(options.times); !prepared) {
         return prepared.error();

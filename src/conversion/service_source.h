@@ -2,7 +2,8 @@
 #pragma once
 // A CSV or GeoJSON source of the archive's newer services, read whole into a collector
 // (reading_collector.h) and then handed to the pass as one record: its series chosen, its
-// readings in order and their duplicates dropped.
+// readings in order and their duplicates dropped. Or, where the options ask, streamed to the
+// pass as it is read while its readings come in order (in_order_stream.h).
 
 #include "conversion/reading_pass.h"
 #include "conversion/source_form.h"

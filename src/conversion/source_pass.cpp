@@ -56,7 +56,7 @@ Result<ConversionResult> passOverForm(LineReader& lines, RecordOutputs& outputs,
 Result<ConversionResult> passOverSource(LineReader& lines, RecordOutputs& outputs,
                                         const PassOptions& options) {
     auto result = passOverForm(lines, outputs, options);
-    if (!result) {
+    if (!result && result.error().cause != ErrorCause::NotInOrder) {
         if (Status done = lines.source().failureInRest(); !done) {
             return done.error();
         }

@@ -28,11 +28,17 @@ struct PassOptions {
     std::string parameter{};
     /// The station of CSV and GeoJSON readings that name none (as monitoring_location_id).
     std::string station{};
+    /// CSV and GeoJSON readings handed to the pass as they are read, while they come in the
+    /// record's order (in_order_stream.h): where they turn out not to, the pass fails with
+    /// ErrorCause::NotInOrder, and the caller converts the record again with this false and
+    /// outputs made anew. False: every reading kept and put in order first.
+    bool streamInOrder = false;
 };
 
 /// Reads the source of `lines` to its end into `outputs` (started here). The first fault of the
 /// source ends the pass with its error, unless the source fails further on (a damaged
-/// compressed stream): then that is the error. An output that fails ends it too.
+/// compressed stream): then that is the error. An output that fails ends it too. A stream that
+/// gave up (NotInOrder) is that, the rest of the source unread.
 Result<ConversionResult> passOverSource(LineReader& lines, RecordOutputs& outputs,
                                         const PassOptions& options = {});
 

@@ -26,6 +26,8 @@ enum class ErrorCause {
     ReadingWithoutFlow, // converting again with such readings left out would get further
     TimesNeedZones,     // times shown otherwise than as written need a zone column
     TooFewFields,       // a line of fewer fields than a reading has
+    NotInOrder,         // a record streamed as read was not in order: convert it again, keeping
+                        // its readings (never shown: the run that gets it converts again)
 };
 
 struct RunError {
