@@ -172,6 +172,7 @@ struct TimeCase {
     bool valid;
     std::int64_t instantFromMidnight = 0; // seconds after the day's midnight in UTC
     bool hasOffset = false;
+    std::int32_t nanosecond = -1; // -1: not looked at
 };
 
 TEST(ServiceTimeTest, ReadsEachFormAndRefusesTheRest) {
@@ -186,6 +187,25 @@ TEST(ServiceTimeTest, ReadsEachFormAndRefusesTheRest) {
         {"2026-03-09T07:05:00Z", true, 7 * 3600 + 300, true},
         {"2026-03-09 07:05-05:00", true, 12 * 3600 + 300, true},
         {"2026-03-09 07:05:00.118000+05:30", true, 1 * 3600 + 35 * 60, true},
+        // The form nearly every reading has, read at fixed places, and its near misses.
+        {"2026-03-09 23:59:59-23:59", true, 23 * 3600 + 59 * 60 + 23 * 3600 + 59 * 60, true},
+        {"2026-03-09T00:00:00-00:00", true, 0, true, 0},
+        {"2026-03-09 07:05:00.118000+00:00 ", true, 7 * 3600 + 300, true, 118000000},
+        {"2026-03-09 07:05:00.1234567891+00:00", true, 7 * 3600 + 300, true, 123456789},
+        {"2026-03-09 07:05:60+00:00", false},
+        {"2026-03-09 24:05:00+00:00", false},
+        {"2026-03-09 07:65:00+00:00", false},
+        {"2026-03-09 07:05:00+24:00", false},
+        {"2026-03-09 07:05:00+00:60", false},
+        {"2026-03-09 07:05:00*00:00", false},
+        {"2026-03-09 07:05:00+00-00", false},
+        {"2026-03-09 07:05:00+00:000", false},
+        {"2026-03-09 07:0a:00+00:00", false},
+        {"2026-03-09 07:05:0 +00:00", false},
+        {"2026-03-09 07:05:00+0a:00", false},
+        {"2026-03-09 07:05:00.+00:00", false},
+        {"2026-03-09_07:05:00+00:00", false},
+        {"2026-03-09 07-05:00+00:00", false},
         {"2026-03-09 07:05.5", false},
         {"2026-03-09 07:05:", false},
         {"2026-03-09 07:05:00.", false},
@@ -208,6 +228,9 @@ TEST(ServiceTimeTest, ReadsEachFormAndRefusesTheRest) {
         if (time) {
             EXPECT_EQ(time->instant(), midnight + c.instantFromMidnight) << c.text;
             EXPECT_EQ(time->hasOffset, c.hasOffset) << c.text;
+            if (c.nanosecond >= 0) {
+                EXPECT_EQ(time->nanosecond, c.nanosecond) << c.text;
+            }
         }
     }
 }
@@ -308,6 +331,27 @@ TEST(CsvReaderTest, ReadsPagesHeadersBlankLinesAndFieldCounts) {
          {},
          "Error 9: Subscript out of range: line 2: not a data line: 4 fields where the header "
          "line has 3"},
+        {"records of a header whose last columns are not used; a field count over them",
+         "time,value,a,b\n2020-01-01,5,,\n2020-01-02,6,x,y\n2020-01-03,7,,,\n",
+         {},
+         "Error 9: Subscript out of range: line 4: not a data line: 5 fields where the header "
+         "line has 4"},
+        {"a long record, its field count over the sixteen bytes after the last column used",
+         "value,time" + std::string(40, ',') + "\n5,2020-01-01" + std::string(40, ',') +
+             "\n6,2020-01-02" + std::string(39, ',') + "\n",
+         {},
+         "Error 9: Subscript out of range: line 3: not a data line: 41 fields where the header "
+         "line has 42"},
+        {"fields beginning with t and v that make no header",
+         header + "USGS-1,2020-01-01,5\nv-1,2020-01-02,6\nt-1,2020-01-03,7\n",
+         {"1 2020-01-01 5 @2", "1 2020-01-02 6 @3", "1 2020-01-03 7 @4"}},
+        {"a header line whose time and value begin its 17th and 33rd bytes",
+         header + "USGS-1,2020-01-01,5\naaaaaaaaaaaaaaa,time,bbbbbbbbbb,value\nx,2020-01-02,y,6\n" +
+             header + "USGS-1,2020-01-03,7\n",
+         {"1 2020-01-01 5 @2", "1 2020-01-03 7 @6", " 2020-01-02 6 @4"}},
+        {"a header line whose value ends it past sixteen bytes",
+         header + "USGS-1,2020-01-01,5\nmonitoring_location_id,time,value\nUSGS-1,2020-01-02,6\n",
+         {"1 2020-01-01 5 @2", "1 2020-01-02 6 @4"}},
         {"a quoted comma is no separator",
          header + "\"USGS-1,2\",2020-01-01,5\n",
          {"1,2 2020-01-01 5 @2"}},
