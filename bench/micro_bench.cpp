@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: Apache-2.0
 // Micro-benchmarks of the per-record path: where the time of a conversion goes.
 
+#include "conversion/csv_reader.h"
 #include "conversion/flow_record.h"
 #include "conversion/flow_statistics.h"
 #include "conversion/hydrograph.h"
 #include "conversion/output_files.h"
+#include "conversion/reading_collector.h"
+#include "conversion/service_time.h"
 #include "runtime/byte_sink.h"
+#include "runtime/byte_source.h"
 #include "runtime/date_text.h"
 #include "runtime/line_reader.h"
 #include "runtime/number_text.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -218,6 +224,112 @@ void BM_RecordPathVaried(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * VariedLines::kCount);
 }
 BENCHMARK(BM_RecordPathVaried);
+
+// A CSV download of the newer services with the full header, quarter-hour readings in time
+// order (or shuffled, as the daily collection answers), as the bench files are written.
+struct ServiceLines {
+    static constexpr int kCount = 20000;
+    explicit ServiceLines(bool shuffled) {
+        text = "x,y,id,time_series_id,monitoring_location_id,parameter_code,statistic_id,time,"
+               "value,unit_of_measure,approval_status,qualifier,last_modified\n";
+        std::vector<std::string> lines;
+        for (int i = 0; i < kCount; ++i) {
+            const int minute = i * 15;
+            const int day = minute / 1440;
+            char time[32];
+            std::snprintf(time, sizeof time, "2009-%02d-%02d %02d:%02d:00", 1 + day / 28 % 12,
+                          1 + day % 28, minute / 60 % 24, minute % 60);
+            char line[256];
+            const int n = std::snprintf(
+                line, sizeof line,
+                ",,%08x-0000-4000-8000-%012x,ccc31222b3d64ca49c62d7f0476fd423,USGS-01010000,"
+                "00060,00011,%s+00:00,%d.%d,ft^3/s,Provisional,,%s.118000+00:00\n",
+                static_cast<unsigned>(i), static_cast<unsigned>(i), time, 30 + i % 70, i % 10,
+                time);
+            lines.emplace_back(line, static_cast<std::size_t>(n));
+        }
+        if (shuffled) {
+            unsigned seed = 7;
+            for (std::size_t i = lines.size() - 1; i > 0; --i) {
+                seed = seed * 1103515245u + 12345u;
+                std::swap(lines[i], lines[(seed >> 8) % (i + 1)]);
+            }
+        }
+        for (const std::string& line : lines) {
+            text += line;
+        }
+    }
+    std::string text;
+};
+
+void BM_ServiceTime(benchmark::State& state) {
+    std::vector<std::string> times;
+    for (int i = 0; i < 96 * 20; ++i) {
+        char time[40];
+        std::snprintf(time, sizeof time,
+                      state.range(0) == 0 ? "2009-10-%02d %02d:%02d:00+00:00"
+                                          : "2009-10-%02d %02d:%02d:00.118000+00:00",
+                      1 + i / 96, i / 4 % 24, i % 4 * 15);
+        times.emplace_back(time);
+    }
+    zur::ServiceDayCache days;
+    for (auto _ : state) {
+        for (const std::string& time : times) {
+            benchmark::DoNotOptimize(zur::parseServiceTime(time, &days));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(times.size()));
+}
+// 0: a reading's time; 1: a last_modified, with its fraction.
+BENCHMARK(BM_ServiceTime)->Arg(0)->Arg(1);
+
+// The CSV lines split and every reading kept by the collector, as before the order is known.
+void BM_ReadCsvIntoCollector(benchmark::State& state) {
+    static const ServiceLines lines(false);
+    for (auto _ : state) {
+        zur::MemoryByteSource bytes(lines.text);
+        zur::LineReader reader(bytes);
+        zur::ReadingCollector collector;
+        benchmark::DoNotOptimize(zur::readCsv(reader, collector));
+    }
+    state.SetItemsProcessed(state.iterations() * ServiceLines::kCount);
+}
+BENCHMARK(BM_ReadCsvIntoCollector);
+
+struct NullReadings {
+    void beginBlock(const zur::BlockFacts&) {}
+    zur::Status take(const zur::FlowRecord& record, std::int64_t) {
+        benchmark::DoNotOptimize(record.flowText.data());
+        return {};
+    }
+    zur::Status takeWithoutFlow(const zur::FlowRecord&, std::int64_t, zur::RunError why) {
+        return why;
+    }
+};
+
+// The kept readings put in order and replayed with their flows read: in time order (0) or
+// shuffled (1). The reading of the CSV is outside the timing.
+void BM_OrderAndReplay(benchmark::State& state) {
+    static const ServiceLines ordered(false);
+    static const ServiceLines shuffled(true);
+    const ServiceLines& lines = state.range(0) == 0 ? ordered : shuffled;
+    for (auto _ : state) {
+        state.PauseTiming();
+        zur::MemoryByteSource bytes(lines.text);
+        zur::LineReader reader(bytes);
+        auto collector = std::make_unique<zur::ReadingCollector>();
+        benchmark::DoNotOptimize(zur::readCsv(reader, *collector));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(collector->prepare(zur::ShownTimes::AsGiven));
+        NullReadings sink;
+        benchmark::DoNotOptimize(collector->replay(sink));
+        state.PauseTiming();
+        collector.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * ServiceLines::kCount);
+}
+BENCHMARK(BM_OrderAndReplay)->Arg(0)->Arg(1);
 
 } // namespace
 

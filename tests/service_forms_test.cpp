@@ -35,6 +35,7 @@ struct Settings {
     CollectorOptions options;
     ShownTimes times = ShownTimes::AsGiven;
     bool skipMissing = false;
+    std::size_t piece = 0; // GeoJSON: at most this many bytes a read (0: as many as asked)
 };
 
 Settings withParameter(const char* code) {
@@ -97,12 +98,13 @@ Result<Converted> convert(std::string_view text, const Settings& settings = {}) 
         read = readCsv(lines, collector);
     } else {
         struct Bytes final : ByteSource {
-            explicit Bytes(LineReader& lines) : lines(lines) {}
+            Bytes(LineReader& lines, std::size_t piece) : lines(lines), piece(piece) {}
             Result<std::size_t> read(char* buffer, std::size_t size) override {
-                return lines.readBytes(buffer, size);
+                return lines.readBytes(buffer, piece == 0 ? size : std::min(size, piece));
             }
             LineReader& lines;
-        } bytes(lines);
+            std::size_t piece;
+        } bytes(lines, settings.piece);
         read = readGeoJson(bytes, collector);
     }
     if (!read) {
@@ -170,6 +172,7 @@ struct TimeCase {
     bool valid;
     std::int64_t instantFromMidnight = 0; // seconds after the day's midnight in UTC
     bool hasOffset = false;
+    std::int32_t nanosecond = -1; // -1: not looked at
 };
 
 TEST(ServiceTimeTest, ReadsEachFormAndRefusesTheRest) {
@@ -184,6 +187,25 @@ TEST(ServiceTimeTest, ReadsEachFormAndRefusesTheRest) {
         {"2026-03-09T07:05:00Z", true, 7 * 3600 + 300, true},
         {"2026-03-09 07:05-05:00", true, 12 * 3600 + 300, true},
         {"2026-03-09 07:05:00.118000+05:30", true, 1 * 3600 + 35 * 60, true},
+        // The form nearly every reading has, read at fixed places, and its near misses.
+        {"2026-03-09 23:59:59-23:59", true, 23 * 3600 + 59 * 60 + 23 * 3600 + 59 * 60, true},
+        {"2026-03-09T00:00:00-00:00", true, 0, true, 0},
+        {"2026-03-09 07:05:00.118000+00:00 ", true, 7 * 3600 + 300, true, 118000000},
+        {"2026-03-09 07:05:00.1234567891+00:00", true, 7 * 3600 + 300, true, 123456789},
+        {"2026-03-09 07:05:60+00:00", false},
+        {"2026-03-09 24:05:00+00:00", false},
+        {"2026-03-09 07:65:00+00:00", false},
+        {"2026-03-09 07:05:00+24:00", false},
+        {"2026-03-09 07:05:00+00:60", false},
+        {"2026-03-09 07:05:00*00:00", false},
+        {"2026-03-09 07:05:00+00-00", false},
+        {"2026-03-09 07:05:00+00:000", false},
+        {"2026-03-09 07:0a:00+00:00", false},
+        {"2026-03-09 07:05:0 +00:00", false},
+        {"2026-03-09 07:05:00+0a:00", false},
+        {"2026-03-09 07:05:00.+00:00", false},
+        {"2026-03-09_07:05:00+00:00", false},
+        {"2026-03-09 07-05:00+00:00", false},
         {"2026-03-09 07:05.5", false},
         {"2026-03-09 07:05:", false},
         {"2026-03-09 07:05:00.", false},
@@ -206,6 +228,9 @@ TEST(ServiceTimeTest, ReadsEachFormAndRefusesTheRest) {
         if (time) {
             EXPECT_EQ(time->instant(), midnight + c.instantFromMidnight) << c.text;
             EXPECT_EQ(time->hasOffset, c.hasOffset) << c.text;
+            if (c.nanosecond >= 0) {
+                EXPECT_EQ(time->nanosecond, c.nanosecond) << c.text;
+            }
         }
     }
 }
@@ -306,6 +331,27 @@ TEST(CsvReaderTest, ReadsPagesHeadersBlankLinesAndFieldCounts) {
          {},
          "Error 9: Subscript out of range: line 2: not a data line: 4 fields where the header "
          "line has 3"},
+        {"records of a header whose last columns are not used; a field count over them",
+         "time,value,a,b\n2020-01-01,5,,\n2020-01-02,6,x,y\n2020-01-03,7,,,\n",
+         {},
+         "Error 9: Subscript out of range: line 4: not a data line: 5 fields where the header "
+         "line has 4"},
+        {"a long record, its field count over the sixteen bytes after the last column used",
+         "value,time" + std::string(40, ',') + "\n5,2020-01-01" + std::string(40, ',') +
+             "\n6,2020-01-02" + std::string(39, ',') + "\n",
+         {},
+         "Error 9: Subscript out of range: line 3: not a data line: 41 fields where the header "
+         "line has 42"},
+        {"fields beginning with t and v that make no header",
+         header + "USGS-1,2020-01-01,5\nv-1,2020-01-02,6\nt-1,2020-01-03,7\n",
+         {"1 2020-01-01 5 @2", "1 2020-01-02 6 @3", "1 2020-01-03 7 @4"}},
+        {"a header line whose time and value begin its 17th and 33rd bytes",
+         header + "USGS-1,2020-01-01,5\naaaaaaaaaaaaaaa,time,bbbbbbbbbb,value\nx,2020-01-02,y,6\n" +
+             header + "USGS-1,2020-01-03,7\n",
+         {"1 2020-01-01 5 @2", "1 2020-01-03 7 @6", " 2020-01-02 6 @4"}},
+        {"a header line whose value ends it past sixteen bytes",
+         header + "USGS-1,2020-01-01,5\nmonitoring_location_id,time,value\nUSGS-1,2020-01-02,6\n",
+         {"1 2020-01-01 5 @2", "1 2020-01-02 6 @4"}},
         {"a quoted comma is no separator",
          header + "\"USGS-1,2\",2020-01-01,5\n",
          {"1,2 2020-01-01 5 @2"}},
@@ -469,6 +515,56 @@ TEST(GeoJsonReaderTest, CountsLinesOfEveryEndingAcrossReads) {
     text += "\r\n]}";
     text += "\n{\"type\":\"FeatureCollection\",\"features\":[" + std::string(70000, ' ') + "x]}";
     EXPECT_EQ(errorOf(text), "Error 13: Type mismatch: line 3004: invalid JSON: Invalid value.");
+}
+
+TEST(GeoJsonReaderTest, ReadsTheSameWhateverTheSourceHandsOnAtATime) {
+    // Blanks, line ends and strings split anywhere between two reads, as a gzip source or a
+    // pipe may hand them on: the readings, their lines and an error's line stay the same.
+    const std::string start =
+        "{\"type\":\"FeatureCollection\",\r\n" + std::string(20, ' ') + "\"features\":[\r\t\t\n";
+    const std::vector<PageCase> cases = {
+        {"CR LF, lone CR and LF among blanks longer than sixteen bytes",
+         start + feature(R"("time":"2020-01-01","value":"1")") + ",\r\n\r\n" +
+             std::string(17, ' ') + feature(R"("time":"2020-01-02","value":"2")") + "\n]}\r\n",
+         {" 2020-01-01 1 @4", " 2020-01-02 2 @6"}},
+        {"long strings and escapes",
+         start +
+             feature(R"("id":")" + std::string(70, 'a') +
+                     R"(","unit_of_measure":"ft\/s","time":"2020-01-01","value":"1\u0032")") +
+             "]}",
+         {" 2020-01-01 12 @4"}},
+        {"an error just after line ends",
+         start + "\r\n\r\n   x]}",
+         {},
+         "Error 13: Type mismatch: line 6: invalid JSON: Invalid value."},
+        {"cut short after a line end",
+         start,
+         {},
+         "Error 13: Type mismatch: line 3: invalid JSON: Invalid value."},
+        {"cut short after blanks",
+         start + "\r\n  ",
+         {},
+         "Error 13: Type mismatch: line 5: invalid JSON: Invalid value."},
+        {"cut short in a string",
+         start + "{\"propert",
+         {},
+         "Error 13: Type mismatch: line 4: invalid JSON: Missing a closing quotation mark in "
+         "string."},
+    };
+    for (const std::size_t piece : {0, 1, 2, 3, 15, 16, 17}) {
+        Settings settings;
+        settings.piece = piece;
+        for (const PageCase& c : cases) {
+            const auto converted = convert(c.text, settings);
+            if (!c.error.empty()) {
+                EXPECT_EQ(converted ? "converted" : converted.error().message(), c.error)
+                    << c.what << ", " << piece << " bytes a read";
+                continue;
+            }
+            ASSERT_TRUE(converted) << c.what << ": " << converted.error().message();
+            EXPECT_EQ(converted.value().rows, c.rows) << c.what << ", " << piece << " bytes a read";
+        }
+    }
 }
 
 // --- the record ------------------------------------------------------------------------------

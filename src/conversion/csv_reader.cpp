@@ -5,6 +5,7 @@
 #include "conversion/source_layout.h"
 #include "runtime/byte_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <optional>
@@ -22,6 +23,7 @@ constexpr std::array<std::string_view, 8> kColumnNames = {
 struct Header {
     std::array<int, 8> place{};
     std::size_t fields = 0;
+    std::size_t commasWanted = 0; // to the end of the last column used
 
     explicit Header(const std::vector<std::string_view>& names) : fields(names.size()) {
         place.fill(-1);
@@ -29,6 +31,7 @@ struct Header {
             for (std::size_t i = 0; i < names.size(); ++i) {
                 if (names[i] == kColumnNames[c]) {
                     place[c] = static_cast<int>(i);
+                    commasWanted = std::max(commasWanted, i + 1);
                     break;
                 }
             }
@@ -38,7 +41,97 @@ struct Header {
         return place[column] < 0 ? std::string_view()
                                  : fields[static_cast<std::size_t>(place[column])];
     }
+    /// The field of `column` in `line`, whose first commas (at least commasWanted of them,
+    /// unless the line has fewer, and then `fields` fields in all) stand at `commas`.
+    std::string_view field(std::string_view line, const std::uint32_t* commas,
+                           std::size_t commaCount, Column column) const {
+        if (place[column] < 0) {
+            return {};
+        }
+        const auto k = static_cast<std::size_t>(place[column]);
+        const std::size_t begin = k == 0 ? 0 : commas[k - 1] + 1;
+        const std::size_t end = k < commaCount ? commas[k] : line.size();
+        return line.substr(begin, end - begin);
+    }
 };
+
+// What one pass over a line tells without splitting it: enough for a record line of a known
+// header, which is nearly every line.
+struct LineScan {
+    std::size_t commas = 0;   // every comma of the line
+    bool quoted = false;      // a quote anywhere: the exact split reads the line
+    bool mayBeHeader = false; // a field begins with "t" or "v", as "time" and "value" do
+};
+
+// The bits set among the low sixteen, without the library call a processor of the first
+// x86-64 generation needs for it.
+inline unsigned bitsSet16(unsigned x) {
+    x = x - ((x >> 1) & 0x5555U);
+    x = (x & 0x3333U) + ((x >> 2) & 0x3333U);
+    x = (x + (x >> 4)) & 0x0f0fU;
+    return (x + (x >> 8)) & 0x1fU;
+}
+
+// The line's commas counted, the first `wanted` of them placed in `commaPlaces`.
+LineScan scanLine(std::string_view line, std::size_t wanted, std::uint32_t* commaPlaces) {
+    const char* const p = line.data();
+    const std::size_t size = line.size();
+    std::size_t found = 0;
+    std::size_t commaCount = 0;
+    unsigned fieldStarts = 1; // the next byte begins a field
+    unsigned headerish = 0;
+    unsigned quoted = 0;
+    // The next `width` bytes (at most 16) from `base`, as one bit a byte of each kind.
+    const auto take = [&](std::size_t base, unsigned commas, unsigned starters, unsigned quotes,
+                          unsigned width) {
+        headerish |= ((commas << 1) | fieldStarts) & starters & ((1U << width) - 1);
+        quoted |= quotes;
+        fieldStarts = (commas >> (width - 1)) & 1U;
+        commaCount += bitsSet16(commas);
+        for (; found < wanted && commas != 0; commas &= commas - 1) {
+            commaPlaces[found++] = static_cast<std::uint32_t>(base) +
+                                   static_cast<std::uint32_t>(std::countr_zero(commas));
+        }
+    };
+    std::size_t at = 0;
+#if defined(ZUR_BYTE_SCAN_SSE2)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i t = _mm_set1_epi8('t');
+    const __m128i v = _mm_set1_epi8('v');
+    const __m128i quote = _mm_set1_epi8('"');
+    const auto chunk = [&](std::size_t from, unsigned seen, unsigned width) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+        const auto mask = [&](__m128i equal) {
+            return static_cast<unsigned>(_mm_movemask_epi8(equal)) >> seen;
+        };
+        take(from + seen, mask(_mm_cmpeq_epi8(bytes, comma)),
+             mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, t), _mm_cmpeq_epi8(bytes, v))),
+             mask(_mm_cmpeq_epi8(bytes, quote)), width);
+    };
+    for (; size - at >= 16; at += 16) {
+        chunk(at, 0, 16);
+    }
+    if (at < size && size >= 16) {
+        // The last sixteen bytes of the line, less those already seen.
+        chunk(size - 16, static_cast<unsigned>(16 - (size - at)), static_cast<unsigned>(size - at));
+        at = size;
+    }
+#endif
+    for (; at < size; at += 16) {
+        const auto width = static_cast<unsigned>(std::min<std::size_t>(16, size - at));
+        unsigned commas = 0;
+        unsigned starters = 0;
+        unsigned quotes = 0;
+        for (unsigned i = 0; i < width; ++i) {
+            const char c = p[at + i];
+            commas |= (c == ',' ? 1U : 0U) << i;
+            starters |= (c == 't' || c == 'v' ? 1U : 0U) << i;
+            quotes |= (c == '"' ? 1U : 0U) << i;
+        }
+        take(at, commas, starters, quotes, width);
+    }
+    return LineScan{commaCount, quoted != 0, headerish != 0};
+}
 
 } // namespace
 
@@ -158,6 +251,8 @@ Status readCsv(LineReader& reader, ServiceReadingSink& collector) {
     std::vector<std::string_view> fields;
     std::string scratch;
     std::optional<Header> header;
+    std::vector<std::uint32_t> commaPlaces;
+    ServiceReading reading;     // every field set anew for each line
     std::int64_t blankLine = 0; // the first of a run of blank lines
     bool commentSinceBlank = false;
     std::string_view line;
@@ -184,33 +279,58 @@ Status readCsv(LineReader& reader, ServiceReadingSink& collector) {
             }
             continue;
         }
-        if (Status split = splitCsvLine(line, lineNumber, fields, scratch); !split) {
-            return split;
-        }
-        const bool isHeader = mayBeCsvHeader(fields) && isCsvHeader(fields);
-        if (blankLine != 0 && (!isHeader || commentSinceBlank)) {
-            return subscriptOutOfRange(blankLine, "empty line among the readings");
-        }
-        blankLine = 0;
-        if (isHeader || !header) {
-            // Only a header line makes the form CSV, so the first line read is one.
-            header.emplace(fields);
-            continue;
-        }
-        if (fields.size() != header->fields) {
-            return tooFewFields(lineNumber, fields.size(),
-                                "the header line has " + std::to_string(header->fields));
-        }
-        ServiceReading reading;
-        reading.time = header->field(fields, kTime);
-        reading.value = header->field(fields, kValue);
-        reading.location = header->field(fields, kLocation);
-        reading.parameter = header->field(fields, kParameter);
-        reading.statistic = header->field(fields, kStatistic);
-        reading.unit = header->field(fields, kUnit);
-        reading.lastModified = header->field(fields, kModified);
-        reading.qualifier = header->field(fields, kQualifier);
         reading.line = lineNumber;
+        // A record line of a known header is taken from its commas alone; the exact split
+        // reads a line with a quote and any that may be a header line.
+        LineScan scan;
+        if (header) {
+            scan = scanLine(line, header->commasWanted, commaPlaces.data());
+        }
+        if (!header || scan.quoted || scan.mayBeHeader) {
+            if (Status split = splitCsvLine(line, lineNumber, fields, scratch); !split) {
+                return split;
+            }
+            const bool isHeader = mayBeCsvHeader(fields) && isCsvHeader(fields);
+            if (blankLine != 0 && (!isHeader || commentSinceBlank)) {
+                return subscriptOutOfRange(blankLine, "empty line among the readings");
+            }
+            blankLine = 0;
+            if (isHeader || !header) {
+                // Only a header line makes the form CSV, so the first line read is one.
+                header.emplace(fields);
+                commaPlaces.resize(header->commasWanted);
+                continue;
+            }
+            if (fields.size() != header->fields) {
+                return tooFewFields(lineNumber, fields.size(),
+                                    "the header line has " + std::to_string(header->fields));
+            }
+            reading.time = header->field(fields, kTime);
+            reading.value = header->field(fields, kValue);
+            reading.location = header->field(fields, kLocation);
+            reading.parameter = header->field(fields, kParameter);
+            reading.statistic = header->field(fields, kStatistic);
+            reading.unit = header->field(fields, kUnit);
+            reading.lastModified = header->field(fields, kModified);
+            reading.qualifier = header->field(fields, kQualifier);
+        } else {
+            if (blankLine != 0) {
+                return subscriptOutOfRange(blankLine, "empty line among the readings");
+            }
+            if (scan.commas + 1 != header->fields) {
+                return tooFewFields(lineNumber, scan.commas + 1,
+                                    "the header line has " + std::to_string(header->fields));
+            }
+            const std::uint32_t* const commas = commaPlaces.data();
+            reading.time = header->field(line, commas, scan.commas, kTime);
+            reading.value = header->field(line, commas, scan.commas, kValue);
+            reading.location = header->field(line, commas, scan.commas, kLocation);
+            reading.parameter = header->field(line, commas, scan.commas, kParameter);
+            reading.statistic = header->field(line, commas, scan.commas, kStatistic);
+            reading.unit = header->field(line, commas, scan.commas, kUnit);
+            reading.lastModified = header->field(line, commas, scan.commas, kModified);
+            reading.qualifier = header->field(line, commas, scan.commas, kQualifier);
+        }
         if (Status added = collector.add(reading); !added) {
             return added;
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "conversion/geojson_reader.h"
 
+#include "conversion/json_input_stream.h"
 #include "runtime/byte_scan.h"
 
 #include <array>
@@ -16,33 +17,6 @@
 namespace zur {
 
 namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// How many of the `size` bytes at `p` are blanks before the first that is none.
-std::size_t blankRun(const char* p, std::size_t size) {
-    std::size_t i = 0;
-#if defined(ZUR_BYTE_SCAN_SSE2)
-    for (; i + 16 <= size; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i blank =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
-                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))),
-                         _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
-                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
-        const auto other = static_cast<unsigned>(~_mm_movemask_epi8(blank)) & 0xFFFFu;
-        if (other != 0) {
-            return i + static_cast<std::size_t>(std::countr_zero(other));
-        }
-    }
-#endif
-    while (i < size && isBlank(p[i])) {
-        ++i;
-    }
-    return i;
-}
 
 // How many of the `size` bytes at `p` a JSON string holds as they are.
 std::size_t plainStringRun(const char* p, std::size_t size) {
@@ -65,161 +39,6 @@ std::size_t plainStringRun(const char* p, std::size_t size) {
     }
     return i;
 }
-
-// A RapidJSON input stream over a byte source, read in blocks, that knows the line of any
-// byte from the last one asked about on: lines are counted only as far as asked, so a reading's
-// line costs a scan of the bytes since the reading before it.
-class JsonStream {
-public:
-    using Ch = char;
-    static constexpr std::size_t kBlock = std::size_t{1} << 16;
-
-    explicit JsonStream(ByteSource& source) : source_(source), buffer_(new char[kBlock + 1]) {
-        fill();
-    }
-
-    Ch Peek() const { return *current_; }
-    Ch Take() {
-        const Ch c = *current_;
-        if (current_ < last_) {
-            ++current_;
-        } else if (!atEnd_) {
-            fill();
-        }
-        return c;
-    }
-    std::size_t Tell() const { return start_ + static_cast<std::size_t>(current_ - buffer_.get()); }
-    // Not used by a reader, but part of the stream's concept.
-    Ch* PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    std::size_t PutEnd(Ch*) { return 0; }
-
-    bool atEnd() const { return atEnd_; }
-
-    // For the scans below, which move through a block at once: the bytes from the current one
-    // to the block's end (none at the end of the source), and moving on by `count` of them.
-    std::size_t buffered() const {
-        return atEnd_ ? 0 : static_cast<std::size_t>(last_ - current_) + 1;
-    }
-    const char* here() const { return current_; }
-    void skip(std::size_t count) {
-        if (count < buffered()) {
-            current_ += count;
-        } else if (!atEnd_) {
-            fill();
-        }
-    }
-
-    /// Passes over blanks, sixteen bytes at a time: documents written one property a line are
-    /// mostly indentation.
-    void skipBlanks() {
-        for (;;) {
-            const std::size_t available = buffered();
-            const std::size_t run = blankRun(current_, available);
-            skip(run);
-            if (run < available || atEnd_) {
-                return;
-            }
-        }
-    }
-    /// The bytes from here that a string holds as they are: up to a quote, a backslash or a
-    /// control byte, or the block's end.
-    std::size_t plainRun() const { return plainStringRun(current_, buffered()); }
-    const std::optional<RunError>& readFailure() const { return failure_; }
-
-    /// The line of the byte at `offset` (not before the last one asked about); at the end of
-    /// the source, the last line.
-    std::int64_t lineAt(std::size_t offset) {
-        const std::size_t until = offset < start_ ? 0 : offset - start_;
-        const std::size_t from = counted_ < start_ ? 0 : counted_ - start_;
-        if (until > from && until <= length_) {
-            countBreaks(buffer_.get() + from, buffer_.get() + until);
-            counted_ = offset;
-        }
-        if (atEnd_ && offset >= start_ + length_ && endsWithBreak_) {
-            return breaks_;
-        }
-        return breaks_ + 1;
-    }
-
-private:
-    void fill() {
-        // The block about to go is counted to its end first.
-        lineAt(start_ + length_);
-        start_ += length_;
-        length_ = 0;
-        while (!atEnd_ && length_ == 0) {
-            auto got = source_.read(buffer_.get(), kBlock);
-            if (!got) {
-                failure_ = got.error();
-                atEnd_ = true;
-            } else if (got.value() == 0) {
-                atEnd_ = true;
-            } else {
-                length_ = got.value();
-            }
-        }
-        current_ = buffer_.get();
-        if (atEnd_) {
-            buffer_[0] = '\0';
-            last_ = current_;
-        } else {
-            last_ = current_ + length_ - 1;
-        }
-    }
-
-    // A line ends at CR LF, a lone CR or a lone LF.
-    void countBreaks(const char* p, const char* end) {
-        if (p == end) {
-            return;
-        }
-#if defined(ZUR_BYTE_SCAN_SSE2)
-        for (; end - p >= 16; p += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const auto lf = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
-            const auto cr = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
-            if (cr != 0) {
-                countBytes(p, p + 16);
-                continue;
-            }
-            breaks_ -= (lastWasCr_ && (lf & 1u)) ? 1 : 0;
-            for (unsigned bits = lf; bits != 0; bits &= bits - 1) {
-                ++breaks_;
-            }
-            lastWasCr_ = false;
-        }
-#endif
-        countBytes(p, end);
-        endsWithBreak_ = end[-1] == '\n' || end[-1] == '\r';
-    }
-    void countBytes(const char* p, const char* end) {
-        for (; p < end; ++p) {
-            if (*p == '\n') {
-                breaks_ += lastWasCr_ ? 0 : 1;
-                lastWasCr_ = false;
-            } else {
-                lastWasCr_ = *p == '\r';
-                breaks_ += lastWasCr_ ? 1 : 0;
-            }
-        }
-    }
-
-    ByteSource& source_;
-    std::unique_ptr<char[]> buffer_;
-    char* current_ = nullptr;
-    char* last_ = nullptr;
-    std::size_t start_ = 0;  // the offset of the block's first byte
-    std::size_t length_ = 0; // the block's bytes
-    bool atEnd_ = false;
-    std::optional<RunError> failure_;
-    std::size_t counted_ = 0; // bytes before this are counted
-    std::int64_t breaks_ = 0;
-    bool lastWasCr_ = false;
-    bool endsWithBreak_ = false;
-};
 
 // The properties a reading is made of.
 enum Property {
@@ -256,7 +75,7 @@ constexpr std::size_t kDescriptionKept = 300;
 // The SAX handler: a few frames deep, everything else passed over by counting its depth.
 class FeatureHandler {
 public:
-    FeatureHandler(JsonStream& stream, ServiceReadingSink& collector)
+    FeatureHandler(JsonInputStream& stream, ServiceReadingSink& collector)
         : stream_(stream), collector_(collector) {}
 
     void beginDocument(std::int64_t line) {
@@ -345,7 +164,8 @@ private:
         return typeMismatch(documentLine_, "not a GeoJSON FeatureCollection: this document has no "
                                            "\"type\": \"FeatureCollection\"");
     }
-    std::int64_t lineHere() { return stream_.lineAt(stream_.Tell() == 0 ? 0 : stream_.Tell() - 1); }
+    // The line of the byte last taken, which is no line end.
+    std::int64_t lineHere() const { return stream_.lineAt(stream_.Tell() - 1); }
 
     bool wrongType(Property property, Kind kind) {
         return fail(typeMismatch(featureLine_,
@@ -506,7 +326,7 @@ private:
         return true;
     }
 
-    JsonStream& stream_;
+    JsonInputStream& stream_;
     ServiceReadingSink& collector_;
     std::vector<Frame> frames_;
     int skipDepth_ = 0;
@@ -526,22 +346,24 @@ private:
 
 } // namespace zur
 
-// RapidJSON's scans of blanks and of a string's plain bytes, over this stream a block at a time
-// as over its own in-memory streams.
+// RapidJSON's scans of blanks and of strings, over this stream a block at a time as over its
+// own in-memory streams.
 namespace rapidjson {
 
-template <> inline void SkipWhitespace(zur::JsonStream& is) {
+template <> inline void SkipWhitespace(zur::JsonInputStream& is) {
     is.skipBlanks();
 }
 
 using ZurReader = GenericReader<UTF8<>, UTF8<>, CrtAllocator>;
+constexpr unsigned kZurParseFlags = kParseStopWhenDoneFlag | kParseNumbersAsStringsFlag;
+
 template <>
 template <>
-inline void ZurReader::ScanCopyUnescapedString(zur::JsonStream& is,
+inline void ZurReader::ScanCopyUnescapedString(zur::JsonInputStream& is,
                                                ZurReader::StackStream<char>& os) {
     for (;;) {
         const std::size_t available = is.buffered();
-        const std::size_t run = is.plainRun();
+        const std::size_t run = zur::plainStringRun(is.here(), available);
         if (run > 0) {
             std::memcpy(os.Push(static_cast<SizeType>(run)), is.here(), run);
             is.skip(run);
@@ -552,12 +374,43 @@ inline void ZurReader::ScanCopyUnescapedString(zur::JsonStream& is,
     }
 }
 
+// Nearly every string of a download is a name or a short text without escapes that ends in the
+// block it begins in: it is handed on where it stands, not copied. The rest take RapidJSON's
+// own way, through its stack.
+template <>
+template <>
+void ZurReader::ParseString<kZurParseFlags>(zur::JsonInputStream& is, zur::FeatureHandler& handler,
+                                            bool isKey) {
+    is.Take(); // the opening quote
+    const char* const text = is.here();
+    const std::size_t available = is.buffered();
+    const std::size_t run = zur::plainStringRun(text, available);
+    bool success = false;
+    if (run < available && text[run] == '"') {
+        const auto length = static_cast<SizeType>(run);
+        success = isKey ? handler.Key(text, length, false) : handler.String(text, length, false);
+        is.skip(run + 1); // the closing quote with it; the block may go now
+    } else {
+        StackStream<char> stackStream(stack_);
+        ParseStringToStream<kZurParseFlags, UTF8<>, UTF8<>>(is, stackStream);
+        if (HasParseError()) {
+            return;
+        }
+        const auto length = static_cast<SizeType>(stackStream.Length()) - 1;
+        const char* const str = stackStream.Pop();
+        success = isKey ? handler.Key(str, length, true) : handler.String(str, length, true);
+    }
+    if (!success) {
+        SetParseError(kParseErrorTermination, is.Tell());
+    }
+}
+
 } // namespace rapidjson
 
 namespace zur {
 
 Status readGeoJson(ByteSource& source, ServiceReadingSink& collector) {
-    JsonStream stream(source);
+    JsonInputStream stream(source);
     if (stream.Peek() == '\xEF') {
         // A UTF-8 byte-order mark is no part of the text.
         for (const char mark : {'\xEF', '\xBB', '\xBF'}) {
@@ -570,9 +423,7 @@ Status readGeoJson(ByteSource& source, ServiceReadingSink& collector) {
     FeatureHandler handler(stream, collector);
     rapidjson::Reader reader;
     for (;;) {
-        while (isBlank(stream.Peek())) {
-            stream.Take();
-        }
+        stream.skipBlanks();
         if (stream.Peek() == '\0') {
             if (stream.atEnd()) {
                 break;
@@ -582,8 +433,7 @@ Status readGeoJson(ByteSource& source, ServiceReadingSink& collector) {
         }
         handler.beginDocument(stream.lineAt(stream.Tell()));
         const rapidjson::ParseResult parsed =
-            reader.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag>(
-                stream, handler);
+            reader.Parse<rapidjson::kZurParseFlags>(stream, handler);
         if (stream.readFailure()) {
             return *stream.readFailure();
         }

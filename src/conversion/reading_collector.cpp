@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -16,7 +17,6 @@ namespace {
 constexpr std::size_t kTimeKept = 64;       // enough for any time of the form, and its message
 constexpr std::size_t kQualifierKept = 200; // for a message
 constexpr std::size_t kLongestFlow = std::size_t{1} << 20;
-constexpr std::size_t kArenaBlock = std::size_t{1} << 20;
 
 std::string_view clipped(std::string_view text, std::size_t most) {
     return text.substr(0, std::min(text.size(), most));
@@ -161,15 +161,18 @@ Status ReadingCollector::add(const ServiceReading& reading) {
     const std::string_view timeText = clipped(trimmedTime(reading.time), kTimeKept);
     const std::string_view qualifier = clipped(reading.qualifier, kQualifierKept);
     const std::size_t length = timeText.size() + reading.value.size() + qualifier.size();
-    if (arena_.empty() || arena_.back().capacity() - arena_.back().size() < length) {
-        arena_.emplace_back().reserve(std::max(kArenaBlock, length));
-    }
-    std::string& block = arena_.back();
-    entry.text = (static_cast<std::uint64_t>(arena_.size() - 1) << 32) | block.size();
+    char* const text = memory_->take(length, 1);
+    entry.text = text;
     entry.timeLength = static_cast<std::uint8_t>(timeText.size());
     entry.valueLength = static_cast<std::uint32_t>(reading.value.size());
     entry.qualifierLength = static_cast<std::uint8_t>(qualifier.size());
-    block.append(timeText).append(reading.value).append(qualifier);
+    char* at = text;
+    for (const std::string_view piece : {timeText, reading.value, qualifier}) {
+        if (!piece.empty()) {
+            std::memcpy(at, piece.data(), piece.size());
+            at += piece.size();
+        }
+    }
     ++series_[entry.series].count;
     entries_.push_back(entry);
     return {};
@@ -425,7 +428,10 @@ void ReadingCollector::orderAndDropDuplicates() {
             dropped_ += static_cast<std::int64_t>(end - i - 1);
         }
         if (inOrder) {
-            entries_[out++] = entries_[kept];
+            if (out != kept) {
+                entries_[out] = entries_[kept];
+            }
+            ++out;
         } else {
             places[out++] = places[kept];
         }

@@ -9,6 +9,7 @@
 // order it was added is its file order.
 
 #include "conversion/flow_record.h"
+#include "conversion/kept_memory.h"
 #include "conversion/readings.h"
 #include "conversion/service_reading.h"
 #include "conversion/service_time.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,7 +94,7 @@ private:
         std::int64_t key;      // seconds: the instant, or the clock as written without offset
         std::int64_t modified; // last_modified in seconds, when hasModified
         std::int64_t line;
-        std::uint64_t text;     // in the arena: the time, the flow, the qualifier (block, place)
+        const char* text;       // the time, the flow and the qualifier, one after another
         std::uint32_t sequence; // the order it was added in
         std::uint32_t station;  // in stations_
         std::int32_t modifiedNanos;
@@ -134,9 +136,8 @@ private:
     static constexpr std::size_t kTextAhead = 8;
     /// The kept reading `entry` as a record: the time shown, the flow read.
     Status record(const Entry& entry, FlowRecord& out);
-    std::string_view textOf(const Entry& entry, std::size_t from, std::size_t length) const {
-        const std::string& block = arena_[entry.text >> 32];
-        return std::string_view(block).substr((entry.text & 0xffffffffU) + from, length);
+    static std::string_view textOf(const Entry& entry, std::size_t from, std::size_t length) {
+        return std::string_view(entry.text + from, length);
     }
     RunError withoutFlowFault(const Entry& entry, RunError failure) const;
     /// `failure`, at the line of the reading added `sequence`th, naming that reading's source.
@@ -150,12 +151,12 @@ private:
     CollectorOptions options_;
     std::string defaultStation_;
     std::string defaultAgency_;
-    std::deque<Entry> entries_;
+    // The kept readings and their text, in blocks that never move (a large download's
+    // readings are never copied to grow) and are let go of together.
+    std::shared_ptr<KeptMemory> memory_ = std::make_shared<KeptMemory>();
+    std::deque<Entry, KeptAllocator<Entry>> entries_{KeptAllocator<Entry>(memory_)};
     // Where entries_ is not in order once prepared: the places of the readings kept, in order.
     std::vector<std::uint32_t> order_;
-    // Blocks filled to their first capacity and never grown, so a large download's text is
-    // never copied; a reading's text lies within one block.
-    std::vector<std::string> arena_;
     std::vector<Station> stations_;
     std::unordered_map<std::string, std::uint32_t> stationByLocation_;
     std::unordered_map<std::string, std::uint32_t> stationById_;
@@ -197,8 +198,7 @@ template <ReadingSink Sink> Status ReadingCollector::replay(Sink& sink) {
             __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(Entry) - 1);
         }
         if (throughOrder && i + kTextAhead < count) {
-            const Entry& ahead = entries_[order_[i + kTextAhead]];
-            __builtin_prefetch(arena_[ahead.text >> 32].data() + (ahead.text & 0xffffffffU));
+            __builtin_prefetch(entries_[order_[i + kTextAhead]].text);
         }
 #endif
         const Entry& entry = entries_[throughOrder ? order_[i] : i];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "conversion/service_time.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zur {
@@ -68,10 +69,78 @@ std::optional<ServiceTime> parseServiceTime(std::string_view text, ServiceDayCac
 
 namespace {
 
+unsigned digitAt(std::string_view text, std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(text[at])) - '0';
+}
+
+// "hh:mm:ss", a fraction or none, and "+hh:mm" or "-hh:mm" after the date and its T or blank,
+// as the services write nearly every time: read at fixed places with no test of the length
+// between them. Anything else, or any part out of its range, is left to the general reading
+// (which refuses those parts alike).
+bool fixedClockAndOffset(std::string_view text, ServiceTime& time) {
+    if (text.size() < 25 || text[13] != ':' || text[16] != ':' ||
+        (text[10] != ' ' && text[10] != 'T')) {
+        return false;
+    }
+    const unsigned h1 = digitAt(text, 11);
+    const unsigned h0 = digitAt(text, 12);
+    const unsigned m1 = digitAt(text, 14);
+    const unsigned m0 = digitAt(text, 15);
+    const unsigned s1 = digitAt(text, 17);
+    const unsigned s0 = digitAt(text, 18);
+    if (!((h1 < 10) & (h0 < 10) & (m1 < 10) & (m0 < 10) & (s1 < 10) & (s0 < 10))) {
+        return false;
+    }
+    std::size_t at = 19;
+    std::int32_t nanosecond = 0;
+    if (text[at] == '.') {
+        // Digits past the ninth are below a nanosecond: passed over.
+        constexpr std::int32_t kScale[10] = {1000000000, 100000000, 10000000, 1000000, 100000,
+                                             10000,      1000,      100,      10,      1};
+        std::size_t digits = 0;
+        for (++at; at < text.size() && isDigit(text[at]); ++at, ++digits) {
+            if (digits < 9) {
+                nanosecond = nanosecond * 10 + (text[at] - '0');
+            }
+        }
+        if (digits == 0) {
+            return false;
+        }
+        nanosecond *= kScale[std::min<std::size_t>(digits, 9)];
+    }
+    if (text.size() != at + 6 || (text[at] != '+' && text[at] != '-') || text[at + 3] != ':') {
+        return false;
+    }
+    const unsigned oh1 = digitAt(text, at + 1);
+    const unsigned oh0 = digitAt(text, at + 2);
+    const unsigned om1 = digitAt(text, at + 4);
+    const unsigned om0 = digitAt(text, at + 5);
+    if (!((oh1 < 10) & (oh0 < 10) & (om1 < 10) & (om0 < 10))) {
+        return false;
+    }
+    const unsigned hour = h1 * 10 + h0;
+    const unsigned minute = m1 * 10 + m0;
+    const unsigned offsetHours = oh1 * 10 + oh0;
+    const unsigned offsetMinutes = om1 * 10 + om0;
+    if (hour > 23 || minute > 59 || s1 * 10 + s0 > 59 || offsetHours > 23 || offsetMinutes > 59) {
+        return false;
+    }
+    time.hasClock = true;
+    time.hasOffset = true;
+    time.clock.secondOfDay = static_cast<std::int32_t>((hour * 60 + minute) * 60);
+    time.nanosecond = nanosecond;
+    time.offsetSeconds = static_cast<std::int32_t>((offsetHours * 60 + offsetMinutes) * 60) *
+                         (text[at] == '-' ? -1 : 1);
+    return true;
+}
+
 // The rest of a time whose date, the first ten bytes of `text`, is day `dayNumber`.
 std::optional<ServiceTime> clockAndOffset(std::string_view text, std::int64_t dayNumber) {
     ServiceTime time;
     time.clock = DateTime{dayNumber, 0};
+    if (fixedClockAndOffset(text, time)) {
+        return time;
+    }
     if (text.size() == 10) {
         return time;
     }

@@ -11,8 +11,8 @@ namespace {
 
 Result<ConversionResult> passOverTab(LineReader& lines, ReadingPass& pass,
                                      const PassOptions& options) {
-    TabReader reader(
-        lines, TabReadOptions{options.flowColumn, options.times, options.hydrograph != nullptr, options.parameter});
+    TabReader reader(lines, TabReadOptions{options.flowColumn, options.times,
+                                           options.hydrograph != nullptr, options.parameter});
     if (Status done = reader.read(pass); !done) {
         return done.error();
     }

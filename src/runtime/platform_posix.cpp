@@ -93,6 +93,15 @@ void mapPagesNow(char* block, std::size_t size) {
 #endif
 }
 
+void preferLargePages(char* block, std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    ::madvise(block, size, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)size;
+#endif
+}
+
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};

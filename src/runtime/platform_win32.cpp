@@ -250,7 +250,8 @@ bool writeToStream(std::FILE* stream, std::string_view text) {
 
 void failWritesToClosedPipes() {} // Windows has no such signal: the write fails already
 
-void mapPagesNow(char*, std::size_t) {} // the first touch of each page is cheap enough here
+void mapPagesNow(char*, std::size_t) {}      // the first touch of each page is cheap enough here
+void preferLargePages(char*, std::size_t) {} // large pages need a privilege users lack here
 
 namespace {
 

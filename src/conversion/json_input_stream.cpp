@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "conversion/json_input_stream.h"
+
+#include "runtime/byte_scan.h"
+
+namespace zur {
+
+namespace {
+
+// Large enough that a refill is rare next to the tokens of a block, small enough to stay in the
+// processor's cache.
+constexpr std::size_t kBlock = std::size_t{1} << 16;
+constexpr std::size_t kPadding = 16;
+
+} // namespace
+
+JsonInputStream::JsonInputStream(ByteSource& source)
+    : source_(source), buffer_(new char[kBlock + kPadding]()), block_(buffer_.get()) {
+    nextBlock();
+}
+
+void JsonInputStream::nextBlock() {
+    if (atEnd_) {
+        return;
+    }
+    start_ += length_;
+    length_ = 0;
+    while (!atEnd_ && length_ == 0) {
+        auto got = source_.read(block_, kBlock);
+        if (!got) {
+            failure_ = got.error();
+            atEnd_ = true;
+        } else if (got.value() == 0) {
+            atEnd_ = true;
+        } else {
+            length_ = got.value();
+        }
+    }
+    current_ = block_;
+    if (atEnd_) {
+        block_[0] = '\0';
+        last_ = current_;
+    } else {
+        last_ = current_ + length_ - 1;
+        endsWithBreak_ = *last_ == '\n' || *last_ == '\r';
+    }
+}
+
+// A line ends at CR LF, a lone CR or a lone LF; a CR LF may straddle two chunks or two blocks.
+void JsonInputStream::skipBlankRun() {
+    bool afterCr = false;
+    while (!atEnd_) {
+        char* p = current_;
+        const char* const end = last_ + 1;
+#if defined(ZUR_BYTE_SCAN_SSE2)
+        while (p < end) {
+            // The padding makes the load safe; bytes beyond the block stop the run.
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const auto lf = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+            const auto cr = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
+            const auto spaces = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                               _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
+            unsigned stop = ~(lf | cr | spaces) & 0xFFFFu;
+            const auto left = static_cast<std::size_t>(end - p);
+            if (left < 16) {
+                stop |= ~0u << left;
+            }
+            const unsigned run = stop != 0 ? static_cast<unsigned>(std::countr_zero(stop)) : 16;
+            const unsigned inRun = (1u << run) - 1;
+            const unsigned lfs = lf & inRun;
+            const unsigned crs = cr & inRun;
+            for (unsigned bits = lfs; bits != 0; bits &= bits - 1) {
+                ++breaks_;
+            }
+            if (crs != 0 || afterCr) {
+                // Each CR ends a line, less those an LF follows (whose LF was counted).
+                const unsigned crBeforeLf = (crs & (lfs >> 1)) | (afterCr ? lfs & 1u : 0u);
+                for (unsigned bits = crs; bits != 0; bits &= bits - 1) {
+                    ++breaks_;
+                }
+                for (unsigned bits = crBeforeLf; bits != 0; bits &= bits - 1) {
+                    --breaks_;
+                }
+            }
+            if (run == 0) {
+                current_ = p;
+                return;
+            }
+            afterCr = ((crs >> (run - 1)) & 1u) != 0;
+            p += run;
+            if (run < 16 && p < end) {
+                current_ = p;
+                return;
+            }
+        }
+#else
+        for (; p < end; ++p) {
+            if (*p == '\n') {
+                breaks_ += afterCr ? 0 : 1;
+                afterCr = false;
+            } else if (*p == '\r') {
+                ++breaks_;
+                afterCr = true;
+            } else if (*p == ' ' || *p == '\t') {
+                afterCr = false;
+            } else {
+                current_ = p;
+                return;
+            }
+        }
+#endif
+        current_ = last_;
+        nextBlock();
+    }
+}
+
+} // namespace zur

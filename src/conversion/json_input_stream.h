@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// A RapidJSON input stream over a byte source, read in large blocks, that knows the line it is
+// on. JSON holds a raw line end only between tokens (a string cannot, a number or a literal has
+// none), so the lines are counted where blanks are passed over, a block at a time, and nowhere
+// else: the line of every byte taken is known without a second look at it.
+
+#include "runtime/byte_source.h"
+#include "runtime/run_error.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace zur {
+
+class JsonInputStream {
+public:
+    using Ch = char;
+
+    explicit JsonInputStream(ByteSource& source);
+
+    // RapidJSON's stream concept: the byte in hand ('\0' at the end of the source), taking it,
+    // and its offset from the source's start.
+    Ch Peek() const { return *current_; }
+    Ch Take() {
+        const Ch c = *current_;
+        if (current_ != last_) {
+            ++current_;
+        } else {
+            nextBlock();
+        }
+        return c;
+    }
+    std::size_t Tell() const { return start_ + static_cast<std::size_t>(current_ - block_); }
+    // Not used by a reader, but part of the concept.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+    /// Passes over blanks (space, TAB, CR, LF), counting the line ends among them. Most calls
+    /// stand at a token already, and return at the first compare.
+    void skipBlanks() {
+        if (static_cast<unsigned char>(*current_) > ' ') {
+            return;
+        }
+        skipBlankRun();
+    }
+
+    /// The bytes from the one in hand to the end of the block (none at the end of the source),
+    /// and moving on by `count` of them (all of them: to the next block).
+    const char* here() const { return current_; }
+    std::size_t buffered() const {
+        return atEnd_ ? 0 : static_cast<std::size_t>(last_ - current_) + 1;
+    }
+    void skip(std::size_t count) {
+        if (count < buffered()) {
+            current_ += count;
+        } else {
+            nextBlock();
+        }
+    }
+
+    bool atEnd() const { return atEnd_; }
+    const std::optional<RunError>& readFailure() const { return failure_; }
+
+    /// The line of the byte in hand, or of one before it on its line (every byte taken since
+    /// the last blanks passed over); at the end of the source, the source's last line.
+    std::int64_t lineAt(std::size_t offset) const {
+        return atEnd_ && offset >= start_ && endsWithBreak_ ? breaks_ : breaks_ + 1;
+    }
+
+private:
+    void nextBlock();
+    void skipBlankRun();
+
+    ByteSource& source_;
+    std::unique_ptr<char[]> buffer_; // a block and the padding a 16-byte load may read beyond it
+    char* block_ = nullptr;
+    char* current_ = nullptr;
+    char* last_ = nullptr;   // the block's last byte
+    std::size_t start_ = 0;  // the source offset of the block's first byte
+    std::size_t length_ = 0; // the block's bytes
+    bool atEnd_ = false;
+    std::optional<RunError> failure_;
+    std::int64_t breaks_ = 0;    // line ends before the byte in hand
+    bool endsWithBreak_ = false; // the source's last byte so far ends a line
+};
+
+} // namespace zur
