@@ -359,7 +359,7 @@ void InOrderReader::append(const ServiceReading& reading, const ServiceTime& tim
     taken.hasOffset = time.hasOffset;
     if (taken.inText()) {
         batch_->text.append(reading.value);
-    } else {
+    } else if (!reading.value.empty()) {
         std::memcpy(taken.flow, reading.value.data(), reading.value.size());
     }
     batch_->readings.push_back(taken);
