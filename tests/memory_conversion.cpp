@@ -8,7 +8,9 @@
 
 namespace zur {
 
-Result<MemoryConversion> convertBytes(std::string_view source, const PassOptions& options) {
+namespace {
+
+Result<MemoryConversion> convertOnce(std::string_view source, const PassOptions& options) {
     MemoryByteSource bytes(source);
     SourceText text(bytes, "the source");
     LineReader reader(text);
@@ -33,6 +35,22 @@ Result<MemoryConversion> convertBytes(std::string_view source, const PassOptions
     }
     return MemoryConversion{std::move(pass.value()), std::move(vaskSink.bytes),
                             std::move(dateSink.bytes)};
+}
+
+} // namespace
+
+Result<MemoryConversion> convertBytes(std::string_view source, const PassOptions& options) {
+    auto converted = convertOnce(source, options);
+    if (converted || converted.error().cause != ErrorCause::NotInOrder) {
+        return converted;
+    }
+    // As a run does: afresh, every reading kept.
+    PassOptions keeping = options;
+    keeping.streamInOrder = false;
+    if (keeping.hydrograph != nullptr) {
+        *keeping.hydrograph = HydrographSummary();
+    }
+    return convertOnce(source, keeping);
 }
 
 } // namespace zur

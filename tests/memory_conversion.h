@@ -15,6 +15,8 @@ struct MemoryConversion {
     std::string vask;
     std::string date;
 };
+/// With `options.streamInOrder`, a record that turns out not to be in order is converted again,
+/// its readings kept (and the summary, if any, made afresh), as a run does.
 Result<MemoryConversion> convertBytes(std::string_view source, const PassOptions& options = {});
 
 } // namespace zur

@@ -60,7 +60,7 @@ struct Header {
 struct LineScan {
     std::size_t commas = 0;   // every comma of the line
     bool quoted = false;      // a quote anywhere: the exact split reads the line
-    bool mayBeHeader = false; // a field begins with "t" or "v", as "time" and "value" do
+    bool mayBeHeader = false; // a field may begin with "t" or "v", as "time" and "value" do
 };
 
 // The bits set among the low sixteen, without the library call a processor of the first
@@ -77,8 +77,8 @@ LineScan scanLine(std::string_view line, std::size_t wanted, std::uint32_t* comm
     const char* const p = line.data();
     const std::size_t size = line.size();
     std::size_t found = 0;
-    std::size_t commaCount = 0;
-    unsigned fieldStarts = 1; // the next byte begins a field
+    std::size_t commaCount = 0; // past the first `wanted`
+    unsigned fieldStarts = 1;   // the next byte begins a field
     unsigned headerish = 0;
     unsigned quoted = 0;
     // The next `width` bytes (at most 16) from `base`, as one bit a byte of each kind.
@@ -87,16 +87,18 @@ LineScan scanLine(std::string_view line, std::size_t wanted, std::uint32_t* comm
         headerish |= ((commas << 1) | fieldStarts) & starters & ((1U << width) - 1);
         quoted |= quotes;
         fieldStarts = (commas >> (width - 1)) & 1U;
-        commaCount += bitsSet16(commas);
         for (; found < wanted && commas != 0; commas &= commas - 1) {
             commaPlaces[found++] = static_cast<std::uint32_t>(base) +
                                    static_cast<std::uint32_t>(std::countr_zero(commas));
         }
+        // Those past the last column used are only counted.
+        commaCount += commas == 0 ? 0 : bitsSet16(commas);
     };
     std::size_t at = 0;
 #if defined(ZUR_BYTE_SCAN_SSE2)
     const __m128i comma = _mm_set1_epi8(',');
-    const __m128i t = _mm_set1_epi8('t');
+    // "t" and "v" (and "r", which only sends a line to the exact split) are 'v' with bit 1 set.
+    const __m128i two = _mm_set1_epi8(2);
     const __m128i v = _mm_set1_epi8('v');
     const __m128i quote = _mm_set1_epi8('"');
     const auto chunk = [&](std::size_t from, unsigned seen, unsigned width) {
@@ -105,8 +107,8 @@ LineScan scanLine(std::string_view line, std::size_t wanted, std::uint32_t* comm
             return static_cast<unsigned>(_mm_movemask_epi8(equal)) >> seen;
         };
         take(from + seen, mask(_mm_cmpeq_epi8(bytes, comma)),
-             mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, t), _mm_cmpeq_epi8(bytes, v))),
-             mask(_mm_cmpeq_epi8(bytes, quote)), width);
+             mask(_mm_cmpeq_epi8(_mm_or_si128(bytes, two), v)), mask(_mm_cmpeq_epi8(bytes, quote)),
+             width);
     };
     for (; size - at >= 16; at += 16) {
         chunk(at, 0, 16);
@@ -130,7 +132,7 @@ LineScan scanLine(std::string_view line, std::size_t wanted, std::uint32_t* comm
         }
         take(at, commas, starters, quotes, width);
     }
-    return LineScan{commaCount, quoted != 0, headerish != 0};
+    return LineScan{found + commaCount, quoted != 0, headerish != 0};
 }
 
 } // namespace

@@ -17,25 +17,14 @@ namespace zur {
 
 namespace {
 
-// As the keeping way keeps them.
-constexpr std::size_t kTimeKept = 64;
-constexpr std::size_t kLongestFlow = std::size_t{1} << 20;
+constexpr std::size_t kLongestFlow = std::size_t{1} << 20; // as the keeping way refuses
 
 // A batch is handed on at the first new instant after either bound; a few batches go round.
 constexpr std::size_t kBatchReadings = 1024;
 constexpr std::size_t kBatchText = std::size_t{64} << 10;
 constexpr std::size_t kBatches = 4;
-
-std::string_view trimmedTime(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+// Flows of up to this many bytes, nearly all, are kept in their reading rather than the text.
+constexpr std::size_t kInlineFlow = 18;
 
 void put(char* at, unsigned value, int digits) {
     for (int i = digits - 1; i >= 0; --i, value /= 10) {
@@ -43,18 +32,27 @@ void put(char* at, unsigned value, int digits) {
     }
 }
 
-// A reading taken, as the pass needs it.
+// Two digits, as a clock's hour and minute: for every reading.
+void putTwo(char* at, unsigned value) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+}
+
+// A reading taken, as the pass needs it. Its time's text is not kept: a time of the form read
+// is its clock's digits, which the pass writes again.
 struct Taken {
     std::int64_t key; // seconds: the instant, or the clock as written without an offset
     std::int64_t line;
-    std::uint32_t text; // where its time, then its flow, begin in the batch's text
-    std::uint32_t valueLength;
     std::int32_t offsetMinutes;
-    std::uint8_t timeLength;
+    std::uint32_t flowLength;
+    // Where a longer flow begins in the batch's text; for a short one, where it would have.
+    std::uint32_t text;
     bool hasClock;
     bool hasOffset;
+    char flow[kInlineFlow];
 
-    std::size_t textEnd() const { return text + timeLength + valueLength; }
+    bool inText() const { return flowLength > kInlineFlow; }
+    std::size_t textEnd() const { return text + (inText() ? flowLength : 0); }
 };
 
 // Batches lie side by side in the queue: each on cache lines of its own, so that filling one
@@ -351,17 +349,19 @@ Status InOrderReader::take(const ServiceReading& reading, const ServiceTime& tim
 }
 
 void InOrderReader::append(const ServiceReading& reading, const ServiceTime& time) {
-    const std::string_view timeText = trimmedTime(reading.time).substr(0, kTimeKept);
-    Taken taken{};
+    Taken taken;
     taken.key = time.instant();
     taken.line = reading.line;
-    taken.text = static_cast<std::uint32_t>(batch_->text.size());
-    taken.valueLength = static_cast<std::uint32_t>(reading.value.size());
     taken.offsetMinutes = time.offsetSeconds / 60;
-    taken.timeLength = static_cast<std::uint8_t>(timeText.size());
+    taken.flowLength = static_cast<std::uint32_t>(reading.value.size());
+    taken.text = static_cast<std::uint32_t>(batch_->text.size());
     taken.hasClock = time.hasClock;
     taken.hasOffset = time.hasOffset;
-    batch_->text.append(timeText).append(reading.value);
+    if (taken.inText()) {
+        batch_->text.append(reading.value);
+    } else if (!reading.value.empty()) {
+        std::memcpy(taken.flow, reading.value.data(), reading.value.size());
+    }
     batch_->readings.push_back(taken);
 }
 
@@ -409,7 +409,9 @@ void InOrderReader::moveLastTo(std::size_t place) {
     Taken last = readings.back();
     const std::size_t to = place == runStart_ ? runText_ : readings[place - 1].textEnd();
     const std::size_t length = last.textEnd() - last.text;
-    std::memmove(batch_->text.data() + to, batch_->text.data() + last.text, length);
+    if (length > 0) {
+        std::memmove(batch_->text.data() + to, batch_->text.data() + last.text, length);
+    }
     batch_->text.resize(to + length);
     last.text = static_cast<std::uint32_t>(to);
     readings.resize(place);
@@ -503,47 +505,50 @@ public:
                   FlowRecord& out) {
         out.station = station;
         out.parameter = parameter_;
-        const std::string_view time(text.data() + taken.text, taken.timeLength);
-        out.flowText =
-            std::string_view(text.data() + taken.text + taken.timeLength, taken.valueLength);
+        out.flowText = taken.inText() ? std::string_view(text).substr(taken.text, taken.flowLength)
+                                      : std::string_view(taken.flow, taken.flowLength);
         out.instant = taken.key;
-        if (!shownOffset_ || !taken.hasOffset) {
-            // As written: the parts are the time's own text.
-            const std::int64_t clock = taken.key + (taken.hasOffset ? taken.offsetMinutes * 60 : 0);
-            out.timestamp = DateTime{clock >= 0 ? clock / 86400 : (clock - 86399) / 86400, 0};
-            out.timestamp.secondOfDay =
-                static_cast<std::int32_t>(clock - out.timestamp.dayNumber * 86400);
-            out.year = time.substr(0, 4);
-            out.month = time.substr(5, 2);
-            out.day = time.substr(8, 2);
-            out.hour = taken.hasClock ? time.substr(11, 2) : std::string_view();
-            out.minute = taken.hasClock ? time.substr(14, 2) : std::string_view();
-        } else {
-            const std::int64_t shown = taken.key + *shownOffset_;
-            const std::int64_t day = shown >= 0 ? shown / 86400 : (shown - 86399) / 86400;
-            out.timestamp = DateTime{day, static_cast<std::int32_t>(shown - day * 86400)};
+        // As written (its clock), or at the offset asked for; a time without an offset is
+        // shown as written whatever is asked.
+        const std::int32_t shift = !taken.hasOffset ? 0
+                                   : shownOffset_   ? *shownOffset_
+                                                    : taken.offsetMinutes * 60;
+        const std::int64_t shown = taken.key + shift;
+        const std::int64_t day = shown >= 0 ? shown / 86400 : (shown - 86399) / 86400;
+        out.timestamp = DateTime{day, static_cast<std::int32_t>(shown - day * 86400)};
+        if (!haveDay_ || day != day_) {
             const CivilDate date = civilDateOf(day);
-            put(shownDate_, static_cast<unsigned>(date.year), 4);
-            put(shownDate_ + 4, date.month, 2);
-            put(shownDate_ + 6, date.day, 2);
-            const auto minuteOfDay = static_cast<unsigned>(out.timestamp.secondOfDay / 60);
-            put(shownClock_, minuteOfDay / 60, 2);
-            put(shownClock_ + 2, minuteOfDay % 60, 2);
-            out.year = std::string_view(shownDate_, 4);
-            out.month = std::string_view(shownDate_ + 4, 2);
-            out.day = std::string_view(shownDate_ + 6, 2);
-            out.hour = std::string_view(shownClock_, 2);
-            out.minute = std::string_view(shownClock_ + 2, 2);
+            put(date_, static_cast<unsigned>(date.year), 4);
+            put(date_ + 4, date.month, 2);
+            put(date_ + 6, date.day, 2);
+            day_ = day;
+            haveDay_ = true;
         }
+        out.year = std::string_view(date_, 4);
+        out.month = std::string_view(date_ + 4, 2);
+        out.day = std::string_view(date_ + 6, 2);
         out.minuteOfDay = out.timestamp.secondOfDay / 60;
+        if (taken.hasClock) {
+            const auto minuteOfDay = static_cast<unsigned>(out.minuteOfDay);
+            putTwo(clock_, minuteOfDay / 60);
+            putTwo(clock_ + 2, minuteOfDay % 60);
+            out.hour = std::string_view(clock_, 2);
+            out.minute = std::string_view(clock_ + 2, 2);
+        } else {
+            out.hour = {};
+            out.minute = {};
+        }
         return readFlowText(taken.line, out);
     }
 
 private:
     const std::string& parameter_;
     std::optional<std::int32_t> shownOffset_;
-    char shownDate_[8] = {};
-    char shownClock_[4] = {};
+    // The date and clock shown, as text.
+    std::int64_t day_ = 0;
+    bool haveDay_ = false;
+    char date_[8] = {};
+    char clock_[4] = {};
 };
 
 // Every reading of the batches to the pass, until the reading side is done; false at the first

@@ -2,6 +2,7 @@
 #include "conversion/service_time.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace zur {
@@ -40,12 +41,25 @@ std::string_view trimmed(std::string_view text) {
 
 std::optional<ServiceTime> clockAndOffset(std::string_view text, std::int64_t dayNumber);
 
+// Ten bytes alike, in two loads each rather than a call.
+bool sameDate(const char* a, const char* b) {
+    std::uint64_t a8;
+    std::uint64_t b8;
+    std::uint16_t a2;
+    std::uint16_t b2;
+    std::memcpy(&a8, a, 8);
+    std::memcpy(&b8, b, 8);
+    std::memcpy(&a2, a + 8, 2);
+    std::memcpy(&b2, b + 8, 2);
+    return ((a8 ^ b8) | static_cast<std::uint64_t>(a2 ^ b2)) == 0;
+}
+
 } // namespace
 
 std::optional<ServiceTime> parseServiceTime(std::string_view text, ServiceDayCache* cache) {
     text = trimmed(text);
     if (cache != nullptr && cache->filled && text.size() >= 10 &&
-        std::memcmp(cache->date, text.data(), 10) == 0) {
+        sameDate(cache->date, text.data())) {
         return clockAndOffset(text, cache->dayNumber);
     }
     const int year = digitsAt(text, 0, 4);
