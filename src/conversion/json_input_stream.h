@@ -3,7 +3,8 @@
 // A RapidJSON input stream over a byte source, read in large blocks, that knows the line it is
 // on. JSON holds a raw line end only between tokens (a string cannot, a number or a literal has
 // none), so the lines are counted where blanks are passed over, a block at a time, and nowhere
-// else: the line of every byte taken is known without a second look at it.
+// else: the line of every byte taken is known without a second look at it. A line end taken by
+// Take() (which a JSON reader never does) would not be counted.
 
 #include "runtime/byte_source.h"
 #include "runtime/run_error.h"
