@@ -56,18 +56,33 @@ constexpr std::array<std::string_view, 8> kPropertyNames = {
     "time",         "value",           "monitoring_location_id", "parameter_code",
     "statistic_id", "unit_of_measure", "last_modified",          "qualifier"};
 
+// Whether `key`, of the length of `name`, is it: a compare of a length known here.
+template <std::size_t N> bool isName(std::string_view key, const char (&name)[N]) {
+    return std::memcmp(key.data(), name, N - 1) == 0;
+}
+
+// A key is met some twenty times a reading: told apart by its length first.
 Property propertyOf(std::string_view key) {
-    // Most keys are none of these: their length or first letter tells.
-    if (key.size() < 4 || (key[0] != 't' && key[0] != 'v' && key[0] != 'm' && key[0] != 'p' &&
-                           key[0] != 's' && key[0] != 'u' && key[0] != 'l' && key[0] != 'q')) {
+    switch (key.size()) {
+    case 4:
+        return isName(key, "time") ? kTime : kOther;
+    case 5:
+        return isName(key, "value") ? kValue : kOther;
+    case 9:
+        return isName(key, "qualifier") ? kQualifier : kOther;
+    case 12:
+        return isName(key, "statistic_id") ? kStatistic : kOther;
+    case 13:
+        return isName(key, "last_modified") ? kModified : kOther;
+    case 14:
+        return isName(key, "parameter_code") ? kParameter : kOther;
+    case 15:
+        return isName(key, "unit_of_measure") ? kUnit : kOther;
+    case 22:
+        return isName(key, "monitoring_location_id") ? kLocation : kOther;
+    default:
         return kOther;
     }
-    for (std::size_t i = 0; i < kPropertyNames.size(); ++i) {
-        if (key == kPropertyNames[i]) {
-            return static_cast<Property>(i);
-        }
-    }
-    return kOther;
 }
 
 constexpr std::size_t kDescriptionKept = 300;
@@ -125,12 +140,7 @@ public:
             property_ = propertyOf(key);
             return true;
         }
-        member_ = key == "type"          ? Member::Type
-                  : key == "features"    ? Member::Features
-                  : key == "properties"  ? Member::Properties
-                  : key == "code"        ? Member::Code
-                  : key == "description" ? Member::Description
-                                         : Member::Other;
+        member_ = memberOf(key);
         return true;
     }
     bool StartObject() { return open(Kind::Object); }
@@ -142,6 +152,23 @@ private:
     enum class Kind { Null, Boolean, Number, String, Object, Array };
     enum class Frame { Root, Features, Feature, Properties, Qualifier };
     enum class Member { Type, Features, Properties, Code, Description, Other };
+
+    static Member memberOf(std::string_view key) {
+        switch (key.size()) {
+        case 4:
+            return isName(key, "type")   ? Member::Type
+                   : isName(key, "code") ? Member::Code
+                                         : Member::Other;
+        case 8:
+            return isName(key, "features") ? Member::Features : Member::Other;
+        case 10:
+            return isName(key, "properties") ? Member::Properties : Member::Other;
+        case 11:
+            return isName(key, "description") ? Member::Description : Member::Other;
+        default:
+            return Member::Other;
+        }
+    }
 
     static const char* kindName(Kind kind) {
         switch (kind) {

@@ -32,6 +32,12 @@ void put(char* at, unsigned value, int digits) {
     }
 }
 
+// Two digits, as a clock's hour and minute: for every reading.
+void putTwo(char* at, unsigned value) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+}
+
 // A reading taken, as the pass needs it. Its time's text is not kept: a time of the form read
 // is its clock's digits, which the pass writes again.
 struct Taken {
@@ -353,7 +359,7 @@ void InOrderReader::append(const ServiceReading& reading, const ServiceTime& tim
     taken.hasOffset = time.hasOffset;
     if (taken.inText()) {
         batch_->text.append(reading.value);
-    } else {
+    } else if (!reading.value.empty()) {
         std::memcpy(taken.flow, reading.value.data(), reading.value.size());
     }
     batch_->readings.push_back(taken);
@@ -524,8 +530,8 @@ public:
         out.minuteOfDay = out.timestamp.secondOfDay / 60;
         if (taken.hasClock) {
             const auto minuteOfDay = static_cast<unsigned>(out.minuteOfDay);
-            put(clock_, minuteOfDay / 60, 2);
-            put(clock_ + 2, minuteOfDay % 60, 2);
+            putTwo(clock_, minuteOfDay / 60);
+            putTwo(clock_ + 2, minuteOfDay % 60);
             out.hour = std::string_view(clock_, 2);
             out.minute = std::string_view(clock_ + 2, 2);
         } else {

@@ -3,6 +3,8 @@
 
 #include "runtime/byte_scan.h"
 
+#include <bit>
+
 namespace zur {
 
 namespace {
@@ -10,7 +12,6 @@ namespace {
 // Large enough that a refill is rare next to the tokens of a block, small enough to stay in the
 // processor's cache.
 constexpr std::size_t kBlock = std::size_t{1} << 16;
-constexpr std::size_t kPadding = 16;
 
 } // namespace
 
@@ -54,34 +55,45 @@ void JsonInputStream::skipBlankRun() {
         const char* const end = last_ + 1;
 #if defined(ZUR_BYTE_SCAN_SSE2)
         while (p < end) {
-            // The padding makes the load safe; bytes beyond the block stop the run.
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const auto lf = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
-            const auto cr = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
-            const auto spaces = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
-                                               _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
-            unsigned stop = ~(lf | cr | spaces) & 0xFFFFu;
-            const auto left = static_cast<std::size_t>(end - p);
-            if (left < 16) {
-                stop |= ~0u << left;
+            // Thirty-two bytes a step, the length of most runs of indentation and its line end.
+            // The padding makes the loads safe; bytes beyond the block stop the run.
+            std::uint32_t lf = 0;
+            std::uint32_t cr = 0;
+            std::uint32_t spaces = 0;
+            for (int half = 0; half < 2; ++half) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + half);
+                const int shift = 16 * half;
+                lf |= static_cast<std::uint32_t>(
+                          _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))))
+                      << shift;
+                cr |= static_cast<std::uint32_t>(
+                          _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))))
+                      << shift;
+                spaces |= static_cast<std::uint32_t>(_mm_movemask_epi8(
+                              _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                           _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))))
+                          << shift;
             }
-            const unsigned run = stop != 0 ? static_cast<unsigned>(std::countr_zero(stop)) : 16;
-            const unsigned inRun = (1u << run) - 1;
-            const unsigned lfs = lf & inRun;
-            const unsigned crs = cr & inRun;
-            for (unsigned bits = lfs; bits != 0; bits &= bits - 1) {
+            std::uint32_t stop = ~(lf | cr | spaces);
+            const auto left = static_cast<std::size_t>(end - p);
+            if (left < 32) {
+                stop |= ~std::uint32_t{0} << left;
+            }
+            const int run = stop != 0 ? std::countr_zero(stop) : 32;
+            const std::uint32_t inRun =
+                run == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << run) - 1;
+            const std::uint32_t lfs = lf & inRun;
+            const std::uint32_t crs = cr & inRun;
+            for (std::uint32_t bits = lfs; bits != 0; bits &= bits - 1) {
                 ++breaks_;
             }
             if (crs != 0 || afterCr) {
                 // Each CR ends a line, less those an LF follows (whose LF was counted).
-                const unsigned crBeforeLf = (crs & (lfs >> 1)) | (afterCr ? lfs & 1u : 0u);
-                for (unsigned bits = crs; bits != 0; bits &= bits - 1) {
+                const std::uint32_t crBeforeLf = (crs & (lfs >> 1)) | (afterCr ? lfs & 1u : 0u);
+                for (std::uint32_t bits = crs; bits != 0; bits &= bits - 1) {
                     ++breaks_;
                 }
-                for (unsigned bits = crBeforeLf; bits != 0; bits &= bits - 1) {
+                for (std::uint32_t bits = crBeforeLf; bits != 0; bits &= bits - 1) {
                     --breaks_;
                 }
             }
@@ -91,7 +103,7 @@ void JsonInputStream::skipBlankRun() {
             }
             afterCr = ((crs >> (run - 1)) & 1u) != 0;
             p += run;
-            if (run < 16 && p < end) {
+            if (run < 32 && p < end) {
                 current_ = p;
                 return;
             }

@@ -50,7 +50,8 @@ public:
     }
 
     /// The bytes from the one in hand to the end of the block (none at the end of the source),
-    /// and moving on by `count` of them (all of them: to the next block).
+    /// and moving on by `count` of them (all of them: to the next block). A scan may load up to
+    /// kPadding bytes beyond them, which hold no part of the source.
     const char* here() const { return current_; }
     std::size_t buffered() const {
         return atEnd_ ? 0 : static_cast<std::size_t>(last_ - current_) + 1;
@@ -72,12 +73,14 @@ public:
         return atEnd_ && offset >= start_ && endsWithBreak_ ? breaks_ : breaks_ + 1;
     }
 
+    static constexpr std::size_t kPadding = 32;
+
 private:
     void nextBlock();
     void skipBlankRun();
 
     ByteSource& source_;
-    std::unique_ptr<char[]> buffer_; // a block and the padding a 16-byte load may read beyond it
+    std::unique_ptr<char[]> buffer_; // a block and the padding a 32-byte step may read beyond it
     char* block_ = nullptr;
     char* current_ = nullptr;
     char* last_ = nullptr;   // the block's last byte
