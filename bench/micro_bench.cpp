@@ -266,11 +266,23 @@ void BM_ServiceTime(benchmark::State& state) {
     std::vector<std::string> times;
     for (int i = 0; i < 96 * 20; ++i) {
         char time[40];
-        std::snprintf(time, sizeof time,
-                      state.range(0) == 0 ? "2009-10-%02d %02d:%02d:00+00:00"
-                                          : "2009-10-%02d %02d:%02d:00.118000+00:00",
-                      1 + i / 96, i / 4 % 24, i % 4 * 15);
+        if (state.range(0) == 2) { // thirty years
+            std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:00+00:00", 1990 + i % 30,
+                          1 + i / 30 % 12, 1 + i % 28, i / 4 % 24, i % 4 * 15);
+        } else {
+            std::snprintf(time, sizeof time,
+                          state.range(0) == 0 ? "2009-10-%02d %02d:%02d:00+00:00"
+                                              : "2009-10-%02d %02d:%02d:00.118000+00:00",
+                          1 + i / 96, i / 4 % 24, i % 4 * 15);
+        }
         times.emplace_back(time);
+    }
+    if (state.range(0) == 2) {
+        unsigned seed = 7;
+        for (std::size_t i = times.size() - 1; i > 0; --i) {
+            seed = seed * 1103515245u + 12345u;
+            std::swap(times[i], times[(seed >> 8) % (i + 1)]);
+        }
     }
     zur::ServiceDayCache days;
     for (auto _ : state) {
@@ -280,8 +292,8 @@ void BM_ServiceTime(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(times.size()));
 }
-// 0: a reading's time; 1: a last_modified, with its fraction.
-BENCHMARK(BM_ServiceTime)->Arg(0)->Arg(1);
+// 0: a reading's time; 1: a last_modified, with its fraction; 2: readings' times shuffled.
+BENCHMARK(BM_ServiceTime)->Arg(0)->Arg(1)->Arg(2);
 
 // The CSV lines split and every reading kept by the collector, as before the order is known.
 void BM_ReadCsvIntoCollector(benchmark::State& state) {

@@ -362,17 +362,25 @@ void InOrderReader::append(const ServiceReading& reading, const ServiceTime& tim
     } else if (!reading.value.empty()) {
         std::memcpy(taken.flow, reading.value.data(), reading.value.size());
     }
-    batch_->readings.push_back(taken);
+    std::vector<Taken>& readings = batch_->readings;
+#if defined(__GNUC__)
+    // The batch was last read on the pass's core: its lines are asked for a few readings ahead,
+    // so that writing one does not wait for its line to come over.
+    if (readings.size() + 8 < readings.capacity()) {
+        __builtin_prefetch(readings.data() + readings.size() + 8, 1);
+    }
+#endif
+    readings.push_back(taken);
 }
 
 void InOrderReader::startRun(const ServiceReading& reading, const ServiceTime& time,
                              std::uint32_t station, std::uint16_t series) {
+    runText_ = batch_->text.size();
     append(reading, time);
     haveRun_ = true;
     runStation_ = station;
-    runKey_ = batch_->readings.back().key;
+    runKey_ = time.instant();
     runStart_ = batch_->readings.size() - 1;
-    runText_ = batch_->readings.back().text;
     runLength_ = 1;
     runAllModified_ = true;
     runFirstModified_.assign(reading.lastModified);

@@ -382,78 +382,90 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(std::vector<bool>& sam
     return places;
 }
 
+namespace {
+
+// Of a run of one station at one instant, [first, end), the one kept: the latest last_modified
+// where every one has it, else the one read last.
+template <class Reach>
+std::size_t keptOfRun(std::size_t first, std::size_t end, const Reach& at,
+                      std::uint8_t hasModified) {
+    std::size_t kept = end - 1;
+    for (std::size_t j = first; j < end; ++j) {
+        if ((at(j).flags & hasModified) == 0) {
+            return kept;
+        }
+    }
+    for (std::size_t j = first; j < end; ++j) {
+        if (std::tie(at(j).modified, at(j).modifiedNanos) >=
+            std::tie(at(kept).modified, at(kept).modifiedNanos)) {
+            kept = j;
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
 void ReadingCollector::orderAndDropDuplicates() {
     const auto before = [](const Entry& a, const Entry& b) {
         return std::tie(a.station, a.key, a.sequence) < std::tie(b.station, b.key, b.sequence);
     };
     const std::size_t n = entries_.size();
-    const bool inOrder = std::is_sorted(entries_.begin(), entries_.end(), before);
+    // Only where the readings taken are written at several offsets can the kept ones be.
+    const std::int32_t anyOffset = entries_.front().offsetMinutes;
+    bool oneOffset = true;
+    for (const Entry& entry : entries_) {
+        oneOffset = oneOffset && entry.offsetMinutes == anyOffset;
+    }
     // A download in order is compacted where it lies; any other is replayed through the
     // places of its readings in order, since moving whole readings about would cost each one
     // a random access more.
-    std::vector<bool> sameAsBefore;
-    std::vector<std::uint32_t> places;
-    if (inOrder) {
-        sameAsBefore.resize(n);
-        for (std::size_t i = 1; i < n; ++i) {
-            sameAsBefore[i] = entries_[i].station == entries_[i - 1].station &&
-                              entries_[i].key == entries_[i - 1].key;
-        }
-    } else {
-        places = sortedPlaces(sameAsBefore);
-    }
-    const auto at = [&](std::size_t i) -> const Entry& {
-        return inOrder ? entries_[i] : entries_[places[i]];
-    };
-    // Of a run of one station at one instant the one kept is the latest last_modified where
-    // every one has it, else the one read last.
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < n;) {
-        std::size_t end = i + 1;
-        while (end < n && sameAsBefore[end]) {
-            ++end;
-        }
-        std::size_t kept = end - 1;
-        if (end - i > 1) {
-            bool allModified = true;
-            for (std::size_t j = i; j < end; ++j) {
-                allModified = allModified && (at(j).flags & kHasModified) != 0;
+    if (std::is_sorted(entries_.begin(), entries_.end(), before)) {
+        const auto at = [&](std::size_t i) -> const Entry& { return entries_[i]; };
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < n;) {
+            std::size_t end = i + 1;
+            while (end < n && entries_[end].station == entries_[i].station &&
+                   entries_[end].key == entries_[i].key) {
+                ++end;
             }
-            for (std::size_t j = i; allModified && j < end; ++j) {
-                if (std::tie(at(j).modified, at(j).modifiedNanos) >=
-                    std::tie(at(kept).modified, at(kept).modifiedNanos)) {
-                    kept = j;
-                }
-            }
+            const std::size_t kept = end - i == 1 ? i : keptOfRun(i, end, at, kHasModified);
             dropped_ += static_cast<std::int64_t>(end - i - 1);
-        }
-        if (inOrder) {
             if (out != kept) {
                 entries_[out] = entries_[kept];
             }
             ++out;
-        } else {
-            places[out++] = places[kept];
+            i = end;
         }
-        i = end;
-    }
-    // Only where the readings taken are written at several offsets can the kept ones be.
-    const std::int32_t anyOffset = entries_.front().offsetMinutes;
-    const bool oneOffset = std::all_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-        return entry.offsetMinutes == anyOffset;
-    });
-    if (inOrder) {
         entries_.resize(out);
-    } else {
-        places.resize(out);
-    }
-    for (std::size_t i = 0; !oneOffset && i < out; ++i) {
-        if (at(i).offsetMinutes != at(0).offsetMinutes) {
-            severalOffsets_ = true;
-            break;
+        for (auto entry = entries_.begin(); !oneOffset && entry != entries_.end(); ++entry) {
+            if (entry->offsetMinutes != entries_.front().offsetMinutes) {
+                severalOffsets_ = true;
+                break;
+            }
         }
-    }
-    if (!inOrder) {
+    } else {
+        std::vector<bool> sameAsBefore;
+        std::vector<std::uint32_t> places = sortedPlaces(sameAsBefore);
+        const auto at = [&](std::size_t i) -> const Entry& { return entries_[places[i]]; };
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < n;) {
+            std::size_t end = i + 1;
+            while (end < n && sameAsBefore[end]) {
+                ++end;
+            }
+            const std::size_t kept = end - i == 1 ? i : keptOfRun(i, end, at, kHasModified);
+            dropped_ += static_cast<std::int64_t>(end - i - 1);
+            places[out++] = places[kept];
+            i = end;
+        }
+        places.resize(out);
+        for (std::size_t i = 0; !oneOffset && i < out; ++i) {
+            if (at(i).offsetMinutes != at(0).offsetMinutes) {
+                severalOffsets_ = true;
+                break;
+            }
+        }
         order_ = std::move(places);
     }
     if (dropped_ > 0) {
