@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "conversion/in_order_stream.h"
 
-#include "conversion/parameter_names.h"
+#include "conversion/service_record.h"
+#include "conversion/service_tables.h"
 #include "conversion/service_time.h"
 #include "runtime/batch_queue.h"
 #include "runtime/byte_scan.h"
@@ -11,7 +12,6 @@
 #include <optional>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 
 namespace zur {
 
@@ -25,18 +25,6 @@ constexpr std::size_t kBatchText = std::size_t{64} << 10;
 constexpr std::size_t kBatches = 4;
 // Flows of up to this many bytes, nearly all, are kept in their reading rather than the text.
 constexpr std::size_t kInlineFlow = 18;
-
-void put(char* at, unsigned value, int digits) {
-    for (int i = digits - 1; i >= 0; --i, value /= 10) {
-        at[i] = static_cast<char>('0' + value % 10);
-    }
-}
-
-// Two digits, as a clock's hour and minute: for every reading.
-void putTwo(char* at, unsigned value) {
-    at[0] = static_cast<char>('0' + value / 10);
-    at[1] = static_cast<char>('0' + value % 10);
-}
 
 // A reading taken, as the pass needs it. Its time's text is not kept: a time of the form read
 // is its clock's digits, which the pass writes again.
@@ -90,8 +78,7 @@ public:
     InOrderReader(const CollectorOptions& options, ShownTimes times, Queue& queue)
         : options_(options), times_(times), queue_(queue),
           parameter_(options.parameter.empty() ? std::string("00060") : options.parameter),
-          defaultStation_(stationOfLocation(options.station)),
-          defaultAgency_(agencyOfLocation(options.station)) {}
+          stations_(options.station) {}
 
     void beginSource(std::string) override {}
     Status add(const ServiceReading& reading) override;
@@ -111,24 +98,12 @@ private:
     // Of the parameter converted with no statistic or 00011; of another parameter; of the
     // parameter with another statistic, left out once one with 00011 was met.
     enum class Role : std::uint8_t { Taken, LeftOut, Rival };
-    struct Series {
-        std::string parameter;
-        std::string statistic;
-        std::string unit;
-        Role role;
-        std::int64_t count = 0;
-    };
-    struct Station {
-        std::string id;
-        std::string agency;
-    };
 
     RunError giveUp() {
         gaveUp_ = true;
         queue_.stop();
         return notInOrder();
     }
-    std::uint32_t stationIndex(std::string_view location);
     std::optional<std::uint16_t> seriesIndex(std::string_view parameter, std::string_view statistic,
                                              std::string_view unit);
     Status take(const ServiceReading& reading, const ServiceTime& time, std::uint32_t station,
@@ -154,8 +129,6 @@ private:
     ShownTimes times_;
     Queue& queue_;
     const std::string parameter_;
-    const std::string defaultStation_;
-    const std::string defaultAgency_;
     bool gaveUp_ = false;
     std::uint32_t count_ = 0;
     std::int64_t withoutStation_ = 0;
@@ -163,14 +136,9 @@ private:
     ServiceDayCache timeDays_;
     ServiceDayCache modifiedDays_;
 
-    std::vector<Station> stations_;
-    std::unordered_map<std::string, std::uint32_t> stationByLocation_;
-    std::unordered_map<std::string, std::uint32_t> stationById_;
-    std::string lastLocation_;
-    std::uint32_t lastStation_ = 0;
-    bool haveLastStation_ = false;
-    std::vector<Series> series_;
-    std::uint16_t lastSeries_ = 0;
+    StationTable stations_;
+    SeriesTable series_;
+    std::vector<Role> roles_;      // of each series
     bool statisticChosen_ = false; // a reading of the parameter with 00011 was met
 
     bool anyTaken_ = false;
@@ -199,69 +167,21 @@ private:
     std::int64_t dropped_ = 0;
 };
 
-std::uint32_t InOrderReader::stationIndex(std::string_view location) {
-    // As the collector numbers them: consecutive readings nearly always name one station, and
-    // two spellings of one ("AGENCY-01646500", "01646500") are one.
-    if (haveLastStation_ && sameBytes(location, lastLocation_)) {
-        return lastStation_;
-    }
-    const std::string key(location);
-    auto found = stationByLocation_.find(key);
-    if (found == stationByLocation_.end()) {
-        Station station;
-        if (location.empty()) {
-            station = Station{defaultStation_, defaultAgency_};
-        } else {
-            station = Station{std::string(stationOfLocation(location)),
-                              std::string(agencyOfLocation(location))};
-        }
-        const std::uint32_t index =
-            stationById_.emplace(station.id, static_cast<std::uint32_t>(stations_.size()))
-                .first->second;
-        if (index == stations_.size()) {
-            stations_.push_back(std::move(station));
-        } else if (stations_[index].agency.empty()) {
-            stations_[index].agency = station.agency;
-        }
-        found = stationByLocation_.emplace(key, index).first;
-    }
-    haveLastStation_ = true;
-    lastLocation_ = key;
-    lastStation_ = found->second;
-    return lastStation_;
-}
-
 std::optional<std::uint16_t> InOrderReader::seriesIndex(std::string_view parameter,
                                                         std::string_view statistic,
                                                         std::string_view unit) {
-    if (parameter.empty()) {
-        parameter = "00060";
-    }
-    const auto is = [&](const Series& series) {
-        return sameBytes(series.parameter, parameter) && sameBytes(series.statistic, statistic);
-    };
-    if (!series_.empty() && is(series_[lastSeries_])) {
-        return lastSeries_;
-    }
-    for (std::size_t i = 0; i < series_.size(); ++i) {
-        if (is(series_[i])) {
-            lastSeries_ = static_cast<std::uint16_t>(i);
-            return lastSeries_;
-        }
-    }
     // Where the collector's table is full it counts a reading in the series before it.
-    if (series_.size() == std::numeric_limits<std::uint16_t>::max()) {
-        return std::nullopt;
+    const auto index = series_.indexOf(parameter, statistic, unit);
+    if (index && *index == roles_.size()) {
+        const ServiceSeries& met = series_[*index];
+        Role role = Role::LeftOut;
+        if (met.parameter == parameter_) {
+            role = met.statistic.empty() || met.statistic == "00011" ? Role::Taken : Role::Rival;
+            statisticChosen_ = statisticChosen_ || met.statistic == "00011";
+        }
+        roles_.push_back(role);
     }
-    Role role = Role::LeftOut;
-    if (parameter == parameter_) {
-        role = statistic.empty() || statistic == "00011" ? Role::Taken : Role::Rival;
-        statisticChosen_ = statisticChosen_ || statistic == "00011";
-    }
-    series_.push_back(
-        Series{std::string(parameter), std::string(statistic), std::string(unit), role});
-    lastSeries_ = static_cast<std::uint16_t>(series_.size() - 1);
-    return lastSeries_;
+    return index;
 }
 
 Status InOrderReader::add(const ServiceReading& reading) {
@@ -283,14 +203,13 @@ Status InOrderReader::add(const ServiceReading& reading) {
     if (reading.location.empty()) {
         ++withoutStation_;
     }
-    const std::uint32_t station = stationIndex(reading.location);
+    const std::uint32_t station = stations_.indexOf(reading.location);
     const auto series = seriesIndex(reading.parameter, reading.statistic, reading.unit);
     if (!series) {
         return giveUp();
     }
-    Series& of = series_[*series];
-    ++of.count;
-    switch (of.role) {
+    ++series_[*series].count;
+    switch (roles_[*series]) {
     case Role::Taken:
         return take(reading, *time, station, *series);
     case Role::LeftOut:
@@ -469,34 +388,19 @@ StreamedRecord InOrderReader::record() const {
     StreamedRecord record;
     // The collector's warnings, in its order.
     if (withoutStation_ > 0 && options_.station.empty()) {
-        record.warnings.push_back("Warning: " + std::to_string(withoutStation_) +
-                                  " readings name no station; --station ID names it");
+        record.warnings.push_back(withoutStationWarning(withoutStation_));
     }
-    std::int64_t leftOut = 0;
-    std::string pairs;
-    for (const Series& series : series_) {
-        if (series.role != Role::Taken) {
-            leftOut += series.count;
-            pairs += (pairs.empty() ? "" : " ") + series.parameter +
-                     (series.statistic.empty() ? "" : "/" + series.statistic);
-        }
-    }
-    if (leftOut > 0) {
-        record.warnings.push_back("Warning: " + std::to_string(leftOut) +
-                                  " readings of other parameters or statistics left out (" + pairs +
-                                  ")");
+    if (auto leftOut = leftOutWarning(series_.series(),
+                                      [&](std::size_t i) { return roles_[i] == Role::Taken; })) {
+        record.warnings.push_back(std::move(*leftOut));
     }
     if (dropped_ > 0) {
-        record.warnings.push_back("Warning: " + std::to_string(dropped_) +
-                                  " duplicate readings dropped (same station and time; the latest "
-                                  "kept)");
+        record.warnings.push_back(duplicatesWarning(dropped_));
     }
     record.severalOffsets = severalOffsets_;
     record.parameter = parameter_;
     record.unit = series_[firstKeptSeries_].unit;
-    for (const Station& station : stations_) {
-        record.stations.emplace_back(station.id, station.agency);
-    }
+    record.stations = stations_.stations();
     record.endLine = endLine_;
     return record;
 }
@@ -521,42 +425,14 @@ public:
         const std::int32_t shift = !taken.hasOffset ? 0
                                    : shownOffset_   ? *shownOffset_
                                                     : taken.offsetMinutes * 60;
-        const std::int64_t shown = taken.key + shift;
-        const std::int64_t day = shown >= 0 ? shown / 86400 : (shown - 86399) / 86400;
-        out.timestamp = DateTime{day, static_cast<std::int32_t>(shown - day * 86400)};
-        if (!haveDay_ || day != day_) {
-            const CivilDate date = civilDateOf(day);
-            put(date_, static_cast<unsigned>(date.year), 4);
-            put(date_ + 4, date.month, 2);
-            put(date_ + 6, date.day, 2);
-            day_ = day;
-            haveDay_ = true;
-        }
-        out.year = std::string_view(date_, 4);
-        out.month = std::string_view(date_ + 4, 2);
-        out.day = std::string_view(date_ + 6, 2);
-        out.minuteOfDay = out.timestamp.secondOfDay / 60;
-        if (taken.hasClock) {
-            const auto minuteOfDay = static_cast<unsigned>(out.minuteOfDay);
-            putTwo(clock_, minuteOfDay / 60);
-            putTwo(clock_ + 2, minuteOfDay % 60);
-            out.hour = std::string_view(clock_, 2);
-            out.minute = std::string_view(clock_ + 2, 2);
-        } else {
-            out.hour = {};
-            out.minute = {};
-        }
+        shownText_.show(taken.key + shift, taken.hasClock, out);
         return readFlowText(taken.line, out);
     }
 
 private:
     const std::string& parameter_;
     std::optional<std::int32_t> shownOffset_;
-    // The date and clock shown, as text.
-    std::int64_t day_ = 0;
-    bool haveDay_ = false;
-    char date_[8] = {};
-    char clock_[4] = {};
+    ShownTimeText shownText_;
 };
 
 // Every reading of the batches to the pass, until the reading side is done; false at the first
@@ -635,23 +511,14 @@ Result<StreamedRecord> streamInOrder(const std::function<Status(ServiceReadingSi
 Result<ConversionResult> finishStreamed(const StreamedRecord& record, ReadingPass& pass,
                                         ShownTimes times, std::vector<std::string> sourceWarnings) {
     // Named once every reading was read, since a station's agency may be told by a later one.
-    const std::string flowTitle = flowAxisTitle(record.parameter, record.unit);
-    for (const auto& [station, agency] : record.stations) {
-        const std::string siteName = agency.empty() ? std::string() : agency + " " + station;
-        pass.beginBlock(BlockFacts{{}, record.parameter, siteName, station, flowTitle, false});
-    }
+    nameStations(pass, record.stations, record.parameter, record.unit);
     auto result = pass.finish(record.endLine);
     if (!result) {
         return notInOrder();
     }
     std::vector<std::string>& said = sourceWarnings;
     said.insert(said.end(), record.warnings.begin(), record.warnings.end());
-    if (times == ShownTimes::AsGiven && record.severalOffsets) {
-        said.push_back("Warning: the record's times are written at more than one UTC offset; "
-                       "--times ZONE shows them at one");
-    }
-    std::vector<std::string>& warnings = result.value().warnings;
-    warnings.insert(warnings.begin(), said.begin(), said.end());
+    putRecordWarnings(result.value(), std::move(said), record.severalOffsets, times);
     return result;
 }
 

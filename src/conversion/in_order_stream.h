@@ -29,6 +29,7 @@
 #include "conversion/reading_collector.h"
 #include "conversion/reading_pass.h"
 #include "conversion/service_reading.h"
+#include "conversion/service_tables.h"
 #include "conversion/shown_times.h"
 #include "runtime/run_error.h"
 
@@ -47,7 +48,7 @@ struct StreamedRecord {
     std::string parameter;             // as ReadingCollector::parameter()
     std::string unit;                  // as ReadingCollector::unit()
     /// Every station met (by a reading of any series), in the order first met, with its agency.
-    std::vector<std::pair<std::string, std::string>> stations;
+    std::vector<ServiceStation> stations;
     std::int64_t endLine = 1; // the line after the last source's last
 };
 

@@ -6,6 +6,7 @@
 #include "conversion/in_order_stream.h"
 #include "conversion/parameter_names.h"
 #include "conversion/reading_collector.h"
+#include "conversion/service_record.h"
 #include "conversion/source_form.h"
 #include "conversion/tab_reader.h"
 #include "runtime/line_reader.h"
@@ -201,13 +202,7 @@ Result<ConversionResult> passOverJoin(std::vector<std::unique_ptr<SourceText>>& 
     if (Status prepared = collector.prepare(options.times); !prepared) {
         return prepared.error();
     }
-    const std::string flowTitle = flowAxisTitle(collector.parameter(), collector.unit());
-    for (const std::string& station : collector.stations()) {
-        const std::string_view agency = collector.agencyOf(station);
-        const std::string siteName =
-            agency.empty() ? std::string() : std::string(agency) + " " + station;
-        pass.beginBlock(BlockFacts{{}, collector.parameter(), siteName, station, flowTitle, false});
-    }
+    nameStations(pass, collector.stations(), collector.parameter(), collector.unit());
     if (Status replayed = collector.replay(pass); !replayed) {
         return replayed.error();
     }
@@ -215,12 +210,8 @@ Result<ConversionResult> passOverJoin(std::vector<std::unique_ptr<SourceText>>& 
     if (result) {
         // Each source's own first, then the record's, then what the pass found of it.
         warnings.insert(warnings.end(), collector.warnings().begin(), collector.warnings().end());
-        if (options.times == ShownTimes::AsGiven && collector.severalOffsets()) {
-            warnings.push_back("Warning: the record's times are written at more than one UTC "
-                               "offset; --times ZONE shows them at one");
-        }
-        std::vector<std::string>& said = result.value().warnings;
-        said.insert(said.begin(), warnings.begin(), warnings.end());
+        putRecordWarnings(result.value(), std::move(warnings), collector.severalOffsets(),
+                          options.times);
     }
     return result;
 }

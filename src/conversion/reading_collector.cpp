@@ -47,85 +47,10 @@ std::string qualifierNamed(std::string_view text) {
     return named;
 }
 
-void put(char* at, unsigned value, int digits) {
-    for (int i = digits - 1; i >= 0; --i, value /= 10) {
-        at[i] = static_cast<char>('0' + value % 10);
-    }
-}
-
 } // namespace
 
-std::string_view stationOfLocation(std::string_view location) {
-    const std::size_t dash = location.find('-');
-    return dash == std::string_view::npos ? location : location.substr(dash + 1);
-}
-
-std::string_view agencyOfLocation(std::string_view location) {
-    const std::size_t dash = location.find('-');
-    return dash == std::string_view::npos ? std::string_view() : location.substr(0, dash);
-}
-
 ReadingCollector::ReadingCollector(CollectorOptions options)
-    : options_(std::move(options)), defaultStation_(stationOfLocation(options_.station)),
-      defaultAgency_(agencyOfLocation(options_.station)) {}
-
-std::uint32_t ReadingCollector::stationIndex(std::string_view location) {
-    // Consecutive readings nearly always name one station.
-    if (haveLastStation_ && sameBytes(location, lastLocation_)) {
-        return lastStation_;
-    }
-    const std::string key(location);
-    auto found = stationByLocation_.find(key);
-    if (found == stationByLocation_.end()) {
-        Station station;
-        if (location.empty()) {
-            station = Station{defaultStation_, defaultAgency_};
-        } else {
-            station = Station{std::string(stationOfLocation(location)),
-                              std::string(agencyOfLocation(location))};
-        }
-        // Two spellings of one station ("AGENCY-01646500", "01646500") are one station.
-        const auto byId =
-            stationById_.emplace(station.id, static_cast<std::uint32_t>(stations_.size())).first;
-        const std::uint32_t index = byId->second;
-        if (index == stations_.size()) {
-            stations_.push_back(std::move(station));
-        } else if (stations_[index].agency.empty()) {
-            stations_[index].agency = station.agency;
-        }
-        found = stationByLocation_.emplace(key, index).first;
-    }
-    haveLastStation_ = true;
-    lastLocation_ = key;
-    lastStation_ = found->second;
-    return lastStation_;
-}
-
-std::uint16_t ReadingCollector::seriesIndex(std::string_view parameter, std::string_view statistic,
-                                            std::string_view unit) {
-    if (parameter.empty()) {
-        parameter = "00060";
-    }
-    const auto is = [&](const Series& series) {
-        return sameBytes(series.parameter, parameter) && sameBytes(series.statistic, statistic);
-    };
-    if (!series_.empty() && is(series_[lastSeries_])) {
-        return lastSeries_;
-    }
-    for (std::size_t i = 0; i < series_.size(); ++i) {
-        if (is(series_[i])) {
-            lastSeries_ = static_cast<std::uint16_t>(i);
-            return lastSeries_;
-        }
-    }
-    // A source of more series than this names is no download of the archive's.
-    if (series_.size() == std::numeric_limits<std::uint16_t>::max()) {
-        return lastSeries_;
-    }
-    series_.push_back(Series{std::string(parameter), std::string(statistic), std::string(unit)});
-    lastSeries_ = static_cast<std::uint16_t>(series_.size() - 1);
-    return lastSeries_;
-}
+    : options_(std::move(options)), stations_(options_.station) {}
 
 Status ReadingCollector::add(const ServiceReading& reading) {
     const auto time = parseServiceTime(reading.time, &timeDays_);
@@ -145,8 +70,10 @@ Status ReadingCollector::add(const ServiceReading& reading) {
     if (reading.location.empty()) {
         ++withoutStation_;
     }
-    entry.station = stationIndex(reading.location);
-    entry.series = seriesIndex(reading.parameter, reading.statistic, reading.unit);
+    entry.station = stations_.indexOf(reading.location);
+    // A reading of a series past the table's last is counted in the series found last.
+    entry.series = series_.indexOf(reading.parameter, reading.statistic, reading.unit)
+                       .value_or(series_.last());
     entry.offsetMinutes = time->offsetSeconds / 60;
     entry.flags = static_cast<std::uint8_t>((time->hasOffset ? kHasOffset : 0) |
                                             (time->hasClock ? kHasClock : 0));
@@ -193,14 +120,6 @@ RunError ReadingCollector::inItsSource(RunError failure, std::uint32_t sequence)
     return source == sources_.begin() ? failure : inSource(std::move(failure), (source - 1)->name);
 }
 
-std::vector<std::string> ReadingCollector::stations() const {
-    std::vector<std::string> ids;
-    for (const Station& station : stations_) {
-        ids.push_back(station.id);
-    }
-    return ids;
-}
-
 const std::string& ReadingCollector::unit() const {
     static const std::string none;
     if (entries_.empty()) {
@@ -209,24 +128,15 @@ const std::string& ReadingCollector::unit() const {
     return series_[(order_.empty() ? entries_.front() : entries_[order_.front()]).series].unit;
 }
 
-std::string_view ReadingCollector::agencyOf(std::string_view station) const {
-    for (const Station& known : stations_) {
-        if (known.id == station) {
-            return known.agency;
-        }
-    }
-    return {};
-}
-
 Status ReadingCollector::chooseSeries(std::int64_t firstLine) {
     const auto hasParameter = [&](std::string_view code) {
-        return std::any_of(series_.begin(), series_.end(),
-                           [&](const Series& series) { return series.parameter == code; });
+        return std::any_of(series_.series().begin(), series_.series().end(),
+                           [&](const ServiceSeries& series) { return series.parameter == code; });
     };
     if (!options_.parameter.empty()) {
         if (!hasParameter(options_.parameter)) {
             std::string codes;
-            for (const Series& series : series_) {
+            for (const ServiceSeries& series : series_.series()) {
                 if ((" " + codes + " ").find(" " + series.parameter + " ") == std::string::npos) {
                     codes += (codes.empty() ? "" : " ") + series.parameter;
                 }
@@ -245,7 +155,7 @@ Status ReadingCollector::chooseSeries(std::int64_t firstLine) {
     }
     std::string statistic;
     for (const char* preferred : {"00011", "00003"}) {
-        for (const Series& series : series_) {
+        for (const ServiceSeries& series : series_.series()) {
             if (statistic.empty() && series.parameter == parameter_ &&
                 series.statistic == preferred) {
                 statistic = preferred;
@@ -254,33 +164,24 @@ Status ReadingCollector::chooseSeries(std::int64_t firstLine) {
     }
     if (statistic.empty()) {
         for (const Entry& entry : entries_) {
-            const Series& series = series_[entry.series];
+            const ServiceSeries& series = series_[entry.series];
             if (series.parameter == parameter_ && !series.statistic.empty()) {
                 statistic = series.statistic;
                 break;
             }
         }
     }
-    std::vector<bool> taken(series_.size());
-    std::int64_t leftOut = 0;
-    std::string pairs;
-    // Each pair in the order first met: the series table is in that order.
-    for (std::size_t i = 0; i < series_.size(); ++i) {
-        const Series& series = series_[i];
-        taken[i] = series.parameter == parameter_ &&
-                   (series.statistic.empty() || series.statistic == statistic);
-        if (!taken[i]) {
-            leftOut += series.count;
-            pairs += (pairs.empty() ? "" : " ") + series.parameter +
-                     (series.statistic.empty() ? "" : "/" + series.statistic);
-        }
+    const std::vector<ServiceSeries>& all = series_.series();
+    std::vector<bool> taken(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        taken[i] = all[i].parameter == parameter_ &&
+                   (all[i].statistic.empty() || all[i].statistic == statistic);
     }
-    if (leftOut > 0) {
+    if (auto leftOut = leftOutWarning(all, [&](std::size_t i) { return taken[i]; })) {
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                       [&](const Entry& entry) { return !taken[entry.series]; }),
                        entries_.end());
-        warnings_.push_back("Warning: " + std::to_string(leftOut) +
-                            " readings of other parameters or statistics left out (" + pairs + ")");
+        warnings_.push_back(std::move(*leftOut));
     }
     return {};
 }
@@ -321,7 +222,8 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(std::vector<bool>& sam
     const std::uint64_t unit = wholeMinutes ? 60 : 1;
     const auto span = static_cast<std::uint64_t>(highest - lowest) / unit;
     const int keyBits = static_cast<int>(std::bit_width(span));
-    const int stationBits = static_cast<int>(std::bit_width(std::uint64_t{stations_.size()} - 1));
+    const int stationBits =
+        static_cast<int>(std::bit_width(std::uint64_t{stations_.stations().size()} - 1));
     const int placeBits = static_cast<int>(std::bit_width(std::uint64_t{n} - 1));
     if (keyBits + stationBits + placeBits > 64) {
         struct SortKey {
@@ -469,16 +371,13 @@ void ReadingCollector::orderAndDropDuplicates() {
         order_ = std::move(places);
     }
     if (dropped_ > 0) {
-        warnings_.push_back("Warning: " + std::to_string(dropped_) +
-                            " duplicate readings dropped (same station and time; the latest "
-                            "kept)");
+        warnings_.push_back(duplicatesWarning(dropped_));
     }
 }
 
 Status ReadingCollector::prepare(ShownTimes times) {
     if (withoutStation_ > 0 && options_.station.empty()) {
-        warnings_.push_back("Warning: " + std::to_string(withoutStation_) +
-                            " readings name no station; --station ID names it");
+        warnings_.push_back(withoutStationWarning(withoutStation_));
     }
     if (entries_.empty()) {
         return subscriptOutOfRange(lineAfterLast_,
@@ -526,7 +425,7 @@ RunError ReadingCollector::withoutFlowFault(const Entry& entry, RunError failure
 }
 
 Status ReadingCollector::record(const Entry& entry, FlowRecord& out) {
-    const Station& station = stations_[entry.station];
+    const ServiceStation& station = stations_[entry.station];
     out.station = station.id;
     out.parameter = parameter_;
     out.flowText = textOf(entry, entry.timeLength, entry.valueLength);
@@ -547,21 +446,9 @@ Status ReadingCollector::record(const Entry& entry, FlowRecord& out) {
         out.hour = hasClock ? time.substr(11, 2) : std::string_view();
         out.minute = hasClock ? time.substr(14, 2) : std::string_view();
     } else {
-        const std::int64_t shown = entry.key + *shownOffset_;
-        const std::int64_t day = shown >= 0 ? shown / 86400 : (shown - 86399) / 86400;
-        out.timestamp = DateTime{day, static_cast<std::int32_t>(shown - day * 86400)};
-        const CivilDate date = civilDateOf(day);
-        put(shownDate_, static_cast<unsigned>(date.year), 4);
-        put(shownDate_ + 4, date.month, 2);
-        put(shownDate_ + 6, date.day, 2);
-        const auto minuteOfDay = static_cast<unsigned>(out.timestamp.secondOfDay / 60);
-        put(shownClock_, minuteOfDay / 60, 2);
-        put(shownClock_ + 2, minuteOfDay % 60, 2);
-        out.year = std::string_view(shownDate_, 4);
-        out.month = std::string_view(shownDate_ + 4, 2);
-        out.day = std::string_view(shownDate_ + 6, 2);
-        out.hour = std::string_view(shownClock_, 2);
-        out.minute = std::string_view(shownClock_ + 2, 2);
+        // A time with an offset always has a clock.
+        shownText_.show(entry.key + *shownOffset_, hasClock, out);
+        return readFlowText(entry.line, out);
     }
     out.minuteOfDay = out.timestamp.secondOfDay / 60;
     return readFlowText(entry.line, out);

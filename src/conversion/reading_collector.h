@@ -12,6 +12,8 @@
 #include "conversion/kept_memory.h"
 #include "conversion/readings.h"
 #include "conversion/service_reading.h"
+#include "conversion/service_record.h"
+#include "conversion/service_tables.h"
 #include "conversion/service_time.h"
 #include "conversion/shown_times.h"
 #include "conversion/time_zone.h"
@@ -36,11 +38,6 @@ struct CollectorOptions {
     /// ("AGENCY-13037500" or "13037500").
     std::string station;
 };
-
-/// The station a monitoring_location_id names: the text after its first "-", or all of it.
-std::string_view stationOfLocation(std::string_view location);
-/// The agency it names: the text before its first "-", or nothing.
-std::string_view agencyOfLocation(std::string_view location);
 
 class ReadingCollector final : public ServiceReadingSink {
 public:
@@ -77,15 +74,13 @@ public:
     const std::vector<std::string>& warnings() const { return warnings_; }
     /// The line after the last source's last.
     std::int64_t endLine() const { return lineAfterLast_; }
-    /// Every station met, in the order first met.
-    std::vector<std::string> stations() const;
+    /// Every station met, in the order first met, with its agency.
+    const std::vector<ServiceStation>& stations() const { return stations_.stations(); }
     std::int64_t duplicatesDropped() const { return dropped_; }
     /// The parameter converted, as the VASK name carries it.
     const std::string& parameter() const { return parameter_; }
     /// The unit_of_measure of the first reading taken, as written.
     const std::string& unit() const;
-    /// The agency of a station, as its first reading names it, or nothing.
-    std::string_view agencyOf(std::string_view station) const;
     /// Whether the readings taken are written at more than one UTC offset.
     bool severalOffsets() const { return severalOffsets_; }
 
@@ -109,20 +104,6 @@ private:
     static constexpr std::uint8_t kHasClock = 2;
     static constexpr std::uint8_t kHasModified = 4;
 
-    struct Station {
-        std::string id;
-        std::string agency;
-    };
-    struct Series {
-        std::string parameter;
-        std::string statistic; // empty: none given
-        std::string unit;
-        std::int64_t count = 0;
-    };
-
-    std::uint32_t stationIndex(std::string_view location);
-    std::uint16_t seriesIndex(std::string_view parameter, std::string_view statistic,
-                              std::string_view unit);
     Status chooseSeries(std::int64_t firstLine);
     /// The first reading taken whose kind of time differs from the first one's.
     void checkKinds();
@@ -149,22 +130,14 @@ private:
     };
     std::vector<SourceStart> sources_;
     CollectorOptions options_;
-    std::string defaultStation_;
-    std::string defaultAgency_;
     // The kept readings and their text, in blocks that never move (a large download's
     // readings are never copied to grow) and are let go of together.
     std::shared_ptr<KeptMemory> memory_ = std::make_shared<KeptMemory>();
     std::deque<Entry, KeptAllocator<Entry>> entries_{KeptAllocator<Entry>(memory_)};
     // Where entries_ is not in order once prepared: the places of the readings kept, in order.
     std::vector<std::uint32_t> order_;
-    std::vector<Station> stations_;
-    std::unordered_map<std::string, std::uint32_t> stationByLocation_;
-    std::unordered_map<std::string, std::uint32_t> stationById_;
-    std::string lastLocation_;
-    std::uint32_t lastStation_ = 0;
-    bool haveLastStation_ = false;
-    std::vector<Series> series_;
-    std::uint16_t lastSeries_ = 0;
+    StationTable stations_;
+    SeriesTable series_;
     std::int64_t withoutStation_ = 0;
     ServiceDayCache timeDays_;
     ServiceDayCache modifiedDays_;
@@ -177,9 +150,7 @@ private:
     std::uint32_t kindFaultSequence_ = 0;
     bool severalOffsets_ = false;
     std::int64_t dropped_ = 0;
-    // The shown date and clock as text, for a reading shown at another offset.
-    char shownDate_[8] = {};
-    char shownClock_[4] = {};
+    ShownTimeText shownText_; // for a reading shown at another offset
 };
 
 template <ReadingSink Sink> Status ReadingCollector::replay(Sink& sink) {

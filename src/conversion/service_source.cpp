@@ -6,6 +6,7 @@
 #include "conversion/in_order_stream.h"
 #include "conversion/parameter_names.h"
 #include "conversion/reading_collector.h"
+#include "conversion/service_record.h"
 
 #include <string>
 
@@ -56,28 +57,15 @@ Result<ConversionResult> passOverServiceSource(LineReader& lines, SourceForm for
     if (Status prepared = collector.prepare(options.times); !prepared) {
         return prepared.error();
     }
-    // Each station named for the picture as its agency and number, the flow axis by the
-    // parameter's name and unit.
-    const std::string flowTitle = flowAxisTitle(collector.parameter(), collector.unit());
-    for (const std::string& station : collector.stations()) {
-        const std::string_view agency = collector.agencyOf(station);
-        const std::string siteName =
-            agency.empty() ? std::string() : std::string(agency) + " " + station;
-        pass.beginBlock(BlockFacts{{}, collector.parameter(), siteName, station, flowTitle});
-    }
+    nameStations(pass, collector.stations(), collector.parameter(), collector.unit());
     if (Status replayed = collector.replay(pass); !replayed) {
         return replayed.error();
     }
     auto result = pass.finish(collector.endLine());
     if (result) {
         // The reader's own first, then what the pass found of the record.
-        std::vector<std::string> said = collector.warnings();
-        if (options.times == ShownTimes::AsGiven && collector.severalOffsets()) {
-            said.push_back("Warning: the record's times are written at more than one UTC offset; "
-                           "--times ZONE shows them at one");
-        }
-        std::vector<std::string>& warnings = result.value().warnings;
-        warnings.insert(warnings.begin(), said.begin(), said.end());
+        putRecordWarnings(result.value(), collector.warnings(), collector.severalOffsets(),
+                          options.times);
     }
     return result;
 }
