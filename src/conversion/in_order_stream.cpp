@@ -26,6 +26,17 @@ constexpr std::size_t kBatches = 4;
 // Flows of up to this many bytes, nearly all, are kept in their reading rather than the text.
 constexpr std::size_t kInlineFlow = 18;
 
+void put(char* at, unsigned value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) {
+        at[i] = static_cast<char>('0' + value % 10);
+    }
+}
+
+void putTwo(char* at, unsigned value) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+}
+
 // A reading taken, as the pass needs it. Its time's text is not kept: a time of the form read
 // is its clock's digits, which the pass writes again.
 struct Taken {
@@ -72,8 +83,10 @@ struct Modified {
 };
 
 // The reading side: checks that every reading keeps the stream sure, and hands the readings
-// taken on in batches, each run of one station's instant as the one it keeps.
-class InOrderReader final : public ServiceReadingSink {
+// taken on in batches, each run of one station's instant as the one it keeps. It is written on
+// every reading, on the reading thread: on cache lines of its own, so that the pass's thread,
+// working on the queue beside it, does not slow it.
+class alignas(64) InOrderReader final : public ServiceReadingSink {
 public:
     InOrderReader(const CollectorOptions& options, ShownTimes times, Queue& queue)
         : options_(options), times_(times), queue_(queue),
@@ -104,8 +117,8 @@ private:
         queue_.stop();
         return notInOrder();
     }
-    std::optional<std::uint16_t> seriesIndex(std::string_view parameter, std::string_view statistic,
-                                             std::string_view unit);
+    // Of a series met first now.
+    Role roleOf(const ServiceSeries& series);
     Status take(const ServiceReading& reading, const ServiceTime& time, std::uint32_t station,
                 std::uint16_t series);
     void append(const ServiceReading& reading, const ServiceTime& time);
@@ -167,21 +180,12 @@ private:
     std::int64_t dropped_ = 0;
 };
 
-std::optional<std::uint16_t> InOrderReader::seriesIndex(std::string_view parameter,
-                                                        std::string_view statistic,
-                                                        std::string_view unit) {
-    // Where the collector's table is full it counts a reading in the series before it.
-    const auto index = series_.indexOf(parameter, statistic, unit);
-    if (index && *index == roles_.size()) {
-        const ServiceSeries& met = series_[*index];
-        Role role = Role::LeftOut;
-        if (met.parameter == parameter_) {
-            role = met.statistic.empty() || met.statistic == "00011" ? Role::Taken : Role::Rival;
-            statisticChosen_ = statisticChosen_ || met.statistic == "00011";
-        }
-        roles_.push_back(role);
+InOrderReader::Role InOrderReader::roleOf(const ServiceSeries& series) {
+    if (series.parameter != parameter_) {
+        return Role::LeftOut;
     }
-    return index;
+    statisticChosen_ = statisticChosen_ || series.statistic == "00011";
+    return series.statistic.empty() || series.statistic == "00011" ? Role::Taken : Role::Rival;
 }
 
 Status InOrderReader::add(const ServiceReading& reading) {
@@ -204,14 +208,19 @@ Status InOrderReader::add(const ServiceReading& reading) {
         ++withoutStation_;
     }
     const std::uint32_t station = stations_.indexOf(reading.location);
-    const auto series = seriesIndex(reading.parameter, reading.statistic, reading.unit);
-    if (!series) {
+    // Where the collector's table is full it counts a reading in the series before it.
+    const std::uint32_t found = series_.indexOf(reading.parameter, reading.statistic, reading.unit);
+    if (found == SeriesTable::kFull) {
         return giveUp();
     }
-    ++series_[*series].count;
-    switch (roles_[*series]) {
+    const auto series = static_cast<std::uint16_t>(found);
+    if (series == roles_.size()) {
+        roles_.push_back(roleOf(series_[series]));
+    }
+    ++series_[series].count;
+    switch (roles_[series]) {
     case Role::Taken:
-        return take(reading, *time, station, *series);
+        return take(reading, *time, station, series);
     case Role::LeftOut:
         // Without --parameter the parameter is discharge only where some reading is of it.
         if (count_ == 1 && options_.parameter.empty()) {
@@ -425,14 +434,41 @@ public:
         const std::int32_t shift = !taken.hasOffset ? 0
                                    : shownOffset_   ? *shownOffset_
                                                     : taken.offsetMinutes * 60;
-        shownText_.show(taken.key + shift, taken.hasClock, out);
+        const std::int64_t shown = taken.key + shift;
+        const std::int64_t day = shown >= 0 ? shown / 86400 : (shown - 86399) / 86400;
+        out.timestamp = DateTime{day, static_cast<std::int32_t>(shown - day * 86400)};
+        if (!haveDay_ || day != day_) {
+            const CivilDate date = civilDateOf(day);
+            put(date_, static_cast<unsigned>(date.year), 4);
+            put(date_ + 4, date.month, 2);
+            put(date_ + 6, date.day, 2);
+            day_ = day;
+            haveDay_ = true;
+        }
+        out.year = std::string_view(date_, 4);
+        out.month = std::string_view(date_ + 4, 2);
+        out.day = std::string_view(date_ + 6, 2);
+        out.minuteOfDay = out.timestamp.secondOfDay / 60;
+        if (taken.hasClock) {
+            const auto minuteOfDay = static_cast<unsigned>(out.minuteOfDay);
+            putTwo(clock_, minuteOfDay / 60);
+            putTwo(clock_ + 2, minuteOfDay % 60);
+            out.hour = std::string_view(clock_, 2);
+            out.minute = std::string_view(clock_ + 2, 2);
+        } else {
+            out.hour = {};
+            out.minute = {};
+        }
         return readFlowText(taken.line, out);
     }
 
 private:
     const std::string& parameter_;
     std::optional<std::int32_t> shownOffset_;
-    ShownTimeText shownText_;
+    std::int64_t day_ = 0;
+    bool haveDay_ = false;
+    char date_[8] = {};
+    char clock_[4] = {};
 };
 
 // Every reading of the batches to the pass, until the reading side is done; false at the first

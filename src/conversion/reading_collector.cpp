@@ -72,8 +72,10 @@ Status ReadingCollector::add(const ServiceReading& reading) {
     }
     entry.station = stations_.indexOf(reading.location);
     // A reading of a series past the table's last is counted in the series found last.
-    entry.series = series_.indexOf(reading.parameter, reading.statistic, reading.unit)
-                       .value_or(series_.last());
+    const std::uint32_t series =
+        series_.indexOf(reading.parameter, reading.statistic, reading.unit);
+    entry.series =
+        series == SeriesTable::kFull ? series_.last() : static_cast<std::uint16_t>(series);
     entry.offsetMinutes = time->offsetSeconds / 60;
     entry.flags = static_cast<std::uint8_t>((time->hasOffset ? kHasOffset : 0) |
                                             (time->hasClock ? kHasClock : 0));

@@ -40,9 +40,8 @@ std::uint32_t StationTable::indexOfAnother(std::string_view location) {
     return last_;
 }
 
-std::optional<std::uint16_t> SeriesTable::indexOfAnother(std::string_view parameter,
-                                                         std::string_view statistic,
-                                                         std::string_view unit) {
+std::uint32_t SeriesTable::indexOfAnother(std::string_view parameter, std::string_view statistic,
+                                          std::string_view unit) {
     for (std::size_t i = 0; i < series_.size(); ++i) {
         if (is(series_[i], parameter, statistic)) {
             last_ = static_cast<std::uint16_t>(i);
@@ -50,7 +49,7 @@ std::optional<std::uint16_t> SeriesTable::indexOfAnother(std::string_view parame
         }
     }
     if (series_.size() == kMost) {
-        return std::nullopt;
+        return kFull;
     }
     series_.push_back(
         ServiceSeries{std::string(parameter), std::string(statistic), std::string(unit)});

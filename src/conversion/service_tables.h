@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -70,10 +69,14 @@ public:
     /// A source of more series than this names is no download of the archive's.
     static constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
 
+    /// What indexOf() answers where a series would be new and kMost are met.
+    static constexpr std::uint32_t kFull = kMost + 1;
+
     /// The number of the series of `parameter` (empty: discharge, 00060) and `statistic`; a
-    /// new one of `unit` where none is yet. None where it would be new and kMost are met.
-    std::optional<std::uint16_t> indexOf(std::string_view parameter, std::string_view statistic,
-                                         std::string_view unit) {
+    /// new one of `unit` where none is yet; kFull where it would be new and kMost are met. (A
+    /// plain number: asked once a reading, it is best answered in a register.)
+    std::uint32_t indexOf(std::string_view parameter, std::string_view statistic,
+                          std::string_view unit) {
         if (parameter.empty()) {
             parameter = "00060";
         }
@@ -94,8 +97,8 @@ private:
                    std::string_view statistic) {
         return sameBytes(series.parameter, parameter) && sameBytes(series.statistic, statistic);
     }
-    std::optional<std::uint16_t> indexOfAnother(std::string_view parameter,
-                                                std::string_view statistic, std::string_view unit);
+    std::uint32_t indexOfAnother(std::string_view parameter, std::string_view statistic,
+                                 std::string_view unit);
 
     std::vector<ServiceSeries> series_;
     std::uint16_t last_ = 0;
