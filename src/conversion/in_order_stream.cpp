@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 namespace zur {
 
@@ -25,17 +26,6 @@ constexpr std::size_t kBatchText = std::size_t{64} << 10;
 constexpr std::size_t kBatches = 4;
 // Flows of up to this many bytes, nearly all, are kept in their reading rather than the text.
 constexpr std::size_t kInlineFlow = 18;
-
-void put(char* at, unsigned value, int digits) {
-    for (int i = digits - 1; i >= 0; --i, value /= 10) {
-        at[i] = static_cast<char>('0' + value % 10);
-    }
-}
-
-void putTwo(char* at, unsigned value) {
-    at[0] = static_cast<char>('0' + value / 10);
-    at[1] = static_cast<char>('0' + value % 10);
-}
 
 // A reading taken, as the pass needs it. Its time's text is not kept: a time of the form read
 // is its clock's digits, which the pass writes again.
@@ -83,15 +73,14 @@ struct Modified {
 };
 
 // The reading side: checks that every reading keeps the stream sure, and hands the readings
-// taken on in batches, each run of one station's instant as the one it keeps. It is written on
-// every reading, on the reading thread: on cache lines of its own, so that the pass's thread,
-// working on the queue beside it, does not slow it.
-class alignas(64) InOrderReader final : public ServiceReadingSink {
+// taken on in batches, each run of one station's instant as the one it keeps.
+class InOrderReader final : public ServiceReadingSink {
 public:
     InOrderReader(const CollectorOptions& options, ShownTimes times, Queue& queue)
         : options_(options), times_(times), queue_(queue),
           parameter_(options.parameter.empty() ? std::string("00060") : options.parameter),
-          stations_(options.station) {}
+          defaultStation_(stationOfLocation(options.station)),
+          defaultAgency_(agencyOfLocation(options.station)) {}
 
     void beginSource(std::string) override {}
     Status add(const ServiceReading& reading) override;
@@ -111,14 +100,26 @@ private:
     // Of the parameter converted with no statistic or 00011; of another parameter; of the
     // parameter with another statistic, left out once one with 00011 was met.
     enum class Role : std::uint8_t { Taken, LeftOut, Rival };
+    struct Series {
+        std::string parameter;
+        std::string statistic;
+        std::string unit;
+        Role role;
+        std::int64_t count = 0;
+    };
+    struct Station {
+        std::string id;
+        std::string agency;
+    };
 
     RunError giveUp() {
         gaveUp_ = true;
         queue_.stop();
         return notInOrder();
     }
-    // Of a series met first now.
-    Role roleOf(const ServiceSeries& series);
+    std::uint32_t stationIndex(std::string_view location);
+    std::optional<std::uint16_t> seriesIndex(std::string_view parameter, std::string_view statistic,
+                                             std::string_view unit);
     Status take(const ServiceReading& reading, const ServiceTime& time, std::uint32_t station,
                 std::uint16_t series);
     void append(const ServiceReading& reading, const ServiceTime& time);
@@ -142,6 +143,8 @@ private:
     ShownTimes times_;
     Queue& queue_;
     const std::string parameter_;
+    const std::string defaultStation_;
+    const std::string defaultAgency_;
     bool gaveUp_ = false;
     std::uint32_t count_ = 0;
     std::int64_t withoutStation_ = 0;
@@ -149,9 +152,14 @@ private:
     ServiceDayCache timeDays_;
     ServiceDayCache modifiedDays_;
 
-    StationTable stations_;
-    SeriesTable series_;
-    std::vector<Role> roles_;      // of each series
+    std::vector<Station> stations_;
+    std::unordered_map<std::string, std::uint32_t> stationByLocation_;
+    std::unordered_map<std::string, std::uint32_t> stationById_;
+    std::string lastLocation_;
+    std::uint32_t lastStation_ = 0;
+    bool haveLastStation_ = false;
+    std::vector<Series> series_;
+    std::uint16_t lastSeries_ = 0;
     bool statisticChosen_ = false; // a reading of the parameter with 00011 was met
 
     bool anyTaken_ = false;
@@ -180,12 +188,69 @@ private:
     std::int64_t dropped_ = 0;
 };
 
-InOrderReader::Role InOrderReader::roleOf(const ServiceSeries& series) {
-    if (series.parameter != parameter_) {
-        return Role::LeftOut;
+std::uint32_t InOrderReader::stationIndex(std::string_view location) {
+    // As the collector numbers them: consecutive readings nearly always name one station, and
+    // two spellings of one ("AGENCY-01646500", "01646500") are one.
+    if (haveLastStation_ && sameBytes(location, lastLocation_)) {
+        return lastStation_;
     }
-    statisticChosen_ = statisticChosen_ || series.statistic == "00011";
-    return series.statistic.empty() || series.statistic == "00011" ? Role::Taken : Role::Rival;
+    const std::string key(location);
+    auto found = stationByLocation_.find(key);
+    if (found == stationByLocation_.end()) {
+        Station station;
+        if (location.empty()) {
+            station = Station{defaultStation_, defaultAgency_};
+        } else {
+            station = Station{std::string(stationOfLocation(location)),
+                              std::string(agencyOfLocation(location))};
+        }
+        const std::uint32_t index =
+            stationById_.emplace(station.id, static_cast<std::uint32_t>(stations_.size()))
+                .first->second;
+        if (index == stations_.size()) {
+            stations_.push_back(std::move(station));
+        } else if (stations_[index].agency.empty()) {
+            stations_[index].agency = station.agency;
+        }
+        found = stationByLocation_.emplace(key, index).first;
+    }
+    haveLastStation_ = true;
+    lastLocation_ = key;
+    lastStation_ = found->second;
+    return lastStation_;
+}
+
+std::optional<std::uint16_t> InOrderReader::seriesIndex(std::string_view parameter,
+                                                        std::string_view statistic,
+                                                        std::string_view unit) {
+    if (parameter.empty()) {
+        parameter = "00060";
+    }
+    const auto is = [&](const Series& series) {
+        return sameBytes(series.parameter, parameter) && sameBytes(series.statistic, statistic);
+    };
+    if (!series_.empty() && is(series_[lastSeries_])) {
+        return lastSeries_;
+    }
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        if (is(series_[i])) {
+            lastSeries_ = static_cast<std::uint16_t>(i);
+            return lastSeries_;
+        }
+    }
+    // Where the collector's table is full it counts a reading in the series before it.
+    if (series_.size() == std::numeric_limits<std::uint16_t>::max()) {
+        return std::nullopt;
+    }
+    Role role = Role::LeftOut;
+    if (parameter == parameter_) {
+        role = statistic.empty() || statistic == "00011" ? Role::Taken : Role::Rival;
+        statisticChosen_ = statisticChosen_ || statistic == "00011";
+    }
+    series_.push_back(
+        Series{std::string(parameter), std::string(statistic), std::string(unit), role});
+    lastSeries_ = static_cast<std::uint16_t>(series_.size() - 1);
+    return lastSeries_;
 }
 
 Status InOrderReader::add(const ServiceReading& reading) {
@@ -207,20 +272,16 @@ Status InOrderReader::add(const ServiceReading& reading) {
     if (reading.location.empty()) {
         ++withoutStation_;
     }
-    const std::uint32_t station = stations_.indexOf(reading.location);
-    // Where the collector's table is full it counts a reading in the series before it.
-    const std::uint32_t found = series_.indexOf(reading.parameter, reading.statistic, reading.unit);
-    if (found == SeriesTable::kFull) {
+    const std::uint32_t station = stationIndex(reading.location);
+    const auto series = seriesIndex(reading.parameter, reading.statistic, reading.unit);
+    if (!series) {
         return giveUp();
     }
-    const auto series = static_cast<std::uint16_t>(found);
-    if (series == roles_.size()) {
-        roles_.push_back(roleOf(series_[series]));
-    }
-    ++series_[series].count;
-    switch (roles_[series]) {
+    Series& of = series_[*series];
+    ++of.count;
+    switch (of.role) {
     case Role::Taken:
-        return take(reading, *time, station, series);
+        return take(reading, *time, station, *series);
     case Role::LeftOut:
         // Without --parameter the parameter is discharge only where some reading is of it.
         if (count_ == 1 && options_.parameter.empty()) {
@@ -399,8 +460,8 @@ StreamedRecord InOrderReader::record() const {
     if (withoutStation_ > 0 && options_.station.empty()) {
         record.warnings.push_back(withoutStationWarning(withoutStation_));
     }
-    if (auto leftOut = leftOutWarning(series_.series(),
-                                      [&](std::size_t i) { return roles_[i] == Role::Taken; })) {
+    if (auto leftOut = leftOutWarning(
+            series_, [&](std::size_t i) { return series_[i].role == Role::Taken; })) {
         record.warnings.push_back(std::move(*leftOut));
     }
     if (dropped_ > 0) {
@@ -409,7 +470,9 @@ StreamedRecord InOrderReader::record() const {
     record.severalOffsets = severalOffsets_;
     record.parameter = parameter_;
     record.unit = series_[firstKeptSeries_].unit;
-    record.stations = stations_.stations();
+    for (const Station& station : stations_) {
+        record.stations.push_back(ServiceStation{station.id, station.agency});
+    }
     record.endLine = endLine_;
     return record;
 }
@@ -434,41 +497,14 @@ public:
         const std::int32_t shift = !taken.hasOffset ? 0
                                    : shownOffset_   ? *shownOffset_
                                                     : taken.offsetMinutes * 60;
-        const std::int64_t shown = taken.key + shift;
-        const std::int64_t day = shown >= 0 ? shown / 86400 : (shown - 86399) / 86400;
-        out.timestamp = DateTime{day, static_cast<std::int32_t>(shown - day * 86400)};
-        if (!haveDay_ || day != day_) {
-            const CivilDate date = civilDateOf(day);
-            put(date_, static_cast<unsigned>(date.year), 4);
-            put(date_ + 4, date.month, 2);
-            put(date_ + 6, date.day, 2);
-            day_ = day;
-            haveDay_ = true;
-        }
-        out.year = std::string_view(date_, 4);
-        out.month = std::string_view(date_ + 4, 2);
-        out.day = std::string_view(date_ + 6, 2);
-        out.minuteOfDay = out.timestamp.secondOfDay / 60;
-        if (taken.hasClock) {
-            const auto minuteOfDay = static_cast<unsigned>(out.minuteOfDay);
-            putTwo(clock_, minuteOfDay / 60);
-            putTwo(clock_ + 2, minuteOfDay % 60);
-            out.hour = std::string_view(clock_, 2);
-            out.minute = std::string_view(clock_ + 2, 2);
-        } else {
-            out.hour = {};
-            out.minute = {};
-        }
+        shownText_.show(taken.key + shift, taken.hasClock, out);
         return readFlowText(taken.line, out);
     }
 
 private:
     const std::string& parameter_;
     std::optional<std::int32_t> shownOffset_;
-    std::int64_t day_ = 0;
-    bool haveDay_ = false;
-    char date_[8] = {};
-    char clock_[4] = {};
+    ShownTimeText shownText_;
 };
 
 // Every reading of the batches to the pass, until the reading side is done; false at the first

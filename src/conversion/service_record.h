@@ -26,10 +26,10 @@ void nameStations(ReadingPass& pass, const std::vector<ServiceStation>& stations
 /// The warning of `readings` readings that name no station.
 std::string withoutStationWarning(std::int64_t readings);
 /// The warning of the readings of the series not taken (`taken(i)` false for the ith), each
-/// such series named in the order met; none where no reading was left out.
-template <class IsTaken>
-std::optional<std::string> leftOutWarning(const std::vector<ServiceSeries>& series,
-                                          const IsTaken& taken) {
+/// such series named in the order met; none where no reading was left out. `series` holds
+/// ServiceSeries, or anything with their parameter, statistic and count.
+template <class SeriesList, class IsTaken>
+std::optional<std::string> leftOutWarning(const SeriesList& series, const IsTaken& taken) {
     std::int64_t leftOut = 0;
     std::string pairs;
     for (std::size_t i = 0; i < series.size(); ++i) {
