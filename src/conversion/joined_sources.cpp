@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "conversion/joined_sources.h"
 
-#include "conversion/csv_reader.h"
-#include "conversion/geojson_reader.h"
 #include "conversion/in_order_stream.h"
 #include "conversion/parameter_names.h"
 #include "conversion/reading_collector.h"
 #include "conversion/service_record.h"
+#include "conversion/service_source.h"
 #include "conversion/source_form.h"
 #include "conversion/tab_reader.h"
 #include "runtime/line_reader.h"
@@ -88,25 +87,11 @@ private:
     bool zoned_ = false;
 };
 
-// The text from where the lines stopped, as bytes: GeoJSON is no text of lines.
-class LineReaderBytes final : public ByteSource {
-public:
-    explicit LineReaderBytes(LineReader& lines) : lines_(lines) {}
-    Result<std::size_t> read(char* buffer, std::size_t size) override {
-        return lines_.readBytes(buffer, size);
-    }
-
-private:
-    LineReader& lines_;
-};
-
 // One source of a join read into the collector; its own warnings (prefixed with its name) are
 // added to `warnings`.
 Status collectSource(LineReader& lines, std::string_view name, ServiceReadingSink& collector,
                      const PassOptions& options, std::vector<std::string>& warnings) {
-    const auto firstBytes = lines.peek(kFormBytes);
-    const Result<SourceForm> form =
-        firstBytes ? sourceFormOf(firstBytes.value()) : Result<SourceForm>(SourceForm::Tab);
+    const Result<SourceForm> form = sourceFormOf(lines);
     if (!form) {
         return form.error();
     }
@@ -136,17 +121,10 @@ Status collectSource(LineReader& lines, std::string_view name, ServiceReadingSin
     }
     case SourceForm::Csv:
     case SourceForm::GeoJson: {
-        if (!options.flowColumn.empty()) {
-            return subscriptOutOfRange(1, "--flow-column names a column of a tab-separated file; "
-                                          "a CSV or GeoJSON source's series is chosen with "
-                                          "--parameter CODE");
+        if (Status refused = refuseFlowColumn(options.flowColumn); !refused) {
+            return refused;
         }
-        if (form.value() == SourceForm::GeoJson) {
-            LineReaderBytes bytes(lines);
-            if (Status done = readGeoJson(bytes, collector); !done) {
-                return done;
-            }
-        } else if (Status done = readCsv(lines, collector); !done) {
+        if (Status done = readServiceReadings(lines, form.value(), collector); !done) {
             return done;
         }
         break;

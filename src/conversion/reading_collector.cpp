@@ -22,17 +22,6 @@ std::string_view clipped(std::string_view text, std::size_t most) {
     return text.substr(0, std::min(text.size(), most));
 }
 
-std::string_view trimmedTime(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // "['ESTIMATED', 'REVISED']", as CSV writes a qualifier list, named as "ESTIMATED, REVISED".
 std::string qualifierNamed(std::string_view text) {
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
@@ -87,7 +76,7 @@ Status ReadingCollector::add(const ServiceReading& reading) {
             entry.modifiedNanos = modified->nanosecond;
         }
     }
-    const std::string_view timeText = clipped(trimmedTime(reading.time), kTimeKept);
+    const std::string_view timeText = clipped(trimmedServiceTime(reading.time), kTimeKept);
     const std::string_view qualifier = clipped(reading.qualifier, kQualifierKept);
     const std::size_t length = timeText.size() + reading.value.size() + qualifier.size();
     char* const text = memory_->take(length, 1);

@@ -28,19 +28,29 @@ private:
 
 } // namespace
 
+Status refuseFlowColumn(std::string_view flowColumn) {
+    if (flowColumn.empty()) {
+        return {};
+    }
+    return subscriptOutOfRange(1, "--flow-column names a column of a tab-separated file; a CSV "
+                                  "or GeoJSON source's series is chosen with --parameter CODE");
+}
+
+Status readServiceReadings(LineReader& lines, SourceForm form, ServiceReadingSink& sink) {
+    if (form == SourceForm::GeoJson) {
+        LineReaderBytes bytes(lines);
+        return readGeoJson(bytes, sink);
+    }
+    return readCsv(lines, sink);
+}
+
 Result<ConversionResult> passOverServiceSource(LineReader& lines, SourceForm form,
                                                ReadingPass& pass, const PassOptions& options) {
-    if (!options.flowColumn.empty()) {
-        return subscriptOutOfRange(1, "--flow-column names a column of a tab-separated file; a "
-                                      "CSV or GeoJSON source's series is chosen with "
-                                      "--parameter CODE");
+    if (Status refused = refuseFlowColumn(options.flowColumn); !refused) {
+        return refused.error();
     }
     const auto read = [&](ServiceReadingSink& sink) {
-        if (form == SourceForm::GeoJson) {
-            LineReaderBytes bytes(lines);
-            return readGeoJson(bytes, sink);
-        }
-        return readCsv(lines, sink);
+        return readServiceReadings(lines, form, sink);
     };
     const CollectorOptions collecting{options.parameter, options.station};
     if (options.streamInOrder) {

@@ -28,17 +28,6 @@ int digitsAt(std::string_view text, std::size_t at, std::size_t count) {
     return value;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::optional<ServiceTime> clockAndOffset(std::string_view text, std::int64_t dayNumber);
 
 // Ten bytes alike, in two loads each rather than a call.
@@ -56,8 +45,19 @@ bool sameDate(const char* a, const char* b) {
 
 } // namespace
 
+std::string_view trimmedServiceTime(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 std::optional<ServiceTime> parseServiceTime(std::string_view text, ServiceDayCache* cache) {
-    text = trimmed(text);
+    text = trimmedServiceTime(text);
     if (cache != nullptr && cache->filled && text.size() >= 10 &&
         sameDate(cache->date, text.data())) {
         return clockAndOffset(text, cache->dayNumber);

@@ -38,6 +38,9 @@ struct ServiceDayCache {
 std::optional<ServiceTime> parseServiceTime(std::string_view text,
                                             ServiceDayCache* cache = nullptr);
 
+/// `text` without the blanks (spaces, TABs) that may stand around a time.
+std::string_view trimmedServiceTime(std::string_view text);
+
 /// Error 13 for a reading time of no such form, naming `line`.
 RunError serviceTimeRefused(std::int64_t line, std::string_view text);
 

@@ -57,4 +57,9 @@ Result<SourceForm> sourceFormOf(std::string_view firstBytes) {
     return SourceForm::Tab;
 }
 
+Result<SourceForm> sourceFormOf(LineReader& lines) {
+    const auto firstBytes = lines.peek(kFormBytes);
+    return firstBytes ? sourceFormOf(firstBytes.value()) : Result<SourceForm>(SourceForm::Tab);
+}
+
 } // namespace zur

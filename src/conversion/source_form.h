@@ -6,6 +6,7 @@
 // first line, split as a CSV line, has a field that is exactly "time" and one that is exactly
 // "value"; else the tab-separated layouts.
 
+#include "runtime/line_reader.h"
 #include "runtime/run_error.h"
 
 #include <cstddef>
@@ -27,5 +28,10 @@ inline constexpr std::size_t kFormBytes = 4096;
 /// mostly bytes below 32 other than TAB; never where the first byte that is not a blank is "{".
 /// UTF-16 text and packed files are left to the reader, which names them.
 Result<SourceForm> sourceFormOf(std::string_view firstBytes);
+
+/// The form of the source of `lines`, before its first line is read. A source whose first
+/// bytes cannot be read is taken as tab-separated, so that its reader says so at its first
+/// line, as it would for any form.
+Result<SourceForm> sourceFormOf(LineReader& lines);
 
 } // namespace zur

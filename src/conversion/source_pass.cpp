@@ -33,10 +33,7 @@ Result<ConversionResult> passOverForm(LineReader& lines, RecordOutputs& outputs,
     if (Status started = outputs.start(); !started) {
         return started.error();
     }
-    const auto firstBytes = lines.peek(kFormBytes);
-    // A source that cannot be read says so at its first line, whatever its form.
-    const Result<SourceForm> form =
-        firstBytes ? sourceFormOf(firstBytes.value()) : Result<SourceForm>(SourceForm::Tab);
+    const Result<SourceForm> form = sourceFormOf(lines);
     if (!form) {
         return form.error();
     }

@@ -301,6 +301,19 @@ double PictureLayout::timeAt(double x) const {
     return shown.first + part * (shown.last - shown.first);
 }
 
+std::optional<TimeSpan> PictureLayout::dragSpan(double fromX, double toX) const {
+    constexpr double kShortestDrag = 3;  // pixels
+    constexpr double kShortestZoom = 60; // seconds
+    const double from = std::min(fromX, toX);
+    const double to = std::max(fromX, toX);
+    const double first = timeAt(from);
+    const double last = timeAt(to);
+    if (to - from < kShortestDrag || last - first < kShortestZoom) {
+        return std::nullopt;
+    }
+    return TimeSpan{first, last};
+}
+
 TimeSpan wholeSpan(const HydrographLines& lines) {
     double first = static_cast<double>(lines.firstSeconds);
     double last = static_cast<double>(lines.lastSeconds);

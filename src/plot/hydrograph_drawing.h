@@ -38,6 +38,10 @@ struct PictureLayout {
 
     /// The time at a place across the picture (clamped to the plot's edges).
     double timeAt(double x) const;
+    /// The span a drag across the picture from `fromX` to `toX` (either way round) zooms to;
+    /// none for a drag of under 3 pixels (a click) or a span under a minute (finer than the
+    /// time axis labels).
+    std::optional<TimeSpan> dragSpan(double fromX, double toX) const;
 };
 
 /// The whole record's span as the picture shows it: an hour either side of a single reading.

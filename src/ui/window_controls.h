@@ -15,6 +15,16 @@ namespace zur {
 inline constexpr const char* kArchiveAddress = "https://archive.example.org/zur/";
 inline constexpr const char* kContactAddress = "zur-help@example.org";
 
+// The window's client area, in twips, where the controls stand; the picture below them.
+inline constexpr int kTwipsPerInch = 1440;
+inline constexpr int kClientWidth = 11832;
+inline constexpr int kClientHeight = 6216;
+inline constexpr int kClientLeft = 48;
+inline constexpr int kClientTop = 480;
+inline constexpr int kHydrographHeight = 4500; // 300 pixels at 96 dpi
+// Below this a picture's axes and legend no longer fit; 100 pixels at 96 dpi.
+inline constexpr int kHydrographMinimumHeight = 1500;
+
 struct ControlSpec {
     const char* name;
     enum Kind { Label, TextBox, LockedTextBox, CheckBox, Button, DropDown } kind;

@@ -36,15 +36,6 @@ namespace zur {
 
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
-constexpr int kClientWidth = 11832;
-constexpr int kClientHeight = 6216;
-constexpr int kClientLeft = 48;
-constexpr int kClientTop = 480;
-constexpr int kHydrographHeight = 4500; // 300 pixels at 96 dpi
-// Below this a picture's axes and legend no longer fit; 100 pixels at 96 dpi.
-constexpr int kHydrographMinimumHeight = 1500;
-
 /// A button that Enter presses too, as Space does, when it has the focus.
 class PressButton final : public QPushButton {
 public:

@@ -19,8 +19,6 @@ namespace zur {
 
 namespace {
 
-constexpr double kShortestDrag = 3;  // pixels: less is a click, not a span
-constexpr double kShortestZoom = 60; // seconds: the finest the time axis labels
 const QColor kDragBand(0x1f, 0x77, 0xb4, 50);
 
 } // namespace
@@ -109,13 +107,10 @@ void HydrographView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     dragTo_ = event->position().x();
-    const double from = std::min(*dragFrom_, dragTo_);
-    const double to = std::max(*dragFrom_, dragTo_);
+    const std::optional<TimeSpan> span = layout_.dragSpan(*dragFrom_, dragTo_);
     dragFrom_.reset();
-    const double first = layout_.timeAt(from);
-    const double last = layout_.timeAt(to);
-    if (to - from >= kShortestDrag && last - first >= kShortestZoom) {
-        zoom_ = TimeSpan{first, last};
+    if (span) {
+        zoom_ = *span;
         redraw();
     } else {
         update();

@@ -4,6 +4,7 @@
 #include "plot/svg_surface.h"
 #include "plot_gdiplus/gdiplus_picture.h"
 #include "ui/save_picture.h"
+#include "ui/window_controls.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -13,9 +14,6 @@ namespace zur {
 
 namespace {
 
-constexpr double kShortestDrag = 3;  // pixels: less is a click, not a span
-constexpr double kShortestZoom = 60; // seconds: the finest the time axis labels
-constexpr int kTwipsPerInch = 1440;
 // The strip above the picture that holds the check box, and the check box in it.
 constexpr int kStripHeight = 372;
 constexpr int kBoxLeft = 120;
@@ -164,13 +162,10 @@ void HydrographPanel::paint() {
 
 void HydrographPanel::released(int x) {
     dragTo_ = x;
-    const double from = std::min(*dragFrom_, dragTo_);
-    const double to = std::max(*dragFrom_, dragTo_);
+    const std::optional<TimeSpan> span = layout_.dragSpan(*dragFrom_, dragTo_);
     dragFrom_.reset();
-    const double first = layout_.timeAt(from);
-    const double last = layout_.timeAt(to);
-    if (to - from >= kShortestDrag && last - first >= kShortestZoom) {
-        zoom_ = TimeSpan{first, last};
+    if (span) {
+        zoom_ = *span;
         redraw();
     } else {
         InvalidateRect(panel_, nullptr, FALSE);
