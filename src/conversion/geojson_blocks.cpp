@@ -2,8 +2,8 @@
 #include "conversion/geojson_blocks.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace zur {
 
@@ -73,9 +73,8 @@ FeatureBlocks::FeatureBlocks(ByteSource& source, const GeoJsonSplit& split,
                                     : std::clamp<std::size_t>(cores > 2 ? cores - 2 : 1, 1, 4);
     ahead_ = threads + 1;
     jobs_ = std::make_unique<OrderedJobs<FeatureRun>>(threads, std::move(parse));
-    reader_ = std::thread([this, block = std::move(first)]() mutable {
-        readAhead(std::move(block));
-    });
+    reader_ =
+        std::thread([this, block = std::move(first)]() mutable { readAhead(std::move(block)); });
 }
 
 FeatureBlocks::~FeatureBlocks() {
@@ -92,9 +91,9 @@ FeatureBlocks::~FeatureBlocks() {
 FeatureBlocks::ReadBlock FeatureBlocks::readBlock(std::size_t start) {
     ReadBlock block;
     block.start = start;
-    block.bytes = std::shared_ptr<char[]>(new char[split_.blockBytes + split_.readBytes +
-                                                   split_.overlapBytes +
-                                                   JsonInputStream::kPadding]);
+    block.bytes =
+        std::shared_ptr<char[]>(new char[split_.blockBytes + split_.readBytes +
+                                         split_.overlapBytes + JsonInputStream::kPadding]);
     while (block.size < split_.blockBytes) {
         auto got = source_.read(block.bytes.get() + block.size, split_.readBytes);
         if (!got) {

@@ -35,10 +35,10 @@ namespace zur {
 
 /// How a source is split (tests make the blocks small).
 struct GeoJsonSplit {
-    std::size_t blockBytes = std::size_t{2} << 20;    // a block is read in reads of...
+    std::size_t blockBytes = std::size_t{2} << 20;       // a block is read in reads of...
     std::size_t readBytes = JsonInputStream::kReadBytes; // ...as many bytes as the stream asks for
-    std::size_t overlapBytes = std::size_t{64} << 10; // of the next block's, a run may read
-    std::size_t threads = 0;                          // 0: a few, as the machine has cores
+    std::size_t overlapBytes = std::size_t{64} << 10;    // of the next block's, a run may read
+    std::size_t threads = 0;                             // 0: a few, as the machine has cores
 };
 
 /// The features of one block, parsed on a thread of their own.
@@ -59,7 +59,7 @@ struct FeatureRun final : ServiceReadingSink {
     std::deque<std::string> copies;
 
     std::string_view span() const { return {bytes.get(), spanSize}; }
-    bool usable() const { return first != kNone && !found.empty(); }
+    bool usable() const { return first != kNone && stop > first && !found.empty(); }
 
     // The readings as the run's parse hands them on: each text kept where it stands when it
     // lies in the block's bytes, else copied.
@@ -112,7 +112,7 @@ private:
 
     ByteSource& source_;
     const GeoJsonSplit split_;
-    ReadBlock in_;              // the block the stream is in
+    ReadBlock in_; // the block the stream is in
     bool streamStarted_ = false;
     std::unique_ptr<OrderedJobs<FeatureRun>> jobs_;
     std::deque<std::size_t> runStarts_; // the block starts of the runs handed in, not yet had

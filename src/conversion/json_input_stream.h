@@ -122,12 +122,12 @@ private:
     const char* block_ = nullptr;
     const char* current_ = nullptr;
     const char* last_ = nullptr; // the block's last byte
-    std::size_t start_ = 0;  // the source offset of the block's first byte
-    std::size_t length_ = 0; // the block's bytes
+    std::size_t start_ = 0;      // the source offset of the block's first byte
+    std::size_t length_ = 0;     // the block's bytes
     bool atEnd_ = false;
     std::optional<RunError> failure_;
-    std::int64_t breaks_ = 0;    // line ends before the byte in hand
-    bool endsWithBreak_ = false; // the source's last byte so far ends a line
+    std::int64_t breaks_ = 0;     // line ends before the byte in hand
+    bool endsWithBreak_ = false;  // the source's last byte so far ends a line
     char end_[kPadding + 1] = {}; // what is in hand at the end of the source
 };
 
