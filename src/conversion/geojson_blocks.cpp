@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "conversion/geojson_blocks.h"
 
+#include "runtime/platform.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +69,8 @@ FeatureBlocks::FeatureBlocks(ByteSource& source, const GeoJsonSplit& split,
         in_ = std::move(first);
         return;
     }
-    const unsigned cores = std::thread::hardware_concurrency();
+    // Besides this thread (the sink's) and the pass's: on two cores, one.
+    const unsigned cores = usableCores();
     const std::size_t threads = split_.threads != 0
                                     ? split_.threads
                                     : std::clamp<std::size_t>(cores > 2 ? cores - 2 : 1, 1, 4);

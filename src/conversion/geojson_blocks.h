@@ -35,9 +35,9 @@ namespace zur {
 
 /// How a source is split (tests make the blocks small).
 struct GeoJsonSplit {
-    std::size_t blockBytes = std::size_t{2} << 20;       // a block is read in reads of...
+    std::size_t blockBytes = std::size_t{1} << 19;       // a block is read in reads of...
     std::size_t readBytes = JsonInputStream::kReadBytes; // ...as many bytes as the stream asks for
-    std::size_t overlapBytes = std::size_t{64} << 10;    // of the next block's, a run may read
+    std::size_t overlapBytes = std::size_t{16} << 10;    // of the next block's, a run may read
     std::size_t threads = 0;                             // 0: a few, as the machine has cores
 };
 

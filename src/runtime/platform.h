@@ -49,6 +49,9 @@ void failWritesToClosedPipes();
 
 /// Maps the pages of a fresh block at once, where the system can; only a hint.
 void mapPagesNow(char* block, std::size_t size);
+/// The processors this process may run on (fewer than the machine's where it is bound to some
+/// of them), at least 1.
+unsigned usableCores();
 /// Asks for large pages behind a block reached in any order, where the system has them; only
 /// a hint. A random access into many small pages misses the address cache nearly every time.
 void preferLargePages(char* block, std::size_t size);

@@ -12,10 +12,13 @@
 
 // After windows.h, which shellapi.h needs.
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <thread>
 
 namespace zur {
 
@@ -252,6 +255,15 @@ void failWritesToClosedPipes() {} // Windows has no such signal: the write fails
 
 void mapPagesNow(char*, std::size_t) {}      // the first touch of each page is cheap enough here
 void preferLargePages(char*, std::size_t) {} // large pages need a privilege users lack here
+
+unsigned usableCores() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 namespace {
 
