@@ -485,8 +485,9 @@ public:
           shownOffset_(times == ShownTimes::AsGiven ? std::nullopt : shownShiftAtOffset(0, times)) {
     }
 
-    Status record(const Taken& taken, const std::string& text, std::string_view station,
-                  FlowRecord& out) {
+    /// False where the reading's flow is no number: readFlowText() says why.
+    bool record(const Taken& taken, const std::string& text, std::string_view station,
+                FlowRecord& out) {
         out.station = station;
         out.parameter = parameter_;
         out.flowText = taken.inText() ? std::string_view(text).substr(taken.text, taken.flowLength)
@@ -498,7 +499,7 @@ public:
                                    : shownOffset_   ? *shownOffset_
                                                     : taken.offsetMinutes * 60;
         shownText_.show(taken.key + shift, taken.hasClock, out);
-        return readFlowText(taken.line, out);
+        return readFlowValue(out);
     }
 
 private:
@@ -521,8 +522,8 @@ bool passBatches(Queue& queue, ReadingPass& pass, const std::string& parameter, 
                 station = batch->stations[change++].second;
             }
             const Taken& taken = batch->readings[i];
-            Status done = maker.record(taken, batch->text, station, out);
-            if (!done) {
+            if (!maker.record(taken, batch->text, station, out)) {
+                const Status done = readFlowText(taken.line, out);
                 if (done.error().cause != ErrorCause::ReadingWithoutFlow ||
                     !pass.takeWithoutFlow(static_cast<const FlowRecord&>(out), taken.line,
                                           done.error())) {
