@@ -6,6 +6,7 @@
 #include "conversion/in_order_stream.h"
 #include "conversion/parameter_names.h"
 #include "conversion/reading_collector.h"
+#include "conversion/reading_relay.h"
 #include "conversion/service_record.h"
 
 #include <string>
@@ -38,8 +39,12 @@ Status refuseFlowColumn(std::string_view flowColumn) {
 
 Status readServiceReadings(LineReader& lines, SourceForm form, ServiceReadingSink& sink) {
     if (form == SourceForm::GeoJson) {
-        LineReaderBytes bytes(lines);
-        return readGeoJson(bytes, sink);
+        return relayReadings(
+            [&](ServiceReadingSink& relayed) {
+                LineReaderBytes bytes(lines);
+                return readGeoJson(bytes, relayed);
+            },
+            sink);
     }
     return readCsv(lines, sink);
 }
