@@ -6,7 +6,6 @@
 #include "conversion/in_order_stream.h"
 #include "conversion/parameter_names.h"
 #include "conversion/reading_collector.h"
-#include "conversion/reading_relay.h"
 #include "conversion/service_record.h"
 
 #include <string>
@@ -39,12 +38,8 @@ Status refuseFlowColumn(std::string_view flowColumn) {
 
 Status readServiceReadings(LineReader& lines, SourceForm form, ServiceReadingSink& sink) {
     if (form == SourceForm::GeoJson) {
-        return relayReadings(
-            [&](ServiceReadingSink& relayed) {
-                LineReaderBytes bytes(lines);
-                return readGeoJson(bytes, relayed);
-            },
-            sink);
+        LineReaderBytes bytes(lines);
+        return readGeoJson(bytes, sink);
     }
     return readCsv(lines, sink);
 }
