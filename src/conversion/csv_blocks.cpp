@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::size_t kSmallestBlock = 64;
 constexpr std::size_t kMostThreads = 4;
+constexpr std::size_t kFetchAhead = 8;
 
 struct Block {
     std::unique_ptr<char[]> bytes;
@@ -243,6 +244,15 @@ public:
                     return taken;
                 }
             }
+#if defined(__GNUC__)
+            // The block was parsed on another core: its lines are fetched ahead of their turn.
+            if (i + kFetchAhead < block.readings.size()) {
+                const ServiceReading& ahead = block.readings[i + kFetchAhead];
+                __builtin_prefetch(ahead.location.data());
+                __builtin_prefetch(ahead.time.data());
+                __builtin_prefetch(ahead.lastModified.data());
+            }
+#endif
             ServiceReading& reading = block.readings[i];
             reading.line += linesBefore_;
             if (Status taken = lines_.takeRecord(reading, sink_); !taken) {

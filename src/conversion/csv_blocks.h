@@ -19,7 +19,7 @@
 namespace zur {
 
 struct CsvBlocks {
-    std::size_t bytes = std::size_t{2} << 20; // a block's size, as read
+    std::size_t bytes = std::size_t{1} << 20; // a block's size, as read
     /// Threads parsing blocks. 0: as many as the machine has to spare, and none (the lines read
     /// one after another) on a machine of few cores, where the blocks' own work costs more
     /// than the threads win.
