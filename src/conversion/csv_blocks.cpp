@@ -4,6 +4,7 @@
 #include "conversion/csv_lines.h"
 #include "conversion/csv_reader.h"
 #include "conversion/line_kind.h"
+#include "conversion/service_time.h"
 #include "runtime/batch_queue.h"
 #include "runtime/byte_scan.h"
 #include "runtime/ordered_jobs.h"
@@ -32,6 +33,7 @@ struct Block {
     // lines counted from the block's start) and the header lines, each before the reading of
     // its index. The rest is for the line-by-line way.
     std::vector<ServiceReading> readings;
+    std::vector<ServiceReadingTimes> times; // of each reading, read here rather than where taken
     std::vector<std::pair<std::size_t, CsvHeader>> headers;
     std::size_t parsed = 0;
     std::int64_t lines = 0;
@@ -45,6 +47,7 @@ public:
 
     void run() {
         block_.readings.clear();
+        block_.times.clear();
         block_.headers.clear();
         const char* const begin = block_.bytes.get();
         const char* const end = begin + block_.size;
@@ -82,7 +85,7 @@ private:
                     return false;
                 }
                 header_->fill(line, commaPlaces_.data(), scan.commas, reading);
-                block_.readings.push_back(reading);
+                keep(reading);
                 return true;
             }
         }
@@ -100,8 +103,17 @@ private:
             return false;
         }
         header_->fill(fields_, reading);
-        block_.readings.push_back(reading);
+        keep(reading);
         return true;
+    }
+
+    void keep(const ServiceReading& reading) {
+        block_.readings.push_back(reading);
+        ServiceReadingTimes& times = block_.times.emplace_back();
+        times.time = parseServiceTime(reading.time, &timeDays_);
+        if (!reading.lastModified.empty()) {
+            times.modified = parseServiceTime(reading.lastModified, &modifiedDays_);
+        }
     }
 
     Block& block_;
@@ -109,6 +121,8 @@ private:
     std::vector<std::uint32_t> commaPlaces_;
     std::vector<std::string_view> fields_;
     std::string scratch_;
+    ServiceDayCache timeDays_;
+    ServiceDayCache modifiedDays_;
 };
 
 void parseBlock(Block& block) {
@@ -255,6 +269,7 @@ public:
 #endif
             ServiceReading& reading = block.readings[i];
             reading.line += linesBefore_;
+            reading.times = &block.times[i];
             if (Status taken = lines_.takeRecord(reading, sink_); !taken) {
                 return taken;
             }
