@@ -471,9 +471,9 @@ TEST(CsvReaderTest, BlocksParsedSideBySideTellWhatTheLinesReadInTurnTell) {
                 const auto expected = readLogged(text, CsvBlocks{64, 0, true}, refuseAt, failAt);
                 for (const std::size_t bytes : {64, 65, 100, 1000, 1 << 20}) {
                     for (const std::size_t threads : {1, 3}) {
-                        EXPECT_EQ(readLogged(text, CsvBlocks{bytes, threads, false}, refuseAt,
-                                             failAt),
-                                  expected)
+                        EXPECT_EQ(
+                            readLogged(text, CsvBlocks{bytes, threads, false}, refuseAt, failAt),
+                            expected)
                             << bytes << "-byte blocks, " << threads << " threads, refused at "
                             << refuseAt << ", failing at " << failAt << " of " << text.size()
                             << ":\n"

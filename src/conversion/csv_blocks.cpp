@@ -299,8 +299,12 @@ public:
         return takeCsvLines(reader, lines_, sink_, linesBefore_, linesBefore_);
     }
 
-    const std::optional<CsvHeader>& header() const { return lines_.header(); }
-    std::int64_t lines() const { return linesBefore_; }
+    const std::optional<CsvHeader>& header() const {
+        return lines_.header();
+    }
+    std::int64_t lines() const {
+        return linesBefore_;
+    }
 
 private:
     ServiceReadingSink& sink_;
