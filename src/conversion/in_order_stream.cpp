@@ -258,7 +258,8 @@ Status InOrderReader::add(const ServiceReading& reading) {
         return notInOrder();
     }
     // The faults of a reading, as the collector finds them.
-    const auto time = parseServiceTime(reading.time, &timeDays_);
+    const auto time =
+        reading.times ? reading.times->time : parseServiceTime(reading.time, &timeDays_);
     if (!time) {
         return serviceTimeRefused(reading.line, reading.time);
     }

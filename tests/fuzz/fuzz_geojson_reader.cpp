@@ -22,9 +22,7 @@ struct CheckingSink {
         }
         return {};
     }
-    zur::Status takeWithoutFlow(const zur::FlowRecord&, std::int64_t, zur::RunError) {
-        return {};
-    }
+    zur::Status takeWithoutFlow(const zur::FlowRecord&, std::int64_t, zur::RunError) { return {}; }
 };
 
 bool namesALine(const zur::RunError& failure) {
