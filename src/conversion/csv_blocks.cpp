@@ -8,6 +8,7 @@
 #include "runtime/batch_queue.h"
 #include "runtime/byte_scan.h"
 #include "runtime/ordered_jobs.h"
+#include "runtime/platform.h"
 
 #include <algorithm>
 #include <cstring>
@@ -374,7 +375,7 @@ Status takeInBlocks(BlockSource& source, Block& first, BlockTaker& taker, std::s
 bool worthThreads(const CsvBlocks& blocks) {
     // Parsing blocks side by side costs more in all than reading the lines one after another:
     // worth it where the machine has cores besides those taking the readings and the pass.
-    return !blocks.byLines && (blocks.threads != 0 || std::thread::hardware_concurrency() >= 4);
+    return !blocks.byLines && (blocks.threads != 0 || usableProcessors() >= 4);
 }
 
 std::size_t threadsFor(const CsvBlocks& blocks) {
@@ -382,7 +383,7 @@ std::size_t threadsFor(const CsvBlocks& blocks) {
         return blocks.threads;
     }
     // The taking of the readings and the pass have a thread each already.
-    const std::size_t cores = std::max(2U, std::thread::hardware_concurrency());
+    const std::size_t cores = std::max<std::size_t>(2, usableProcessors());
     return std::clamp<std::size_t>(cores - 2, 1, kMostThreads);
 }
 

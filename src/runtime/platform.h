@@ -47,6 +47,10 @@ bool writeToStream(std::FILE* stream, std::string_view text);
 /// unannounced, so that the program can say so and finish what it has in hand.
 void failWritesToClosedPipes();
 
+/// The processors this process may run on (at least one): fewer than the machine has where it
+/// was started on some of them only.
+std::size_t usableProcessors();
+
 /// Maps the pages of a fresh block at once, where the system can; only a hint.
 void mapPagesNow(char* block, std::size_t size);
 /// Asks for large pages behind a block reached in any order, where the system has them; only

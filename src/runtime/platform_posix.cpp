@@ -3,10 +3,13 @@
 
 #include "runtime/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <dlfcn.h>
+#include <sched.h>
+#include <thread>
 #include <unistd.h>
 
 #if defined(__linux__)
@@ -75,6 +78,17 @@ bool writeToStream(std::FILE* stream, std::string_view text) {
 
 void failWritesToClosedPipes() {
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::size_t usableProcessors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+    }
+#endif
+    return std::max(1U, std::thread::hardware_concurrency());
 }
 
 void mapPagesNow(char* block, std::size_t size) {

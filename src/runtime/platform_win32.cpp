@@ -250,6 +250,19 @@ bool writeToStream(std::FILE* stream, std::string_view text) {
 
 void failWritesToClosedPipes() {} // Windows has no such signal: the write fails already
 
+std::size_t usableProcessors() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        std::size_t count = 0;
+        for (; process != 0; process &= process - 1) {
+            ++count;
+        }
+        return count;
+    }
+    return 1;
+}
+
 void mapPagesNow(char*, std::size_t) {}      // the first touch of each page is cheap enough here
 void preferLargePages(char*, std::size_t) {} // large pages need a privilege users lack here
 
