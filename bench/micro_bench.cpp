@@ -5,8 +5,11 @@
 #include "conversion/flow_record.h"
 #include "conversion/flow_statistics.h"
 #include "conversion/hydrograph.h"
+#include "conversion/in_order_stream.h"
 #include "conversion/output_files.h"
 #include "conversion/reading_collector.h"
+#include "conversion/reading_pass.h"
+#include "conversion/record_outputs.h"
 #include "conversion/service_time.h"
 #include "runtime/byte_sink.h"
 #include "runtime/byte_source.h"
@@ -342,6 +345,59 @@ void BM_OrderAndReplay(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * ServiceLines::kCount);
 }
 BENCHMARK(BM_OrderAndReplay)->Arg(0)->Arg(1);
+
+// The pass's side of the in-order stream: readings handed over in batches become the pass's
+// readings, their flows read, the figures kept and both rows written. The readings are made
+// beforehand, so the reading thread does little more than check their times; the CPU time
+// shown is the caller's thread, the pass's.
+void BM_StreamInOrderPass(benchmark::State& state) {
+    static const ServiceLines lines(false);
+    struct Reading {
+        std::string time;
+        std::string value;
+    };
+    static const std::vector<Reading> readings = [] {
+        std::vector<Reading> made;
+        std::size_t at = lines.text.find('\n') + 1;
+        while (at < lines.text.size()) {
+            const std::size_t end = lines.text.find('\n', at);
+            std::vector<std::string> fields;
+            std::size_t from = at;
+            for (std::size_t comma; (comma = lines.text.find(',', from)) < end; from = comma + 1) {
+                fields.push_back(lines.text.substr(from, comma - from));
+            }
+            made.push_back(Reading{fields[7], fields[8]});
+            at = end + 1;
+        }
+        return made;
+    }();
+    NullSink sink;
+    for (auto _ : state) {
+        zur::OutputBuffer vask{sink};
+        zur::OutputBuffer date{sink};
+        zur::RecordOutputs outputs(&vask, &date);
+        zur::ReadingPass pass(outputs, zur::PassSettings{});
+        const auto read = [&](zur::ServiceReadingSink& into) -> zur::Status {
+            zur::ServiceReading reading;
+            reading.location = "USGS-01010000";
+            reading.parameter = "00060";
+            reading.statistic = "00011";
+            for (std::size_t i = 0; i < readings.size(); ++i) {
+                reading.time = readings[i].time;
+                reading.value = readings[i].value;
+                reading.line = static_cast<std::int64_t>(i) + 2;
+                if (zur::Status done = into.add(reading); !done) {
+                    return done;
+                }
+            }
+            return {};
+        };
+        benchmark::DoNotOptimize(
+            zur::streamInOrder(read, pass, zur::CollectorOptions{}, zur::ShownTimes::AsGiven));
+    }
+    state.SetItemsProcessed(state.iterations() * ServiceLines::kCount);
+}
+BENCHMARK(BM_StreamInOrderPass);
 
 } // namespace
 

@@ -66,5 +66,20 @@ TEST_P(ByteScanTest, FindsWhatAPlainLoopFindsAndReadsNothingOutside) {
 INSTANTIATE_TEST_SUITE_P(Scans, ByteScanTest, ::testing::ValuesIn(kScans),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each length is settled its own way (bytes, two half-words, two words, the library): a byte
+// that differs anywhere, first and last included, must be told for every one of them.
+TEST(SameBytesTest, TellsEveryDifferingByteAtEveryLength) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+        const std::string a(length, 'a');
+        EXPECT_TRUE(sameBytes(a, std::string(length, 'a'))) << length;
+        EXPECT_FALSE(sameBytes(a, std::string(length + 1, 'a'))) << length;
+        for (std::size_t i = 0; i < length; ++i) {
+            std::string b = a;
+            b[i] = 'b';
+            EXPECT_FALSE(sameBytes(a, b)) << "length " << length << " at " << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace zur

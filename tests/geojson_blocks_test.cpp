@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// A GeoJSON source parsed in blocks on several threads tells what the parse of one block in
-// order tells, to the byte: the readings, their lines, the error and where reading stopped.
+// A GeoJSON source parsed in blocks on several threads tells what reading it in order tells,
+// to the byte: the readings, their lines, the error and where reading stopped.
 // Small fixtures in blocks of every size put a block's start everywhere in them.
 #include "conversion/geojson_reader.h"
 #include "runtime/byte_source.h"
@@ -190,9 +190,9 @@ std::vector<BlocksCase> blocksCases() {
 
 class GeoJsonBlocksTest : public ::testing::TestWithParam<BlocksCase> {};
 
-TEST_P(GeoJsonBlocksTest, BlocksOfEverySizeTellWhatOneBlockTells) {
+TEST_P(GeoJsonBlocksTest, BlocksOfEverySizeTellWhatReadingInOrderTells) {
     const std::string& text = GetParam().text;
-    const GeoJsonSplit whole{std::size_t{1} << 20, std::size_t{1} << 20, 0, 1};
+    const GeoJsonSplit whole{0, JsonInputStream::kReadBytes, 0, 0}; // read in order
     const std::string expected = readWith(text, whole, 0, std::string::npos);
     ASSERT_NE(expected.find('@'), std::string::npos) << expected;
     // Every small block, each run reading on past a feature; then blocks a few bytes apart up
@@ -211,7 +211,7 @@ TEST_P(GeoJsonBlocksTest, BlocksOfEverySizeTellWhatOneBlockTells) {
 
 TEST_P(GeoJsonBlocksTest, AReadingRefusedStopsTheReadingThere) {
     const std::string& text = GetParam().text;
-    const GeoJsonSplit whole{std::size_t{1} << 20, std::size_t{1} << 20, 0, 1};
+    const GeoJsonSplit whole{0, JsonInputStream::kReadBytes, 0, 0}; // read in order
     Transcript all;
     Pieces source(text, whole.readBytes);
     (void)readGeoJson(source, all, whole);
@@ -224,10 +224,10 @@ TEST_P(GeoJsonBlocksTest, AReadingRefusedStopsTheReadingThere) {
     }
 }
 
-TEST_P(GeoJsonBlocksTest, AReadFailureIsToldWhereOneBlockTellsIt) {
+TEST_P(GeoJsonBlocksTest, AReadFailureIsToldWhereReadingInOrderTellsIt) {
     const std::string& text = GetParam().text;
     for (std::size_t failAt = 0; failAt <= text.size(); failAt += 1 + failAt / 8) {
-        const std::string expected = readWith(text, {std::size_t{1} << 20, 37, 0, 1}, 0, failAt);
+        const std::string expected = readWith(text, {0, 37, 0, 0}, 0, failAt);
         for (const std::size_t block : {std::size_t{37}, std::size_t{200}}) {
             ASSERT_EQ(readWith(text, {block, 37, 4096, 3}, 0, failAt), expected)
                 << "failing at " << failAt << ", blocks of " << block;

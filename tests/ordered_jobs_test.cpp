@@ -8,6 +8,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 namespace zur {
 namespace {
@@ -24,18 +25,21 @@ TEST(OrderedJobsTest, JobsComeBackInTheOrderHandedInWhicheverIsDoneFirst) {
             std::this_thread::sleep_for(std::chrono::microseconds((50 - job.number % 50) * 20));
             job.result = job.number * 2;
         });
+        std::vector<Job> made(200);
         int had = 0;
         for (int i = 0; i < 200; ++i) {
-            jobs.submit(std::make_unique<Job>(Job{i, 0}));
+            made[static_cast<std::size_t>(i)].number = i;
+            jobs.submit(&made[static_cast<std::size_t>(i)]);
             if (jobs.pending() > 5) {
-                const auto job = jobs.next();
+                Job* const job = jobs.next();
                 ASSERT_NE(job, nullptr);
                 EXPECT_EQ(job->number, had);
                 EXPECT_EQ(job->result, had * 2);
                 ++had;
             }
         }
-        while (const auto job = jobs.next()) {
+        jobs.close();
+        while (Job* const job = jobs.next()) {
             EXPECT_EQ(job->number, had);
             EXPECT_EQ(job->result, had * 2);
             ++had;
@@ -47,21 +51,40 @@ TEST(OrderedJobsTest, JobsComeBackInTheOrderHandedInWhicheverIsDoneFirst) {
 
 TEST(OrderedJobsTest, EndingWithJobsWaitingDoesNotDoThem) {
     std::atomic<int> done{0};
+    std::vector<Job> made(10);
     {
         OrderedJobs<Job> jobs(1, [&](Job&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             ++done;
         });
-        for (int i = 0; i < 10; ++i) {
-            jobs.submit(std::make_unique<Job>());
+        for (Job& job : made) {
+            jobs.submit(&job);
         }
     }
     EXPECT_LT(done.load(), 10);
 }
 
-TEST(OrderedJobsTest, NothingHandedInIsNothingToHave) {
-    OrderedJobs<Job> jobs(2, [](Job&) {});
-    EXPECT_EQ(jobs.next(), nullptr);
+TEST(OrderedJobsTest, JobsHandedInFromAnotherThreadAreHadUntilThePoolIsClosed) {
+    OrderedJobs<Job> jobs(2, [](Job& job) { job.result = job.number + 1; });
+    std::vector<Job> made(100);
+    std::thread handing([&] {
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i].number = static_cast<int>(i);
+            jobs.submit(&made[i]);
+            if (i % 10 == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        jobs.close();
+    });
+    int had = 0;
+    while (Job* const job = jobs.next()) {
+        EXPECT_EQ(job->number, had);
+        EXPECT_EQ(job->result, had + 1);
+        ++had;
+    }
+    handing.join();
+    EXPECT_EQ(had, 100);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "runtime/platform.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace zur {
 namespace {
@@ -50,6 +51,14 @@ TEST(PlatformTest, OnPosixABackslashIsPartOfAName) {
     EXPECT_FALSE(isAbsolutePath("x/y"));
 }
 #endif
+
+TEST(PlatformTest, UsableProcessorsAreSomeOfTheMachines) {
+    const std::size_t usable = usableProcessors();
+    EXPECT_GE(usable, 1U);
+    if (std::thread::hardware_concurrency() != 0) {
+        EXPECT_LE(usable, std::thread::hardware_concurrency());
+    }
+}
 
 } // namespace
 } // namespace zur

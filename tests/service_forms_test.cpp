@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The CSV and GeoJSON forms of the archive's newer services: which form a source is, the
 // readers, their times, and the record the collector makes of their readings.
+#include "conversion/csv_blocks.h"
 #include "conversion/csv_reader.h"
 #include "conversion/geojson_reader.h"
 #include "conversion/reading_collector.h"
@@ -380,6 +381,108 @@ TEST(CsvReaderTest, ALineOverOneMebibyteIsRefused) {
     const std::string text = "time,value\n2020-01-01," + std::string(1 << 20, '1') + "\n";
     EXPECT_EQ(errorOf(text),
               "Error 9: Subscript out of range: line 2: not a data line: longer than 1 MiB");
+}
+
+// Every reading handed on, as its fields and line, and where the source ended; a sink that
+// refuses the reading numbered `refuseAt` (from 1), as a record's check would.
+struct ReadingLog final : ServiceReadingSink {
+    std::size_t refuseAt = 0;
+    std::vector<std::string> seen;
+
+    void beginSource(std::string) override {}
+    Status add(const ServiceReading& r) override {
+        seen.push_back(std::string(r.time) + "|" + std::string(r.value) + "|" +
+                       std::string(r.location) + "|" + std::string(r.parameter) + "|" +
+                       std::string(r.statistic) + "|" + std::string(r.unit) + "|" +
+                       std::string(r.lastModified) + "|" + std::string(r.qualifier) + " @" +
+                       std::to_string(r.line));
+        if (seen.size() == refuseAt) {
+            return typeMismatch(r.line, "refused");
+        }
+        return {};
+    }
+    void sourceEnded(std::int64_t line) override { seen.push_back("end @" + std::to_string(line)); }
+    std::size_t readings() const override { return seen.size(); }
+};
+
+// The source's bytes, the read after `failAt` of them failing.
+struct FailingSource final : ByteSource {
+    FailingSource(std::string_view bytes, std::size_t failAt) : bytes(bytes), failAt(failAt) {}
+    Result<std::size_t> read(char* buffer, std::size_t size) override {
+        if (at >= failAt) {
+            return RunError{kFileNotFound, "the disk went away"};
+        }
+        const std::size_t count = std::min({size, failAt - at, bytes.size() - at, std::size_t{7}});
+        std::copy_n(bytes.data() + at, count, buffer);
+        at += count;
+        return count;
+    }
+    std::string_view bytes;
+    std::size_t failAt;
+    std::size_t at = 0;
+};
+
+std::vector<std::string> readLogged(std::string_view text, const CsvBlocks& blocks,
+                                    std::size_t refuseAt, std::size_t failAt) {
+    FailingSource source(text, failAt);
+    LineReader lines(source);
+    if (!lines.peek(kFormBytes)) {
+        return {"the form is not known"}; // and the source is not read
+    }
+    ReadingLog log;
+    log.refuseAt = refuseAt;
+    const Status read = readCsvInBlocks(lines, log, blocks);
+    log.seen.push_back(read ? "read" : read.error().message());
+    return log.seen;
+}
+
+TEST(CsvReaderTest, BlocksParsedSideBySideTellWhatTheLinesReadInTurnTell) {
+    const std::string header = "monitoring_location_id,time,value,qualifier\r\n";
+    std::string pages = "\xEF\xBB\xBF" + header;
+    for (int i = 0; i < 120; ++i) {
+        const std::string day = "2020-01-" + std::to_string(10 + i % 20);
+        pages += "USGS-" + std::to_string(i / 40) + "," + day + "," + std::to_string(i) +
+                 (i % 7 == 0 ? ",\"['ICE', 'EQP']\"" : ",") + (i % 3 == 0 ? "\n" : "\r\n");
+        if (i % 37 == 36) {
+            pages += "\n" + header; // the next page
+        }
+        if (i == 90) {
+            pages += "value,time\n"; // other columns from here on
+        }
+    }
+    const std::string sources[] = {
+        pages,
+        pages + "\n\n",
+        pages + "# a comment\n\nUSGS-9,2020-01-01,5,\n",
+        pages + "\"5\"\"\",2020-01-01\n",
+        pages + "5,2020-01-01,extra\n",
+        pages + "5,\"2020-01-01\n",
+        pages + "5," + std::string(3 << 10, '1') + "\n7,2020-01-02",
+        header + "USGS-1,2020-01-01,5,\rUSGS-1,2020-01-02,6,\rUSGS-1,2020-01-03,7,\r",
+        header + "USGS-1,2020-01-01,5,\n" + "time,value\n" + "2020-01-02,6\n" +
+            std::string(300, '#') + "\n2020-01-03,7",
+        "# a comment first\n" + header + "USGS-1,2020-01-01,5,\n",
+        "\n" + header + "USGS-1,2020-01-01,5,\n",
+        header,
+    };
+    for (const std::string& text : sources) {
+        for (const std::size_t refuseAt : {std::size_t{0}, std::size_t{1}, std::size_t{50}}) {
+            for (const std::size_t failAt : {text.size(), text.size() / 2}) {
+                const auto expected = readLogged(text, CsvBlocks{64, 0, true}, refuseAt, failAt);
+                for (const std::size_t bytes : {64, 65, 100, 1000, 1 << 20}) {
+                    for (const std::size_t threads : {1, 3}) {
+                        EXPECT_EQ(
+                            readLogged(text, CsvBlocks{bytes, threads, false}, refuseAt, failAt),
+                            expected)
+                            << bytes << "-byte blocks, " << threads << " threads, refused at "
+                            << refuseAt << ", failing at " << failAt << " of " << text.size()
+                            << ":\n"
+                            << text.substr(0, 200);
+                    }
+                }
+            }
+        }
+    }
 }
 
 // --- GeoJSON ---------------------------------------------------------------------------------

@@ -4,9 +4,9 @@
 
 #include "scripted_ui_services.h"
 #include "test_support.h"
+#include "ui/window_controls.h"
 #include "window_qt/convert_window.h"
 #include "window_qt/hydrograph_view.h"
-#include "ui/window_controls.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -33,23 +33,21 @@ bool hasNoFlow(std::string_view flow) {
     return true;
 }
 
-[[gnu::always_inline]] inline Status parseFlow(std::int64_t lineNumber, FlowRecord& record) {
+RunError flowRefused(std::int64_t lineNumber, const FlowRecord& record) {
     const std::string_view flow = trimBlanks(record.flowText);
-    NumberText number;
-    if (!readNumberInto(flow, number)) {
-        RunError failure =
-            typeMismatch(lineNumber, "flow value " + quoteForMessage(flow) + " is not a number");
-        if (hasNoFlow(flow)) {
-            failure.cause = ErrorCause::ReadingWithoutFlow;
-        }
-        return failure;
+    RunError failure =
+        typeMismatch(lineNumber, "flow value " + quoteForMessage(flow) + " is not a number");
+    if (hasNoFlow(flow)) {
+        failure.cause = ErrorCause::ReadingWithoutFlow;
     }
-    // Field by field, each read as it was stored: a wider copy would wait on the stores.
-    record.flowValue = number.value;
-    record.flowExact.digits = number.exact.digits;
-    record.flowExact.scale = number.exact.scale;
-    record.flowIsExact = number.isExact;
-    return {};
+    return failure;
+}
+
+[[gnu::always_inline]] inline Status parseFlow(std::int64_t lineNumber, FlowRecord& record) {
+    if (readFlowValue(record)) {
+        return {};
+    }
+    return flowRefused(lineNumber, record);
 }
 
 std::string_view cut(std::string_view text, std::size_t from, std::size_t count) {

@@ -41,6 +41,22 @@ struct FlowRecord {
 /// `lineNumber` when it is no number, with the cause ReadingWithoutFlow when it has no digit.
 Status readFlowText(std::int64_t lineNumber, FlowRecord& record);
 
+/// The same reading, for the per-reading path: true where the flow is a number, its value then
+/// read into `record`; where false, readFlowText() tells why. No error is made, or handed back
+/// through memory, for the readings that have a flow.
+[[gnu::always_inline]] inline bool readFlowValue(FlowRecord& record) {
+    NumberText number;
+    if (!readNumberInto(trimBlanks(record.flowText), number)) {
+        return false;
+    }
+    // Field by field, each read as it was stored: a wider copy would wait on the stores.
+    record.flowValue = number.value;
+    record.flowExact.digits = number.exact.digits;
+    record.flowExact.scale = number.exact.scale;
+    record.flowIsExact = number.isExact;
+    return true;
+}
+
 /// Parses data lines; remembers the last calendar day it met, since consecutive readings share
 /// one and working out a day number is the costly part of a line.
 class FlowRecordParser {

@@ -4,7 +4,7 @@
 #include "runtime/platform.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cassert>
 #include <cstring>
 
 namespace zur {
@@ -35,6 +35,11 @@ Status FeatureRun::add(const ServiceReading& reading) {
     taken.unit = kept(reading.unit);
     taken.lastModified = kept(reading.lastModified);
     taken.qualifier = kept(reading.qualifier);
+    ServiceReadingTimes& read = times.emplace_back();
+    read.time = parseServiceTime(reading.time, &timeDays);
+    if (!reading.lastModified.empty()) {
+        read.modified = parseServiceTime(reading.lastModified, &modifiedDays);
+    }
     return {};
 }
 
@@ -61,6 +66,10 @@ std::size_t guessFeatureStart(std::string_view span, std::size_t size) {
     return FeatureRun::kNone;
 }
 
+bool FeatureBlocks::worthThreads(const GeoJsonSplit& split) {
+    return split.blockBytes != 0 && (split.threads != 0 || usableProcessors() >= 4);
+}
+
 FeatureBlocks::FeatureBlocks(ByteSource& source, const GeoJsonSplit& split,
                              std::function<void(FeatureRun&)> parse)
     : source_(source), split_(split) {
@@ -69,11 +78,11 @@ FeatureBlocks::FeatureBlocks(ByteSource& source, const GeoJsonSplit& split,
         in_ = std::move(first);
         return;
     }
-    // Besides this thread (the sink's) and the pass's: on two cores, one.
-    const unsigned cores = usableCores();
-    const std::size_t threads = split_.threads != 0
-                                    ? split_.threads
-                                    : std::clamp<std::size_t>(cores > 2 ? cores - 2 : 1, 1, 4);
+    // Besides this thread (the sink's) and the pass's.
+    const std::size_t threads =
+        split_.threads != 0
+            ? split_.threads
+            : std::clamp<std::size_t>(std::max<std::size_t>(usableProcessors(), 3) - 2, 1, 4);
     ahead_ = threads + 1;
     jobs_ = std::make_unique<OrderedJobs<FeatureRun>>(threads, std::move(parse));
     reader_ =
@@ -89,6 +98,8 @@ FeatureBlocks::~FeatureBlocks() {
         changed_.notify_all();
         reader_.join();
     }
+    // The runs being parsed are waited for before they go.
+    jobs_.reset();
 }
 
 FeatureBlocks::ReadBlock FeatureBlocks::readBlock(std::size_t start) {
@@ -152,7 +163,12 @@ void FeatureBlocks::handIn(ReadBlock& block, const ReadBlock* following) {
     run->start = block.start;
     run->size = block.size;
     run->spanSize = block.size + copied;
-    jobs_->submit(std::move(run));
+    FeatureRun* const job = run.get();
+    {
+        std::lock_guard lock(mutex_);
+        handedIn_.push_back(std::move(run));
+    }
+    jobs_->submit(job);
 }
 
 Result<JsonBlocks::Block> FeatureBlocks::next() {
@@ -192,8 +208,12 @@ FeatureRun* FeatureBlocks::runAt(std::size_t at) {
             if (runStarts_.empty() || at < runStarts_.front()) {
                 return nullptr;
             }
-            run_ = jobs_->next();
+            [[maybe_unused]] FeatureRun* const done = jobs_->next();
+            std::lock_guard lock(mutex_);
+            run_ = std::move(handedIn_.front());
+            handedIn_.pop_front();
             runStarts_.pop_front();
+            assert(run_.get() == done); // had back in the order handed in
         }
         if (run_->usable() && run_->start + run_->first >= at) {
             return run_->start + run_->first == at ? run_.get() : nullptr;

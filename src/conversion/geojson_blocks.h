@@ -16,6 +16,7 @@
 
 #include "conversion/json_input_stream.h"
 #include "conversion/service_reading.h"
+#include "conversion/service_time.h"
 #include "runtime/byte_source.h"
 #include "runtime/ordered_jobs.h"
 
@@ -33,7 +34,7 @@
 
 namespace zur {
 
-/// How a source is split (tests make the blocks small).
+/// How a source is split (tests make the blocks small; no bytes: not split, read in order).
 struct GeoJsonSplit {
     std::size_t blockBytes = std::size_t{1} << 19;       // a block is read in reads of...
     std::size_t readBytes = JsonInputStream::kReadBytes; // ...as many bytes as the stream asks for
@@ -56,13 +57,16 @@ struct FeatureRun final : ServiceReadingSink {
     /// The readings of the features from `first` to `stop`; their lines are counted from 1 at
     /// `first`'s line. Their texts lie in the block's bytes or in `copies`.
     std::vector<ServiceReading> found;
+    std::vector<ServiceReadingTimes> times; // of each, read here for the thread taking them
     std::deque<std::string> copies;
+    ServiceDayCache timeDays;
+    ServiceDayCache modifiedDays;
 
     std::string_view span() const { return {bytes.get(), spanSize}; }
     bool usable() const { return first != kNone && stop > first && !found.empty(); }
 
     // The readings as the run's parse hands them on: each text kept where it stands when it
-    // lies in the block's bytes, else copied.
+    // lies in the block's bytes, else copied; their times read.
     void beginSource(std::string) override {}
     Status add(const ServiceReading& reading) override;
     void sourceEnded(std::int64_t) override {}
@@ -86,6 +90,10 @@ public:
     FeatureBlocks& operator=(const FeatureBlocks&) = delete;
     /// Stops reading the source: it is not read once this returns.
     ~FeatureBlocks();
+
+    /// Whether a source is worth parsing on threads at all: in all it costs more than reading
+    /// it in order, so only where the machine has cores besides the sink's and the pass's.
+    static bool worthThreads(const GeoJsonSplit& split);
 
     Result<Block> next() override;
 
@@ -114,17 +122,19 @@ private:
     const GeoJsonSplit split_;
     ReadBlock in_; // the block the stream is in
     bool streamStarted_ = false;
-    std::unique_ptr<OrderedJobs<FeatureRun>> jobs_;
     std::deque<std::size_t> runStarts_; // the block starts of the runs handed in, not yet had
     std::unique_ptr<FeatureRun> run_;   // the earliest had and not let go
 
     // Shared with the reading thread.
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<ReadBlock> ready_; // read, their runs handed in
-    std::size_t ahead_ = 0;       // blocks ready_ holds at most
+    std::deque<ReadBlock> ready_;                      // read, their runs handed in
+    std::deque<std::unique_ptr<FeatureRun>> handedIn_; // the runs not yet had, in order
+    std::size_t ahead_ = 0;                            // blocks ready_ holds at most
     bool stopping_ = false;
     std::thread reader_;
+    // Ended before the runs it may be parsing go.
+    std::unique_ptr<OrderedJobs<FeatureRun>> jobs_;
 };
 
 } // namespace zur

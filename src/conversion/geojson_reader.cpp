@@ -375,8 +375,10 @@ private:
     // run stopped, as though it had read its way there; and so on while runs follow runs.
     bool takeRuns() {
         while (FeatureRun* run = runs_->runAt(stream_.Tell() - 1)) {
-            for (ServiceReading reading : run->found) {
+            for (std::size_t i = 0; i < run->found.size(); ++i) {
+                ServiceReading reading = run->found[i];
                 reading.line += featureLine_ - 1;
+                reading.times = &run->times[i];
                 if (Status added = collector_.add(reading); !added) {
                     return fail(added.error());
                 }
@@ -504,6 +506,7 @@ void parseRun(FeatureRun& run) {
         if (!goesOn) {
             // The feature begun at run.stop is left to the exact parse.
             run.found.resize(taken);
+            run.times.resize(taken);
             return;
         }
         run.stop = stream.Tell();
@@ -514,15 +517,8 @@ void parseRun(FeatureRun& run) {
     }
 }
 
-} // namespace
-
-Status readGeoJson(ByteSource& source, ServiceReadingSink& collector) {
-    return readGeoJson(source, collector, GeoJsonSplit{});
-}
-
-Status readGeoJson(ByteSource& source, ServiceReadingSink& collector, const GeoJsonSplit& split) {
-    FeatureBlocks blocks(source, split, parseRun);
-    JsonInputStream stream(blocks);
+// The documents of the stream, one after another; with `runs`, taking the runs' features.
+Status readDocuments(JsonInputStream& stream, ServiceReadingSink& collector, FeatureBlocks* runs) {
     if (stream.Peek() == '\xEF') {
         // A UTF-8 byte-order mark is no part of the text.
         for (const char mark : {'\xEF', '\xBB', '\xBF'}) {
@@ -532,7 +528,7 @@ Status readGeoJson(ByteSource& source, ServiceReadingSink& collector, const GeoJ
             stream.Take();
         }
     }
-    FeatureHandler handler(stream, collector, blocks.hasRuns() ? &blocks : nullptr);
+    FeatureHandler handler(stream, collector, runs);
     rapidjson::Reader reader;
     for (;;) {
         stream.skipBlanks();
@@ -566,6 +562,22 @@ Status readGeoJson(ByteSource& source, ServiceReadingSink& collector, const GeoJ
     }
     collector.sourceEnded(stream.lineAt(stream.Tell()) + 1);
     return {};
+}
+
+} // namespace
+
+Status readGeoJson(ByteSource& source, ServiceReadingSink& collector) {
+    return readGeoJson(source, collector, GeoJsonSplit{});
+}
+
+Status readGeoJson(ByteSource& source, ServiceReadingSink& collector, const GeoJsonSplit& split) {
+    if (!FeatureBlocks::worthThreads(split)) {
+        JsonInputStream stream(source);
+        return readDocuments(stream, collector, nullptr);
+    }
+    FeatureBlocks blocks(source, split, parseRun);
+    JsonInputStream stream(blocks);
+    return readDocuments(stream, collector, blocks.hasRuns() ? &blocks : nullptr);
 }
 
 } // namespace zur

@@ -21,7 +21,9 @@ namespace {
 constexpr std::size_t kLongestFlow = std::size_t{1} << 20; // as the keeping way refuses
 
 // A batch is handed on at the first new instant after either bound; a few batches go round.
-constexpr std::size_t kBatchReadings = 1024;
+// Large ones: where the two sides run at about one speed, a small batch has one of them wait
+// for the other, and be woken, for nearly every batch.
+constexpr std::size_t kBatchReadings = 8192;
 constexpr std::size_t kBatchText = std::size_t{64} << 10;
 constexpr std::size_t kBatches = 4;
 // Flows of up to this many bytes, nearly all, are kept in their reading rather than the text.
@@ -258,7 +260,8 @@ Status InOrderReader::add(const ServiceReading& reading) {
         return notInOrder();
     }
     // The faults of a reading, as the collector finds them.
-    const auto time = parseServiceTime(reading.time, &timeDays_);
+    const auto time =
+        reading.times ? reading.times->time : parseServiceTime(reading.time, &timeDays_);
     if (!time) {
         return serviceTimeRefused(reading.line, reading.time);
     }
@@ -485,8 +488,9 @@ public:
           shownOffset_(times == ShownTimes::AsGiven ? std::nullopt : shownShiftAtOffset(0, times)) {
     }
 
-    Status record(const Taken& taken, const std::string& text, std::string_view station,
-                  FlowRecord& out) {
+    /// False where the reading's flow is no number: readFlowText() says why.
+    bool record(const Taken& taken, const std::string& text, std::string_view station,
+                FlowRecord& out) {
         out.station = station;
         out.parameter = parameter_;
         out.flowText = taken.inText() ? std::string_view(text).substr(taken.text, taken.flowLength)
@@ -498,7 +502,7 @@ public:
                                    : shownOffset_   ? *shownOffset_
                                                     : taken.offsetMinutes * 60;
         shownText_.show(taken.key + shift, taken.hasClock, out);
-        return readFlowText(taken.line, out);
+        return readFlowValue(out);
     }
 
 private:
@@ -521,8 +525,8 @@ bool passBatches(Queue& queue, ReadingPass& pass, const std::string& parameter, 
                 station = batch->stations[change++].second;
             }
             const Taken& taken = batch->readings[i];
-            Status done = maker.record(taken, batch->text, station, out);
-            if (!done) {
+            if (!maker.record(taken, batch->text, station, out)) {
+                const Status done = readFlowText(taken.line, out);
                 if (done.error().cause != ErrorCause::ReadingWithoutFlow ||
                     !pass.takeWithoutFlow(static_cast<const FlowRecord&>(out), taken.line,
                                           done.error())) {

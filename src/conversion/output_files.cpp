@@ -10,8 +10,9 @@ namespace zur {
 namespace {
 
 // Fields are a few bytes long: copy them with two overlapping fixed-size moves instead of a
-// call into the library for each.
-char* put(char* out, std::string_view text) {
+// call into the library for each, in the row's own code (a call of its own for each field cost
+// a row a tenth of its time).
+[[gnu::always_inline]] inline char* put(char* out, std::string_view text) {
     const char* in = text.data();
     const std::size_t n = text.size();
     if (n >= 8 && n <= 16) {

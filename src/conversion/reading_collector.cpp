@@ -42,7 +42,8 @@ ReadingCollector::ReadingCollector(CollectorOptions options)
     : options_(std::move(options)), stations_(options_.station) {}
 
 Status ReadingCollector::add(const ServiceReading& reading) {
-    const auto time = parseServiceTime(reading.time, &timeDays_);
+    const auto time =
+        reading.times ? reading.times->time : parseServiceTime(reading.time, &timeDays_);
     if (!time) {
         return serviceTimeRefused(reading.line, reading.time);
     }
@@ -69,7 +70,9 @@ Status ReadingCollector::add(const ServiceReading& reading) {
     entry.flags = static_cast<std::uint8_t>((time->hasOffset ? kHasOffset : 0) |
                                             (time->hasClock ? kHasClock : 0));
     if (!reading.lastModified.empty()) {
-        const auto modified = parseServiceTime(reading.lastModified, &modifiedDays_);
+        const auto modified = reading.times
+                                  ? reading.times->modified
+                                  : parseServiceTime(reading.lastModified, &modifiedDays_);
         if (modified && modified->hasOffset) {
             entry.flags |= kHasModified;
             entry.modified = modified->instant();

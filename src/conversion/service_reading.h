@@ -4,14 +4,23 @@
 // the conversion uses, each as written. A CSV column and a GeoJSON property of the same name
 // give the same text; an empty text stands for an absent, null or empty one.
 
+#include "conversion/service_time.h"
 #include "runtime/run_error.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace zur {
+
+/// A reading's times as parseServiceTime() reads them, read already by a reader that had them at
+/// hand on a thread of its own.
+struct ServiceReadingTimes {
+    std::optional<ServiceTime> time;
+    std::optional<ServiceTime> modified; // none for an empty last_modified
+};
 
 struct ServiceReading {
     std::string_view time;
@@ -23,6 +32,7 @@ struct ServiceReading {
     std::string_view lastModified;
     std::string_view qualifier; // for messages only: "ICE", or a list such as "['ICE', 'EQP']"
     std::int64_t line = 0;      // where the reading begins
+    const ServiceReadingTimes* times = nullptr; // read already, or not yet
 };
 
 /// Takes the readings of a record's sources from their readers, source after source, each in

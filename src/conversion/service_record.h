@@ -10,6 +10,7 @@
 #include "conversion/service_tables.h"
 #include "conversion/shown_times.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -70,11 +71,9 @@ public:
         out.day = std::string_view(date_ + 6, 2);
         out.minuteOfDay = out.timestamp.secondOfDay / 60;
         if (hasClock) {
-            const auto minuteOfDay = static_cast<unsigned>(out.minuteOfDay);
-            putTwo(clock_, minuteOfDay / 60);
-            putTwo(clock_ + 2, minuteOfDay % 60);
-            out.hour = std::string_view(clock_, 2);
-            out.minute = std::string_view(clock_ + 2, 2);
+            const char* clock = kClockDigits.data() + out.minuteOfDay * 4;
+            out.hour = std::string_view(clock, 2);
+            out.minute = std::string_view(clock + 2, 2);
         } else {
             out.hour = {};
             out.minute = {};
@@ -82,16 +81,26 @@ public:
     }
 
 private:
-    static void putTwo(char* at, unsigned value) {
-        at[0] = static_cast<char>('0' + value / 10);
-        at[1] = static_cast<char>('0' + value % 10);
-    }
+    // Every minute of the day's "hhmm", made by the compiler: a reading's clock is a view of
+    // its four digits, with nothing written (the digits' stores cost a streamed reading more
+    // than its date did).
+    static constexpr std::array<char, 1440 * 4> kClockDigits = [] {
+        std::array<char, 1440 * 4> digits{};
+        for (int minute = 0; minute < 1440; ++minute) {
+            const int hour = minute / 60;
+            digits[minute * 4] = static_cast<char>('0' + hour / 10);
+            digits[minute * 4 + 1] = static_cast<char>('0' + hour % 10);
+            digits[minute * 4 + 2] = static_cast<char>('0' + minute % 60 / 10);
+            digits[minute * 4 + 3] = static_cast<char>('0' + minute % 10);
+        }
+        return digits;
+    }();
+
     void writeDate(std::int64_t day);
 
     std::int64_t day_ = 0;
     bool haveDay_ = false;
     char date_[8] = {};
-    char clock_[4] = {};
 };
 
 } // namespace zur

@@ -102,13 +102,30 @@ inline int findTabs(const char* p, const char* end, const char** tabs, int wante
 }
 
 /// Equal bytes. Every record's station is compared with another: stations are 8 to 16 bytes,
-/// which two overlapping word loads settle without a call.
+/// which two overlapping word loads settle without a call; a zone's 3 to 5 bytes are settled
+/// alike (a call into the library for them cost a named file's reading 2% of its time).
 inline bool sameBytes(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
     const std::size_t n = a.size();
-    if (n < 8 || n > 16) {
+    if (n < 8) {
+        if (n >= 4) {
+            std::uint32_t a1, a2, b1, b2;
+            std::memcpy(&a1, a.data(), 4);
+            std::memcpy(&a2, a.data() + n - 4, 4);
+            std::memcpy(&b1, b.data(), 4);
+            std::memcpy(&b2, b.data() + n - 4, 4);
+            return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (n > 16) {
         return a == b;
     }
     std::uint64_t a1, a2, b1, b2;

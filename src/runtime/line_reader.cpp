@@ -19,9 +19,9 @@ constexpr std::size_t kFullCapacity = 2 * LineReader::kMaxLineLength + 2;
 
 } // namespace
 
-LineReader::LineReader(ByteSource& source)
+LineReader::LineReader(ByteSource& source, bool atTextStart)
     : source_(source), buffer_(newBlock(kFirstCapacity)), capacity_(kFirstCapacity),
-      begin_(buffer_.get()), end_(buffer_.get()) {}
+      begin_(buffer_.get()), end_(buffer_.get()), atStart_(atTextStart) {}
 
 bool LineReader::fill() {
     // Keep the unfinished line, then read as much as fits behind it.

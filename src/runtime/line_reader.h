@@ -25,7 +25,9 @@ public:
     /// stopping here keeps memory bounded whatever the source holds.
     static constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
 
-    explicit LineReader(ByteSource& source);
+    /// `atTextStart`: the source's first byte is the text's, where a byte-order mark may stand;
+    /// false for bytes from within a text.
+    explicit LineReader(ByteSource& source, bool atTextStart = true);
 
     /// The next line, valid until the next call. TooLong and ReadFailed are final.
     LineStatus next(std::string_view& line) {

@@ -330,10 +330,7 @@ std::string formatNumber(double value) {
     return out;
 }
 
-std::string_view trimBlanks(std::string_view text) {
-    if (!text.empty() && text.front() != ' ' && text.back() != ' ') {
-        return text; // the usual case, decided without a search
-    }
+std::string_view trimSurroundingBlanks(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) {
         return {};

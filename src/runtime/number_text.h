@@ -71,6 +71,12 @@ std::optional<std::int32_t> parseWholeNumber(std::string_view text);
 std::string formatNumber(double value);
 
 /// Leading and trailing blanks removed; only the space character counts as a blank.
-std::string_view trimBlanks(std::string_view text);
+std::string_view trimSurroundingBlanks(std::string_view text);
+inline std::string_view trimBlanks(std::string_view text) {
+    if (!text.empty() && text.front() != ' ' && text.back() != ' ') {
+        return text; // the usual case, decided without a call
+    }
+    return trimSurroundingBlanks(text);
+}
 
 } // namespace zur

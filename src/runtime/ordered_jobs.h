@@ -2,6 +2,7 @@
 #pragma once
 // Jobs done on a few threads of their own and had back in the order they were handed in: for
 // a source read in blocks that are parsed side by side and then taken up one after another.
+// One thread hands jobs in and another (or the same) has them back; the jobs are the caller's.
 // The threads start with the first job and end with the pool; a job is never done twice.
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -36,10 +36,10 @@ public:
     }
 
     /// Hands a job in, after those handed in before it.
-    void submit(std::unique_ptr<Job> job) {
+    void submit(Job* job) {
         {
             std::lock_guard lock(mutex_);
-            jobs_.push_back(Entry{std::move(job), false, false});
+            jobs_.push_back(Entry{job, false, false});
             if (running_.size() < threads_ && waiting_ == 0) {
                 running_.emplace_back([this] { run(); });
             }
@@ -47,15 +47,24 @@ public:
         changed_.notify_all();
     }
 
+    /// No job is handed in after this.
+    void close() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        done_.notify_all();
+    }
+
     /// The earliest job handed in and not yet had, once it is done, waiting for that; nullptr
-    /// where none is left.
-    std::unique_ptr<Job> next() {
+    /// once none is left and the pool is closed.
+    Job* next() {
         std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return jobs_.empty() ? closed_ : jobs_.front().done; });
         if (jobs_.empty()) {
             return nullptr;
         }
-        done_.wait(lock, [&] { return jobs_.front().done; });
-        std::unique_ptr<Job> job = std::move(jobs_.front().job);
+        Job* job = jobs_.front().job;
         jobs_.pop_front();
         return job;
     }
@@ -68,7 +77,7 @@ public:
 
 private:
     struct Entry {
-        std::unique_ptr<Job> job;
+        Job* job;
         bool begun;
         bool done;
     };
@@ -88,13 +97,13 @@ private:
                 return;
             }
             entry->begun = true;
-            Job* job = entry->job.get();
+            Job* job = entry->job;
             lock.unlock();
             work_(*job);
             lock.lock();
             // The deque may have moved on meanwhile: the entry is found again by its job.
             for (Entry& e : jobs_) {
-                if (e.job.get() == job) {
+                if (e.job == job) {
                     e.done = true;
                 }
             }
@@ -111,6 +120,7 @@ private:
     std::vector<std::thread> running_;
     std::size_t waiting_ = 0;
     bool ending_ = false;
+    bool closed_ = false;
 };
 
 } // namespace zur

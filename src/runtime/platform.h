@@ -47,11 +47,12 @@ bool writeToStream(std::FILE* stream, std::string_view text);
 /// unannounced, so that the program can say so and finish what it has in hand.
 void failWritesToClosedPipes();
 
+/// The processors this process may run on (at least one): fewer than the machine has where it
+/// was started on some of them only.
+std::size_t usableProcessors();
+
 /// Maps the pages of a fresh block at once, where the system can; only a hint.
 void mapPagesNow(char* block, std::size_t size);
-/// The processors this process may run on (fewer than the machine's where it is bound to some
-/// of them), at least 1.
-unsigned usableCores();
 /// Asks for large pages behind a block reached in any order, where the system has them; only
 /// a hint. A random access into many small pages misses the address cache nearly every time.
 void preferLargePages(char* block, std::size_t size);

@@ -8,11 +8,11 @@
 #include <csignal>
 #include <cstdint>
 #include <dlfcn.h>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 
 #if defined(__linux__)
-#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -80,6 +80,17 @@ void failWritesToClosedPipes() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+std::size_t usableProcessors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+    }
+#endif
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
 void mapPagesNow(char* block, std::size_t size) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     // Only whole pages inside the block; a kernel without this advice just declines it.
@@ -103,17 +114,6 @@ void preferLargePages(char* block, std::size_t size) {
     (void)block;
     (void)size;
 #endif
-}
-
-unsigned usableCores() {
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    }
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 namespace {

@@ -12,13 +12,10 @@
 
 // After windows.h, which shellapi.h needs.
 #include <algorithm>
-#include <bit>
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <thread>
 
 namespace zur {
 
@@ -253,17 +250,21 @@ bool writeToStream(std::FILE* stream, std::string_view text) {
 
 void failWritesToClosedPipes() {} // Windows has no such signal: the write fails already
 
-void mapPagesNow(char*, std::size_t) {}      // the first touch of each page is cheap enough here
-void preferLargePages(char*, std::size_t) {} // large pages need a privilege users lack here
-
-unsigned usableCores() {
+std::size_t usableProcessors() {
     DWORD_PTR process = 0;
     DWORD_PTR system = 0;
     if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
-        return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+        std::size_t count = 0;
+        for (; process != 0; process &= process - 1) {
+            ++count;
+        }
+        return count;
     }
-    return std::max(1u, std::thread::hardware_concurrency());
+    return 1;
 }
+
+void mapPagesNow(char*, std::size_t) {}      // the first touch of each page is cheap enough here
+void preferLargePages(char*, std::size_t) {} // large pages need a privilege users lack here
 
 namespace {
 

@@ -23,9 +23,7 @@ struct CheckingSink {
         }
         return {};
     }
-    zur::Status takeWithoutFlow(const zur::FlowRecord&, std::int64_t, zur::RunError) {
-        return {};
-    }
+    zur::Status takeWithoutFlow(const zur::FlowRecord&, std::int64_t, zur::RunError) { return {}; }
 };
 
 // Every reading handed on and the reader's answer, as text.
@@ -62,7 +60,7 @@ bool namesALine(const zur::RunError& failure) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::size_t block = 1 + size / 7;
-    if (transcript(bytes, {std::size_t{1} << 20, std::size_t{1} << 20, 0, 1}) !=
+    if (transcript(bytes, {0, zur::JsonInputStream::kReadBytes, 0, 0}) !=
         transcript(bytes, {block, 1 + block / 3, 2 * block, 2})) {
         std::abort();
     }
