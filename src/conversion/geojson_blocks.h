@@ -8,11 +8,13 @@
 // name), so the guess may be wrong, but a wrong one is never met at such a place, and then the
 // parse simply does not use it: what is read is what reading every byte in order would give.
 //
-// A run parses each feature as the exact parse would, from the state it is in between features,
-// and ends at the start of the first feature at or past its block's end (reading on into the
-// next block's first bytes, which its block holds a copy of), or earlier, at the start of the
-// first feature it could not take (a fault, the array's end, a feature longer than the copy):
-// that one and what follows are left to the exact parse.
+// A run parses each feature as the exact parse would, from the state it is in between features
+// (which nothing before the feature changes: a feature's reading is made of its own bytes), and
+// ends at the start of the first feature at or past its block's end (reading on into the next
+// block's first bytes, which its block holds a copy of), or earlier, at the start of the first
+// feature it could not take (a fault, the array's end, a feature longer than the copy): that one
+// and what follows are left to the exact parse. A block is read as the stream alone would read
+// it, in reads of the same size, so a source that fails tells it after the same bytes.
 
 #include "conversion/json_input_stream.h"
 #include "conversion/service_reading.h"
@@ -37,7 +39,7 @@ namespace zur {
 /// How a source is split (tests make the blocks small; no bytes: not split, read in order).
 struct GeoJsonSplit {
     std::size_t blockBytes = std::size_t{1} << 19;       // a block is read in reads of...
-    std::size_t readBytes = JsonInputStream::kReadBytes; // ...as many bytes as the stream asks for
+    std::size_t readBytes = JsonInputStream::kReadBytes; // ...as many as the stream's own
     std::size_t overlapBytes = std::size_t{16} << 10;    // of the next block's, a run may read
     std::size_t threads = 0;                             // 0: a few, as the machine has cores
 };
