@@ -267,8 +267,21 @@ public:
                 __builtin_prefetch(ahead.time.data());
                 __builtin_prefetch(ahead.lastModified.data());
             }
+            if (i + 2 * kFetchAhead < block.readings.size()) {
+                const char* const reading =
+                    reinterpret_cast<const char*>(&block.readings[i + 2 * kFetchAhead]);
+                const char* const times =
+                    reinterpret_cast<const char*>(&block.times[i + 2 * kFetchAhead]);
+                for (std::size_t at = 0; at < sizeof(ServiceReading); at += 64) {
+                    __builtin_prefetch(reading + at);
+                }
+                for (std::size_t at = 0; at < sizeof(ServiceReadingTimes); at += 64) {
+                    __builtin_prefetch(times + at);
+                }
+            }
 #endif
-            ServiceReading& reading = block.readings[i];
+            // A copy: a store into the block, which another core wrote, would wait for its line.
+            ServiceReading reading = block.readings[i];
             reading.line += linesBefore_;
             reading.times = &block.times[i];
             if (Status taken = lines_.takeRecord(reading, sink_); !taken) {

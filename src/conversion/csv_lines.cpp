@@ -48,27 +48,6 @@ void CsvHeader::fill(const std::vector<std::string_view>& fields, ServiceReading
     reading.qualifier = field(kQualifier);
 }
 
-void CsvHeader::fill(std::string_view line, const std::uint32_t* commas, std::size_t commaCount,
-                     ServiceReading& reading) const {
-    const auto field = [&](Column column) {
-        if (place_[column] < 0) {
-            return std::string_view();
-        }
-        const auto k = static_cast<std::size_t>(place_[column]);
-        const std::size_t begin = k == 0 ? 0 : commas[k - 1] + 1;
-        const std::size_t end = k < commaCount ? commas[k] : line.size();
-        return line.substr(begin, end - begin);
-    };
-    reading.time = field(kTime);
-    reading.value = field(kValue);
-    reading.location = field(kLocation);
-    reading.parameter = field(kParameter);
-    reading.statistic = field(kStatistic);
-    reading.unit = field(kUnit);
-    reading.lastModified = field(kModified);
-    reading.qualifier = field(kQualifier);
-}
-
 namespace {
 
 // The bits set among the low sixteen, without the library call a processor of the first
@@ -82,7 +61,11 @@ unsigned bitsSet16(unsigned x) {
 
 } // namespace
 
-CsvLineScan scanCsvLine(std::string_view line, std::size_t wanted, std::uint32_t* commaPlaces) {
+namespace {
+
+// Inlined where the lines are taken one after another, where a call a line shows.
+[[gnu::always_inline]] inline CsvLineScan scanLine(std::string_view line, std::size_t wanted,
+                                                   std::uint32_t* commaPlaces) {
     const char* const p = line.data();
     const std::size_t size = line.size();
     std::size_t found = 0;
@@ -144,11 +127,21 @@ CsvLineScan scanCsvLine(std::string_view line, std::size_t wanted, std::uint32_t
     return CsvLineScan{found + commaCount, quoted != 0, headerish != 0};
 }
 
+} // namespace
+
+CsvLineScan scanCsvLine(std::string_view line, std::size_t wanted, std::uint32_t* commaPlaces) {
+    return scanLine(line, wanted, commaPlaces);
+}
+
 Status CsvLines::blankAmongReadings() const {
     return subscriptOutOfRange(blankLine_, "empty line among the readings");
 }
 
 Status CsvLines::take(std::string_view line, std::int64_t number, ServiceReadingSink& sink) {
+    return takeInline(line, number, sink);
+}
+
+Status CsvLines::takeInline(std::string_view line, std::int64_t number, ServiceReadingSink& sink) {
     if (isCommentLine(line)) {
         commentSinceBlank_ = blankLine_ != 0;
         return {};
@@ -165,8 +158,7 @@ Status CsvLines::take(std::string_view line, std::int64_t number, ServiceReading
     // line with a quote and any that may be a header line.
     CsvLineScan scan;
     if (header_) {
-        commaPlaces_.resize(header_->commasWanted());
-        scan = scanCsvLine(line, header_->commasWanted(), commaPlaces_.data());
+        scan = scanLine(line, header_->commasWanted(), commaPlaces_.data());
     }
     if (!header_ || scan.quoted || scan.mayBeHeader) {
         if (Status split = splitCsvLine(line, number, fields_, scratch_); !split) {
@@ -180,6 +172,7 @@ Status CsvLines::take(std::string_view line, std::int64_t number, ServiceReading
                     return blankAmongReadings();
                 }
                 header_.emplace(fields_);
+                commaPlaces_.resize(header_->commasWanted());
                 return {};
             }
             return takeHeader(CsvHeader(fields_));
@@ -220,7 +213,7 @@ Status takeCsvLines(LineReader& reader, CsvLines& lines, ServiceReadingSink& sin
         if (status == LineStatus::ReadFailed) {
             return reader.readFailure();
         }
-        if (Status taken = lines.take(line, lastLine, sink); !taken) {
+        if (Status taken = lines.takeInline(line, lastLine, sink); !taken) {
             return taken;
         }
     }

@@ -33,12 +33,33 @@ public:
     /// The reading of a record line split into `fields` (as many as the header has).
     void fill(const std::vector<std::string_view>& fields, ServiceReading& reading) const;
     /// The reading of `line`, whose first commas (commasWanted() of them, or all of a line that
-    /// has fewer) stand at `commas`, `commaCount` commas in all.
-    void fill(std::string_view line, const std::uint32_t* commas, std::size_t commaCount,
-              ServiceReading& reading) const;
+    /// has fewer) stand at `commas`, `commaCount` commas in all. Inline: it is every line's.
+    [[gnu::always_inline]] void fill(std::string_view line, const std::uint32_t* commas,
+                                     std::size_t commaCount, ServiceReading& reading) const {
+        const auto field = [&](std::size_t column) {
+            if (place_[column] < 0) {
+                return std::string_view();
+            }
+            const auto k = static_cast<std::size_t>(place_[column]);
+            const std::size_t begin = k == 0 ? 0 : commas[k - 1] + 1;
+            const std::size_t end = k < commaCount ? commas[k] : line.size();
+            return line.substr(begin, end - begin);
+        };
+        reading.time = field(0);
+        reading.value = field(1);
+        reading.location = field(2);
+        reading.parameter = field(3);
+        reading.statistic = field(4);
+        reading.unit = field(5);
+        reading.lastModified = field(6);
+        reading.qualifier = field(7);
+    }
 
 private:
-    std::array<int, 8> place_{}; // -1: not there
+    // Where each column stands in a record line (-1: not there), in the order fill() sets
+    // them: time, value, monitoring_location_id, parameter_code, statistic_id, unit_of_measure,
+    // last_modified, qualifier.
+    std::array<int, 8> place_{};
     std::size_t fields_ = 0;
     std::size_t commasWanted_ = 0;
 };
@@ -69,6 +90,7 @@ public:
         }
         blankLine_ = 0;
         header_ = header;
+        commaPlaces_.resize(header.commasWanted());
         return {};
     }
     /// What take() does with a record line of the header in force, once it is known to be one
@@ -83,6 +105,10 @@ public:
     const std::optional<CsvHeader>& header() const { return header_; }
 
 private:
+    friend Status takeCsvLines(LineReader&, CsvLines&, ServiceReadingSink&, std::int64_t,
+                               std::int64_t&);
+    [[gnu::always_inline]] inline Status takeInline(std::string_view line, std::int64_t number,
+                                                    ServiceReadingSink& sink);
     Status blankAmongReadings() const;
 
     std::optional<CsvHeader> header_;

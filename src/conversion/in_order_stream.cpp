@@ -21,7 +21,9 @@ namespace {
 constexpr std::size_t kLongestFlow = std::size_t{1} << 20; // as the keeping way refuses
 
 // A batch is handed on at the first new instant after either bound; a few batches go round.
-constexpr std::size_t kBatchReadings = 1024;
+// Large ones: where the two sides run at about one speed, a small batch has one of them wait
+// for the other, and be woken, for nearly every batch.
+constexpr std::size_t kBatchReadings = 8192;
 constexpr std::size_t kBatchText = std::size_t{64} << 10;
 constexpr std::size_t kBatches = 4;
 // Flows of up to this many bytes, nearly all, are kept in their reading rather than the text.
