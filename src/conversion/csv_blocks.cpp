@@ -183,7 +183,7 @@ bool BlockSource::next(Block& block) {
         return false;
     }
     if (block.capacity < bytes_) {
-        block.bytes = std::make_unique<char[]>(bytes_);
+        block.bytes.reset(new char[bytes_]); // not zeroed: only what is read is touched
         block.capacity = bytes_;
     }
     char* const bytes = block.bytes.get();
@@ -415,9 +415,9 @@ Status readCsvInBlocks(LineReader& reader, ServiceReadingSink& sink, const CsvBl
     Block first;
     if (source.next(first)) {
         if (source.atEnd()) {
-            // One block: not worth a thread.
-            parseBlock(first);
-            if (Status taken = taker.take(first); !taken) {
+            // One block: not worth a thread, nor keeping its readings for one.
+            if (Status taken = taker.byLines(std::string_view(first.bytes.get(), first.size));
+                !taken) {
                 return taken;
             }
         } else if (Status taken = takeInBlocks(source, first, taker, threadsFor(blocks)); !taken) {
