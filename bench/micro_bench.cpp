@@ -10,7 +10,9 @@
 #include "conversion/reading_collector.h"
 #include "conversion/reading_pass.h"
 #include "conversion/record_outputs.h"
+#include "conversion/service_record.h"
 #include "conversion/service_time.h"
+#include "conversion/source_layout.h"
 #include "runtime/byte_sink.h"
 #include "runtime/byte_source.h"
 #include "runtime/date_text.h"
@@ -165,9 +167,17 @@ struct VariedLines {
                 1 + static_cast<int>(day % 28), static_cast<int>(minute / 60 % 24),
                 static_cast<int>(minute % 60), flow / 10, flow % 10);
             lines.emplace_back(line, static_cast<std::size_t>(n));
+            const int named = std::snprintf(
+                line, sizeof line,
+                "USGS\t01010000\t%04d-%02d-%02d %02d:%02d\tEST\t%u.%u\tA\t2.61\tA",
+                2009 + static_cast<int>(day / 336), 1 + static_cast<int>(day / 28 % 12),
+                1 + static_cast<int>(day % 28), static_cast<int>(minute / 60 % 24),
+                static_cast<int>(minute % 60), flow / 10, flow % 10);
+            namedLines.emplace_back(line, static_cast<std::size_t>(named));
         }
     }
     std::vector<std::string> lines;
+    std::vector<std::string> namedLines; // the same readings in the named layout, with zones
 };
 
 const VariedLines& variedLines() {
@@ -187,6 +197,24 @@ void BM_ParseVariedRecords(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * VariedLines::kCount);
 }
 BENCHMARK(BM_ParseVariedRecords);
+
+// The same readings in the named layout: its time YYYY-MM-DD hh:mm and a zone (EST) a reading.
+void BM_ParseVariedNamedRecords(benchmark::State& state) {
+    const auto& lines = variedLines().namedLines;
+    auto layout =
+        zur::chooseLayout("agency_cd\tsite_no\tdatetime\ttz_cd\t69928_00060\t"
+                          "69928_00060_cd\t69929_00065\t69929_00065_cd",
+                          "5s\t15s\t20d\t6s\t14n\t10s\t14n\t10s", lines.front(), "", 3, "");
+    zur::FlowRecordParser parser(layout.value());
+    zur::FlowRecord record;
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            benchmark::DoNotOptimize(parser.parse(line, 1, record));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * VariedLines::kCount);
+}
+BENCHMARK(BM_ParseVariedNamedRecords);
 
 void BM_ReadVariedFlows(benchmark::State& state) {
     std::vector<std::string> flows;
@@ -398,6 +426,39 @@ void BM_StreamInOrderPass(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * ServiceLines::kCount);
 }
 BENCHMARK(BM_StreamInOrderPass);
+
+// The same, on one thread: a streamed reading as the pass's side makes it (its time shown from
+// its instant, its flow read) and taken by the pass, figures and both rows. Steadier than the
+// row above on a busy machine, where the two threads meet.
+void BM_StreamedReadingsTaken(benchmark::State& state) {
+    std::vector<std::string> flows;
+    for (const std::string& line : variedLines().lines) {
+        flows.push_back(line.substr(line.rfind('\t', line.size() - 4) + 1).substr(0, 5));
+        flows.back().erase(flows.back().find('\t'));
+    }
+    NullSink sink;
+    for (auto _ : state) {
+        zur::OutputBuffer vask{sink};
+        zur::OutputBuffer date{sink};
+        zur::RecordOutputs outputs(&vask, &date);
+        zur::ReadingPass pass(outputs, zur::PassSettings{});
+        zur::ShownTimeText shown;
+        zur::FlowRecord out;
+        std::int64_t key = 1254355200; // 2009-10-01 00:00 UTC
+        for (const std::string& flow : flows) {
+            out.station = "01010000";
+            out.flowText = flow;
+            out.instant = key;
+            shown.show(key, true, out);
+            if (zur::readFlowValue(out)) {
+                benchmark::DoNotOptimize(pass.take(out, 2));
+            }
+            key += 900;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * VariedLines::kCount);
+}
+BENCHMARK(BM_StreamedReadingsTaken);
 
 } // namespace
 

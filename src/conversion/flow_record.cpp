@@ -4,6 +4,7 @@
 #include "runtime/byte_scan.h"
 #include "runtime/number_text.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -65,6 +66,36 @@ bool allDigits(const char* p) {
     const std::uint32_t l = low - 0x30303030U;
     return ((h | (h + 0x7676767676767676ULL)) & 0x8080808080808080ULL) == 0 &&
            ((l | (l + 0x76767676U)) & 0x80808080U) == 0;
+}
+
+// Every byte of the word a decimal digit, as allDigits checks them.
+bool digitWord(std::uint64_t word) {
+    const std::uint64_t w = word - 0x3030303030303030ULL;
+    return ((w | (w + 0x7676767676767676ULL)) & 0x8080808080808080ULL) == 0;
+}
+
+// "YYYY-MM-DD hh:mm" (or a T for the blank), the form nearly every reading of the named layout
+// has: what hasNamedTimeShape answers for 16 bytes, from two word loads. The separators are
+// checked in place, then set to '0' so that one test checks the twelve digits.
+bool hasUsualNamedTimeShape(const char* t) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return hasNamedTimeShape(std::string_view(t, 16));
+    }
+    constexpr auto at = [](int byte, unsigned char c) { return std::uint64_t{c} << (8 * byte); };
+    constexpr std::uint64_t kDateMarks = at(4, 0xff) | at(7, 0xff);  // YYYY-MM-
+    constexpr std::uint64_t kClockMarks = at(2, 0xff) | at(5, 0xff); // DD hh:mm
+    std::uint64_t date;
+    std::uint64_t clock;
+    std::memcpy(&date, t, 8);
+    std::memcpy(&clock, t + 8, 8);
+    const std::uint64_t gap = clock & at(2, 0xff);
+    if ((date & kDateMarks) != (at(4, '-') | at(7, '-')) || (clock & at(5, 0xff)) != at(5, ':') ||
+        (gap != at(2, ' ') && gap != at(2, 'T'))) {
+        return false;
+    }
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    return digitWord((date & ~kDateMarks) | (kZeros & kDateMarks)) &&
+           digitWord((clock & ~kClockMarks) | (kZeros & kClockMarks));
 }
 
 unsigned digitAt(std::string_view text, std::size_t i) {
@@ -162,7 +193,7 @@ inline Status FlowRecordParser::parseClassicTime(std::string_view time, std::int
 
 Status FlowRecordParser::parseNamedTime(std::string_view time, std::int64_t lineNumber,
                                         FlowRecord& record) {
-    if (!hasNamedTimeShape(time)) {
+    if (time.size() == 16 ? !hasUsualNamedTimeShape(time.data()) : !hasNamedTimeShape(time)) {
         return typeMismatch(lineNumber, "reading time " + quoteForMessage(time) +
                                             " is not of the form YYYY-MM-DD hh:mm");
     }

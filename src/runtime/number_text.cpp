@@ -57,51 +57,6 @@ bool hasNumberShape(std::string_view text) {
     return i == n;
 }
 
-constexpr int kMaxExactDigits = 18; // any 18 digits fit a signed 64-bit whole number
-
-// Flows are short decimals such as "39.4". Up to 15 digits, their digits as a whole number and
-// the power of ten are both exact doubles, so one division is correctly rounded, the same
-// double from_chars would give, without its general machinery.
-bool readPlainDecimal(std::string_view text, NumberText& number) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const bool negative = p != end && *p == '-';
-    if (p != end && (*p == '-' || *p == '+')) {
-        ++p;
-    }
-    // More than 19 digits wrap the whole number around; they are more than 18 and refused.
-    std::uint64_t mantissa = 0;
-    const char* const integerStart = p;
-    unsigned digit = 0;
-    for (; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
-        mantissa = mantissa * 10 + digit;
-    }
-    std::ptrdiff_t digits = p - integerStart;
-    std::ptrdiff_t fractionDigits = 0;
-    if (p != end && *p == '.') {
-        const char* const fractionStart = ++p;
-        for (; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
-            mantissa = mantissa * 10 + digit;
-        }
-        fractionDigits = p - fractionStart;
-        digits += fractionDigits;
-    }
-    if (p != end || digits == 0 || digits > kMaxExactDigits) {
-        return false;
-    }
-    const auto whole = static_cast<std::int64_t>(mantissa);
-    number.exact.digits = negative ? -whole : whole;
-    number.exact.scale = static_cast<int>(fractionDigits);
-    number.isExact = true;
-    if (digits <= 15) {
-        const double value = static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits];
-        number.value = negative ? -value : value;
-    } else {
-        std::from_chars(text.data() + (text.front() == '+' ? 1 : 0), end, number.value);
-    }
-    return true;
-}
-
 // The power of ten of a number text's first significant digit, roughly: enough to tell a value
 // too small for a double from one too large.
 long magnitudeOf(std::string_view text) {
@@ -135,10 +90,12 @@ long magnitudeOf(std::string_view text) {
 
 } // namespace
 
-bool readNumberInto(std::string_view text, NumberText& number) {
-    if (readPlainDecimal(text, number)) {
-        return true;
-    }
+void readLongPlainDecimal(std::string_view text, NumberText& number) {
+    std::from_chars(text.data() + (text.front() == '+' ? 1 : 0), text.data() + text.size(),
+                    number.value);
+}
+
+bool readOtherNumber(std::string_view text, NumberText& number) {
     if (!hasNumberShape(text)) {
         return false;
     }

@@ -32,8 +32,10 @@ struct NumberText {
 std::optional<NumberText> readNumber(std::string_view text);
 /// The same reading into `number`, for the per-reading path: false, with `number` unspecified,
 /// where the text is no number. Filling the caller's fields in place, rather than handing a
-/// whole NumberText back through memory, spares a stall on every reading.
-bool readNumberInto(std::string_view text, NumberText& number);
+/// whole NumberText back through memory, spares a stall on every reading; its usual case (a
+/// plain decimal) is read in the caller's own code (below), so that the number stays in
+/// registers.
+inline bool readNumberInto(std::string_view text, NumberText& number);
 inline std::optional<double> parseNumber(std::string_view text) {
     const auto number = readNumber(text);
     return number ? std::optional<double>(number->value) : std::nullopt;
@@ -43,6 +45,55 @@ inline std::optional<double> parseNumber(std::string_view text) {
 inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+/// readNumberInto's other cases: a plain decimal of 16 to 18 digits, whose exact decimal is
+/// read, and every other text.
+void readLongPlainDecimal(std::string_view text, NumberText& number);
+bool readOtherNumber(std::string_view text, NumberText& number);
+
+inline bool readNumberInto(std::string_view text, NumberText& number) {
+    // Flows are short decimals such as "39.4". Up to 15 digits, their digits as a whole number
+    // and the power of ten are both exact doubles, so one division is correctly rounded, the
+    // same double from_chars would give, without its general machinery.
+    constexpr std::ptrdiff_t kMaxExactDigits = 18; // any 18 digits fit a signed 64-bit number
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) {
+        ++p;
+    }
+    // More than 19 digits wrap the whole number around; they are more than 18 and refused.
+    std::uint64_t mantissa = 0;
+    const char* const integerStart = p;
+    unsigned digit = 0;
+    for (; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
+        mantissa = mantissa * 10 + digit;
+    }
+    std::ptrdiff_t digits = p - integerStart;
+    std::ptrdiff_t fractionDigits = 0;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        for (; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
+            mantissa = mantissa * 10 + digit;
+        }
+        fractionDigits = p - fractionStart;
+        digits += fractionDigits;
+    }
+    if (p != end || digits == 0 || digits > kMaxExactDigits) {
+        return readOtherNumber(text, number);
+    }
+    const auto whole = static_cast<std::int64_t>(mantissa);
+    number.exact.digits = negative ? -whole : whole;
+    number.exact.scale = static_cast<int>(fractionDigits);
+    number.isExact = true;
+    if (digits <= 15) {
+        const double value = static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits];
+        number.value = negative ? -value : value;
+    } else {
+        readLongPlainDecimal(text, number);
+    }
+    return true;
+}
 
 double exactDistanceOnAnyScale(ExactDecimal a, ExactDecimal b);
 
