@@ -5,32 +5,20 @@
 #include "conversion/csv_reader.h"
 #include "conversion/line_kind.h"
 #include "conversion/service_time.h"
-#include "runtime/batch_queue.h"
-#include "runtime/byte_scan.h"
-#include "runtime/ordered_jobs.h"
-#include "runtime/platform.h"
+#include "runtime/line_blocks.h"
 
-#include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace zur {
 
 namespace {
 
-constexpr std::size_t kSmallestBlock = 64;
-// Read ahead to tell a small source, within what a line reader holds anyway.
-constexpr std::size_t kSmallSource = (std::size_t{256} << 10) - 3;
-constexpr std::size_t kMostThreads = 4;
 constexpr std::size_t kFetchAhead = 8;
 
 struct Block {
-    std::unique_ptr<char[]> bytes;
-    std::size_t capacity = 0;
-    std::size_t size = 0;
+    LineBlock lines;
     std::optional<CsvHeader> assumed; // the header in force at its start, as guessed
     // What its parse found in its first `parsed` bytes, `lines` lines: the readings (their
     // lines counted from the block's start) and the header lines, each before the reading of
@@ -39,7 +27,7 @@ struct Block {
     std::vector<ServiceReadingTimes> times; // of each reading, read here rather than where taken
     std::vector<std::pair<std::size_t, CsvHeader>> headers;
     std::size_t parsed = 0;
-    std::int64_t lines = 0;
+    std::int64_t lineCount = 0;
 };
 
 // A block's lines parsed for as long as each tells, by itself and the header in force, what
@@ -52,24 +40,22 @@ public:
         block_.readings.clear();
         block_.times.clear();
         block_.headers.clear();
-        const char* const begin = block_.bytes.get();
-        const char* const end = begin + block_.size;
+        const char* const begin = block_.lines.bytes.get();
+        const char* const end = begin + block_.lines.size;
         const char* at = begin;
         std::int64_t line = 0;
         while (at < end) {
-            const char* const stop = findLineEnd(at, end);
-            const auto length = static_cast<std::size_t>(stop - at);
-            if (length > LineReader::kMaxLineLength ||
-                !take(std::string_view(at, length), line + 1)) {
+            const char* const start = at;
+            std::string_view text;
+            bool ended = false;
+            if (!nextBlockLine(at, end, text, ended) || !take(text, line + 1)) {
+                at = start;
                 break;
             }
             ++line;
-            at = stop == end
-                     ? end
-                     : stop + ((stop[0] == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
         }
         block_.parsed = static_cast<std::size_t>(at - begin);
-        block_.lines = line;
+        block_.lineCount = line;
     }
 
 private:
@@ -132,108 +118,9 @@ void parseBlock(Block& block) {
     BlockParse(block).run();
 }
 
-// The source from where the blocks stopped: the bytes read and in no block, then the failure
-// that stopped the reading, or else the rest of the source.
-class RestOfSource final : public ByteSource {
-public:
-    RestOfSource(std::string_view held, const std::optional<RunError>& failure, LineReader& reader)
-        : held_(held), failure_(failure), reader_(reader) {}
-    Result<std::size_t> read(char* buffer, std::size_t size) override {
-        if (!held_.empty()) {
-            const std::size_t count = std::min(size, held_.size());
-            std::memcpy(buffer, held_.data(), count);
-            held_.remove_prefix(count);
-            return count;
-        }
-        if (failure_) {
-            return *failure_;
-        }
-        return reader_.readBytes(buffer, size);
-    }
-
-private:
-    std::string_view held_;
-    const std::optional<RunError>& failure_;
-    LineReader& reader_;
-};
-
-// The source cut into blocks that end at a line feed, read one after another.
-class BlockSource {
-public:
-    BlockSource(LineReader& reader, std::size_t bytes) : reader_(reader), bytes_(bytes) {}
-
-    /// The next block, read into `block`; false once the source is read to its end or where
-    /// the rest is for the line-by-line way (rest()).
-    bool next(Block& block);
-    bool atEnd() const { return atEnd_; }
-    /// Where blocks stopped before the end: a line that no block holds, or a read that failed.
-    bool stopped() const { return stopped_; }
-    RestOfSource rest() { return RestOfSource(held_, failure_, reader_); }
-
-private:
-    LineReader& reader_;
-    const std::size_t bytes_;
-    std::string held_; // read after the last block's last line feed
-    std::optional<RunError> failure_;
-    bool first_ = true;
-    bool atEnd_ = false;
-    bool stopped_ = false;
-};
-
-bool BlockSource::next(Block& block) {
-    if (atEnd_ || stopped_) {
-        return false;
-    }
-    const std::size_t wanted = bytes_;
-    if (block.capacity < wanted) {
-        block.bytes.reset(new char[wanted]); // not zeroed: only what is read is touched
-        block.capacity = wanted;
-    }
-    char* const bytes = block.bytes.get();
-    std::memcpy(bytes, held_.data(), held_.size());
-    std::size_t size = held_.size();
-    held_.clear();
-    while (size < wanted) {
-        const Result<std::size_t> got = reader_.readBytes(bytes + size, wanted - size);
-        if (!got) {
-            failure_ = got.error();
-            break;
-        }
-        if (got.value() == 0) {
-            atEnd_ = true;
-            break;
-        }
-        size += got.value();
-    }
-    if (first_) {
-        first_ = false;
-        if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
-            std::memmove(bytes, bytes + 3, size - 3);
-            size -= 3;
-        }
-    }
-    if (failure_) {
-        held_.assign(bytes, size);
-        stopped_ = true;
-        return false;
-    }
-    if (!atEnd_) {
-        const std::size_t lineFeed = std::string_view(bytes, size).rfind('\n');
-        if (lineFeed == std::string_view::npos) {
-            held_.assign(bytes, size);
-            stopped_ = true;
-            return false;
-        }
-        held_.assign(bytes + lineFeed + 1, size - lineFeed - 1);
-        size = lineFeed + 1;
-    }
-    block.size = size;
-    return true;
-}
-
 // The header line a block's first line is, where it is one.
 std::optional<CsvHeader> headerOf(const Block& block) {
-    const std::string_view bytes(block.bytes.get(), block.size);
+    const std::string_view bytes = block.lines.text();
     const std::string_view line(
         bytes.data(), static_cast<std::size_t>(
                           findLineEnd(bytes.data(), bytes.data() + bytes.size()) - bytes.data()));
@@ -246,14 +133,51 @@ std::optional<CsvHeader> headerOf(const Block& block) {
     return CsvHeader(fields);
 }
 
+// The header line in force, as the thread taking the blocks last saw it, for the thread
+// reading them to parse the next ones under.
+class HeaderInForce {
+public:
+    explicit HeaderInForce(std::optional<CsvHeader> first) : header_(std::move(first)) {}
+    std::optional<CsvHeader> get() const {
+        std::lock_guard lock(mutex_);
+        return header_;
+    }
+    void set(const std::optional<CsvHeader>& header) {
+        std::lock_guard lock(mutex_);
+        header_ = header;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<CsvHeader> header_;
+};
+
 // The blocks' readings handed on in order, with the lines the parse left read line by line.
 class BlockTaker {
 public:
     explicit BlockTaker(ServiceReadingSink& sink) : sink_(sink) {}
 
+    Status first(const Block& block) {
+        inForce_.set(headerOf(block));
+        return {};
+    }
+    void assume(Block& block) {
+        // Pages saved one after another bring the same header line again.
+        block.assumed = inForce_.get();
+    }
+
     Status take(Block& block) {
+        Status taken = takeReadings(block);
+        if (taken && lines_.header() != seen_) {
+            seen_ = lines_.header();
+            inForce_.set(seen_);
+        }
+        return taken;
+    }
+
+    Status takeReadings(Block& block) {
         if (block.assumed != lines_.header()) {
-            return byLines(std::string_view(block.bytes.get(), block.size));
+            return byLines(block.lines.text());
         }
         std::size_t header = 0;
         for (std::size_t i = 0; i < block.readings.size(); ++i) {
@@ -296,19 +220,15 @@ public:
                 return taken;
             }
         }
-        linesBefore_ += block.lines;
-        if (block.parsed == block.size) {
+        linesBefore_ += block.lineCount;
+        if (block.parsed == block.lines.size) {
             return {};
         }
-        return byLines(
-            std::string_view(block.bytes.get() + block.parsed, block.size - block.parsed));
+        return byLines(block.lines.text().substr(block.parsed));
     }
 
     Status byLines(std::string_view bytes) {
         MemoryByteSource source(bytes);
-        return byLines(source);
-    }
-    Status byLines(ByteSource& source) {
         LineReader reader(source, false);
         return byLines(reader);
     }
@@ -327,121 +247,16 @@ private:
     ServiceReadingSink& sink_;
     CsvLines lines_;
     std::int64_t linesBefore_ = 0;
+    HeaderInForce inForce_{std::nullopt};
+    std::optional<CsvHeader> seen_; // the header last handed to the reading thread
 };
-
-// The header line in force, as the thread taking the blocks last saw it, for the thread
-// reading them to parse the next ones under.
-class HeaderInForce {
-public:
-    explicit HeaderInForce(std::optional<CsvHeader> first) : header_(std::move(first)) {}
-    std::optional<CsvHeader> get() const {
-        std::lock_guard lock(mutex_);
-        return header_;
-    }
-    void set(const std::optional<CsvHeader>& header) {
-        std::lock_guard lock(mutex_);
-        header_ = header;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::optional<CsvHeader> header_;
-};
-
-// The source's blocks after the first read on a thread of their own, parsed on `threads` more
-// and taken here in order.
-Status takeInBlocks(BlockSource& source, Block& first, BlockTaker& taker, std::size_t threads) {
-    HeaderInForce header(headerOf(first));
-    // The first block is one of those that go round. The pool is ended first, since its
-    // threads may still be parsing blocks where the taking stopped early.
-    BatchQueue<Block> blocks(threads + 2);
-    OrderedJobs<Block> jobs(threads, parseBlock);
-    Block* const spare = blocks.empty();
-    std::swap(*spare, first);
-    jobs.submit(spare);
-    std::thread reading([&] {
-        while (Block* block = blocks.empty()) {
-            if (!source.next(*block)) {
-                break;
-            }
-            // Pages saved one after another bring the same header line again.
-            block->assumed = header.get();
-            jobs.submit(block);
-        }
-        jobs.close();
-    });
-    Status status;
-    std::optional<CsvHeader> seen;
-    while (Block* block = jobs.next()) {
-        status = taker.take(*block);
-        if (!status) {
-            break;
-        }
-        if (taker.header() != seen) {
-            seen = taker.header();
-            header.set(seen);
-        }
-        blocks.giveBack(block);
-    }
-    blocks.stop();
-    reading.join();
-    return status;
-}
-
-bool worthThreads(const CsvBlocks& blocks) {
-    // Parsing blocks side by side costs more in all than reading the lines one after another:
-    // worth it where the machine has cores besides those taking the readings and the pass.
-    return !blocks.byLines && (blocks.threads != 0 || usableProcessors() >= 4);
-}
-
-// A small source, as most are, is read line by line where its lines already lie. One whose
-// read fails this soon is read in blocks, which hand on every line before the failure, as
-// reading it line by line from the start would.
-bool isSmall(LineReader& reader, std::size_t blockBytes) {
-    const std::size_t small = std::min(blockBytes, kSmallSource);
-    const Result<std::string_view> start = reader.peek(small);
-    return start && start.value().size() < small;
-}
-
-std::size_t threadsFor(const CsvBlocks& blocks) {
-    if (blocks.threads != 0) {
-        return blocks.threads;
-    }
-    // The taking of the readings and the pass have a thread each already.
-    const std::size_t cores = std::max<std::size_t>(2, usableProcessors());
-    return std::clamp<std::size_t>(cores - 2, 1, kMostThreads);
-}
 
 } // namespace
 
 Status readCsvInBlocks(LineReader& reader, ServiceReadingSink& sink, const CsvBlocks& blocks) {
     BlockTaker taker(sink);
-    const std::size_t blockBytes = std::max(blocks.bytes, kSmallestBlock);
-    if (!worthThreads(blocks) || isSmall(reader, blockBytes)) {
-        if (Status taken = taker.byLines(reader); !taken) {
-            return taken;
-        }
-        sink.sourceEnded(taker.lines() + 1);
-        return {};
-    }
-    BlockSource source(reader, blockBytes);
-    Block first;
-    if (source.next(first)) {
-        if (source.atEnd()) {
-            // One block: not worth a thread, nor keeping its readings for one.
-            if (Status taken = taker.byLines(std::string_view(first.bytes.get(), first.size));
-                !taken) {
-                return taken;
-            }
-        } else if (Status taken = takeInBlocks(source, first, taker, threadsFor(blocks)); !taken) {
-            return taken;
-        }
-    }
-    if (source.stopped()) {
-        RestOfSource rest = source.rest();
-        if (Status taken = taker.byLines(rest); !taken) {
-            return taken;
-        }
+    if (Status taken = readLinesInBlocks<Block>(reader, taker, blocks, parseBlock); !taken) {
+        return taken;
     }
     sink.sourceEnded(taker.lines() + 1);
     return {};

@@ -11,21 +11,13 @@
 // way, which tells the same as reading the whole source so would.
 
 #include "conversion/service_reading.h"
+#include "runtime/line_blocks.h"
 #include "runtime/line_reader.h"
 #include "runtime/run_error.h"
 
-#include <cstddef>
-
 namespace zur {
 
-struct CsvBlocks {
-    std::size_t bytes = std::size_t{1} << 20; // a block's size, as read
-    /// Threads parsing blocks. 0: as many as the machine has to spare, and none (the lines read
-    /// one after another) on a machine of few cores, where the blocks' own work costs more
-    /// than the threads win.
-    std::size_t threads = 0;
-    bool byLines = false; // the lines read one after another, whatever the machine
-};
+using CsvBlocks = LineBlocks;
 
 /// As readCsv(): every reading of the source, handed to `sink` in file order, errors as it says.
 /// `reader` has given no line yet.

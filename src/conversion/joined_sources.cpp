@@ -7,6 +7,7 @@
 #include "conversion/service_record.h"
 #include "conversion/service_source.h"
 #include "conversion/source_form.h"
+#include "conversion/tab_blocks.h"
 #include "conversion/tab_reader.h"
 #include "runtime/line_reader.h"
 #include "runtime/source_text.h"
@@ -102,7 +103,7 @@ Status collectSource(LineReader& lines, std::string_view name, ServiceReadingSin
         TabReader reader(lines, TabReadOptions{options.flowColumn, ShownTimes::AsGiven, false,
                                                options.parameter});
         TabReadingsCollected sink(collector);
-        if (Status done = reader.read(sink); !done) {
+        if (Status done = readTabInBlocks(lines, reader, sink, LineBlocks{}); !done) {
             return done;
         }
         if (Status done = reader.finish(); !done) {

@@ -3,6 +3,7 @@
 
 #include "conversion/service_source.h"
 #include "conversion/source_form.h"
+#include "conversion/tab_blocks.h"
 #include "conversion/tab_reader.h"
 
 namespace zur {
@@ -13,8 +14,12 @@ Result<ConversionResult> passOverTab(LineReader& lines, ReadingPass& pass,
                                      const PassOptions& options) {
     TabReader reader(lines, TabReadOptions{options.flowColumn, options.times,
                                            options.hydrograph != nullptr, options.parameter});
-    if (Status done = reader.read(pass); !done) {
-        return done.error();
+    // Times shown other than as written are the parser's own text, which does not last.
+    const Status read = options.times == ShownTimes::AsGiven
+                            ? readTabInBlocks(lines, reader, pass, LineBlocks{})
+                            : reader.read(pass);
+    if (!read) {
+        return read.error();
     }
     if (Status done = reader.finish(); !done) {
         return done.error();

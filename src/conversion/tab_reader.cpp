@@ -9,17 +9,17 @@
 namespace zur {
 
 TabReader::TabReader(LineReader& lines, TabReadOptions options)
-    : lines_(lines), options_(std::move(options)) {}
+    : lines_(&lines), options_(std::move(options)) {}
 
 Status TabReader::unreadLine(LineStatus status) const {
     if (status == LineStatus::TooLong) {
-        return subscriptOutOfRange(lines_.lineNumber(), "not a data line: longer than 1 MiB");
+        return subscriptOutOfRange(lineNumber(), "not a data line: longer than 1 MiB");
     }
-    return lines_.readFailure();
+    return lines_->readFailure();
 }
 
 Result<TabReader::LineUse> TabReader::otherLine(std::string_view line) {
-    if (lines_.lineNumber() == 1) {
+    if (lineNumber() == 1) {
         if (Status done = firstLine(line); !done) {
             return done.error();
         }
@@ -60,7 +60,7 @@ Result<TabReader::LineUse> TabReader::otherLine(std::string_view line) {
             return done.error();
         }
     }
-    if (lines_.lineUnended()) {
+    if (lines_->lineUnended()) {
         if (Status done = unendedReading(line); !done) {
             return done.error();
         }
@@ -94,21 +94,21 @@ void TabReader::commentLine(std::string_view line) {
 Status TabReader::headerLine(std::string_view line) {
     if (headerLinesSeen_ == 0) {
         ++blocks_;
-        columnNameLine_ = lines_.lineNumber();
+        columnNameLine_ = lineNumber();
         blockKey_.assign(line.substr(0, line.find('\t')));
     }
     if (isMarkupLine(line)) {
-        return subscriptOutOfRange(lines_.lineNumber(), "the file looks like a web page, not a "
-                                                        "ZUR file: save the download as text");
+        return subscriptOutOfRange(lineNumber(), "the file looks like a web page, not a "
+                                                 "ZUR file: save the download as text");
     }
-    definitionLineNumber_ = lines_.lineNumber();
+    definitionLineNumber_ = lineNumber();
     headerLines_[headerLinesSeen_++].assign(line);
     return {};
 }
 
 void TabReader::blankLine(std::string_view line) {
     if (pendingBlankLine_ == 0) {
-        pendingBlankLine_ = lines_.lineNumber();
+        pendingBlankLine_ = lineNumber();
         pendingBlank_.assign(line);
     }
     inReadings_ = false;
@@ -116,7 +116,7 @@ void TabReader::blankLine(std::string_view line) {
 
 void TabReader::blockStart(std::string_view line) {
     ++blocks_;
-    columnNameLine_ = lines_.lineNumber();
+    columnNameLine_ = lineNumber();
     headerLines_[0].assign(line);
     headerLinesSeen_ = 1;
     parser_.reset();
@@ -142,22 +142,21 @@ Status TabReader::firstReading(std::string_view line) {
         return definitionMissing();
     }
     auto layout = chooseLayout(headerLines_[0], headerLines_[1], line, options_.flowColumn,
-                               lines_.lineNumber(), options_.parameter);
+                               lineNumber(), options_.parameter);
     if (!layout) {
         return layout.error();
     }
     const bool named = layout.value().time == SourceLayout::Time::Named;
     if (namedChosen_ && !named) {
-        return notANamedBlock(headerLines_[1], line, lines_.lineNumber());
+        return notANamedBlock(headerLines_[1], line, lineNumber());
     }
     namedChosen_ = named;
     if (options_.times != ShownTimes::AsGiven && !layout.value().hasZones()) {
         // Worded for every front: each names its own way back to the times as written.
         RunError failure = subscriptOutOfRange(
-            lines_.lineNumber(),
-            "showing times in " + shownTimesDescription(options_.times) +
-                " needs a time-zone column (tz_cd), and " +
-                (namedChosen_ ? "this block has none" : "the older layout has none"));
+            lineNumber(), "showing times in " + shownTimesDescription(options_.times) +
+                              " needs a time-zone column (tz_cd), and " +
+                              (namedChosen_ ? "this block has none" : "the older layout has none"));
         failure.cause = ErrorCause::TimesNeedZones;
         return failure;
     }
@@ -173,6 +172,7 @@ Status TabReader::firstReading(std::string_view line) {
     facts_ = BlockFacts{flowColumn_, parameterCode_,   siteName_,
                         station_,    flowDescription_, layout.value().hasZones()};
     parser_.emplace(std::move(layout.value()), options_.times);
+    ++layouts_;
     return {};
 }
 
@@ -214,13 +214,13 @@ Status TabReader::unendedReading(std::string_view line) {
     const std::size_t fields = fieldCount(line);
     const std::size_t defined = fieldCount(headerLines_[1]);
     if (fields < defined) {
-        return subscriptOutOfRange(lines_.lineNumber(),
+        return subscriptOutOfRange(lineNumber(),
                                    "the file ends inside a reading: " + std::to_string(fields) +
                                        (fields == 1 ? " field" : " fields") +
                                        " where the column-definition line has " +
                                        std::to_string(defined) + " (was the download cut short?)");
     }
-    warnings_.push_back("Warning: line " + std::to_string(lines_.lineNumber()) +
+    warnings_.push_back("Warning: line " + std::to_string(lineNumber()) +
                         ": the file ends without a line end; if the download was cut short, its "
                         "last reading may be cut too");
     return {};

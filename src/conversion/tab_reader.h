@@ -57,7 +57,44 @@ public:
     bool endedWithoutReadings() const;
 
     /// The line after the last one read.
-    std::int64_t endLine() const { return lines_.lineNumber() + 1; }
+    std::int64_t endLine() const { return lineNumber() + 1; }
+
+    /// For a source read in blocks (tab_blocks.h): the lines from here on come from `lines`,
+    /// numbered after `lineBase`; or, with none, the lines up to `lineBase` were read elsewhere.
+    void continueOver(LineReader& lines, std::int64_t lineBase) {
+        lines_ = &lines;
+        lineBase_ = lineBase;
+    }
+    void continueAfter(std::int64_t lineBase) {
+        lines_ = nullptr;
+        lineBase_ = lineBase;
+    }
+
+    /// What a line in the middle of a block's readings is read by, and under which rules: a
+    /// line that is no comment, no blank and (in the named layout) no new block's first, and
+    /// that has its line end, is read as read() would, by that parser alone.
+    struct ReadingRules {
+        std::int64_t layout = 0; // counts the layouts chosen: the same rules while it stays
+        std::optional<FlowRecordParser> parser;
+        std::string blockKey;
+        bool named = false;
+        bool isReading(std::string_view line) const {
+            return !isCommentLine(line) && !isBlankLine(line) &&
+                   !(named && startsBlockOf(line, blockKey));
+        }
+    };
+    /// The rules in force: a line read next by them is read as read() would, when inReadings().
+    ReadingRules rules() const { return ReadingRules{layouts_, parser_, blockKey_, namedChosen_}; }
+    std::int64_t layouts() const { return layouts_; }
+    bool inReadings() const { return inReadings_; }
+    /// A reading parsed by rules() that still hold, on line `line`: handed to the sink as
+    /// read() would hand it.
+    template <ReadingSink Sink>
+    Status takeParsed(Sink& sink, const FlowRecord& record, std::int64_t line, bool withoutFlow);
+
+    static bool startsBlockOf(std::string_view line, std::string_view key) {
+        return !key.empty() && sameBytes(line.substr(0, line.find('\t')), key);
+    }
 
     /// What a front says after the figures of a source that converted, one line each.
     std::vector<std::string>& warnings() { return warnings_; }
@@ -77,17 +114,20 @@ private:
     Status unendedReading(std::string_view line);
     Status unreadLine(LineStatus status) const;
 
-    bool startsBlock(std::string_view line) const {
-        return !blockKey_.empty() && sameBytes(line.substr(0, line.find('\t')), blockKey_);
+    bool startsBlock(std::string_view line) const { return startsBlockOf(line, blockKey_); }
+    std::int64_t lineNumber() const {
+        return lineBase_ + (lines_ != nullptr ? lines_->lineNumber() : 0);
     }
     bool readingInPlaceOfDefinition(std::string_view next) const;
     bool endsInColumnNameLine() const;
     RunError definitionMissing() const;
     void nameBlock(const SourceLayout& layout, std::string_view firstReading);
 
-    LineReader& lines_;
+    LineReader* lines_;         // none once the lines read so far came from elsewhere
+    std::int64_t lineBase_ = 0; // lines before the first of lines_
     TabReadOptions options_;
     std::optional<FlowRecordParser> parser_; // once the block's layout is known
+    std::int64_t layouts_ = 0;
     // A line in the middle of a block's readings, with no blank line pending before it: only a
     // comment, a blank line or (in the named layout) a new block's first line is not a reading.
     bool inReadings_ = false;
@@ -122,15 +162,17 @@ private:
 };
 
 template <ReadingSink Sink> Status TabReader::read(Sink& sink) {
+    LineReader& lines = *lines_;
+    const std::int64_t base = lineBase_;
     FlowRecord record;
     std::string_view line;
     for (;;) {
-        const LineStatus status = lines_.next(line);
+        const LineStatus status = lines.next(line);
         if (status != LineStatus::Line) {
             return status == LineStatus::End ? Status() : unreadLine(status);
         }
         if (!inReadings_ || isCommentLine(line) || isBlankLine(line) ||
-            (namedChosen_ && startsBlock(line)) || lines_.lineUnended()) {
+            (namedChosen_ && startsBlock(line)) || lines.lineUnended()) {
             auto use = otherLine(line);
             if (!use) {
                 return use.error();
@@ -143,20 +185,33 @@ template <ReadingSink Sink> Status TabReader::read(Sink& sink) {
             }
         }
         ++readings_;
-        if (Status parsed = parser_->parse(line, lines_.lineNumber(), record); !parsed) {
+        const std::int64_t number = base + lines.lineNumber();
+        if (Status parsed = parser_->parse(line, number, record); !parsed) {
             if (parsed.error().cause != ErrorCause::ReadingWithoutFlow) {
                 return parsed;
             }
-            if (Status left = sink.takeWithoutFlow(record, lines_.lineNumber(), parsed.error());
-                !left) {
+            if (Status left = sink.takeWithoutFlow(record, number, parsed.error()); !left) {
                 return left;
             }
             continue;
         }
-        if (Status taken = sink.take(record, lines_.lineNumber()); !taken) {
+        if (Status taken = sink.take(record, number); !taken) {
             return taken;
         }
     }
+}
+
+template <ReadingSink Sink>
+Status TabReader::takeParsed(Sink& sink, const FlowRecord& record, std::int64_t line,
+                             bool withoutFlow) {
+    ++readings_;
+    if (!withoutFlow) {
+        return sink.take(record, line);
+    }
+    // The parse failed at its last step, which tells the same again with the line's number.
+    FlowRecord kept = record;
+    const Status why = readFlowText(line, kept);
+    return sink.takeWithoutFlow(kept, line, why.error());
 }
 
 } // namespace zur

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// A tab-separated source read in large blocks whose readings are parsed on a few threads side by
+// side, then handed on in file order on the calling thread. What a line in the middle of a
+// block's readings is does not hang on the lines before it, only on the block's layout in force:
+// a block is parsed under the layout the calling thread last chose and, where another is in
+// force at its start (or no reading is, as after a blank line), read again line by line.
+// Whatever a block's parse is not sure of (a comment, a blank line, a new block's first line,
+// a line that is no record, the last line without its end) is left from there to the
+// line-by-line way, which tells the same as reading the whole source so would.
+
+#include "conversion/tab_reader.h"
+#include "runtime/line_blocks.h"
+
+#include <mutex>
+#include <vector>
+
+namespace zur {
+
+struct TabBlock {
+    LineBlock lines;
+    TabReader::ReadingRules rules; // in force at its start, as guessed
+    // What its parse found in its first `parsed` bytes, `lineCount` lines, one reading a line
+    // (a flow with no digit marked so); the rest is for the line-by-line way.
+    struct Reading {
+        FlowRecord record;
+        bool withoutFlow = false;
+    };
+    std::vector<Reading> readings;
+    std::size_t parsed = 0;
+    std::int64_t lineCount = 0;
+    bool taken = false; // read line by line before the blocks went round
+};
+
+void parseTabBlock(TabBlock& block);
+
+/// The blocks' readings handed on in order, with the lines the parse left read by `reader`.
+template <ReadingSink Sink> class TabBlockTaker {
+public:
+    TabBlockTaker(TabReader& reader, Sink& sink) : reader_(reader), sink_(sink) {}
+
+    Status byLines(LineReader& lines) {
+        reader_.continueOver(lines, linesBefore_);
+        const Status read = reader_.read(sink_);
+        linesBefore_ += lines.lineNumber();
+        reader_.continueAfter(linesBefore_);
+        return read;
+    }
+    Status byLines(std::string_view bytes) {
+        MemoryByteSource source(bytes);
+        LineReader lines(source, false);
+        return byLines(lines);
+    }
+
+    /// The first block is read line by line, for its layout to be the one the others assume.
+    Status first(TabBlock& block) {
+        block.taken = true;
+        const Status read = byLines(block.lines.text());
+        publish();
+        return read;
+    }
+    void assume(TabBlock& block) {
+        block.taken = false;
+        std::lock_guard lock(mutex_);
+        block.rules = inForce_;
+    }
+    Status take(TabBlock& block) {
+        const Status taken = takeReadings(block);
+        if (taken) {
+            publish();
+        }
+        return taken;
+    }
+
+private:
+    Status takeReadings(TabBlock& block) {
+        if (block.taken) {
+            return {};
+        }
+        if (!block.rules.parser || block.rules.layout != reader_.layouts() ||
+            !reader_.inReadings()) {
+            return byLines(block.lines.text());
+        }
+        for (std::size_t i = 0; i < block.readings.size(); ++i) {
+            const TabBlock::Reading& reading = block.readings[i];
+            if (Status taken = reader_.takeParsed(sink_, reading.record,
+                                                  linesBefore_ + static_cast<std::int64_t>(i) + 1,
+                                                  reading.withoutFlow);
+                !taken) {
+                return taken;
+            }
+        }
+        linesBefore_ += block.lineCount;
+        reader_.continueAfter(linesBefore_);
+        if (block.parsed == block.lines.size) {
+            return {};
+        }
+        return byLines(block.lines.text().substr(block.parsed));
+    }
+
+    // The rules for the reading thread to parse the next blocks under, when they changed.
+    void publish() {
+        if (reader_.layouts() == published_) {
+            return;
+        }
+        published_ = reader_.layouts();
+        TabReader::ReadingRules rules = reader_.rules();
+        std::lock_guard lock(mutex_);
+        inForce_ = std::move(rules);
+    }
+
+    TabReader& reader_;
+    Sink& sink_;
+    std::int64_t linesBefore_ = 0;
+    std::int64_t published_ = 0;
+    std::mutex mutex_;
+    TabReader::ReadingRules inForce_;
+};
+
+/// As reader.read(sink) over `lines` (which has given no line yet), with the times as written.
+template <ReadingSink Sink>
+Status readTabInBlocks(LineReader& lines, TabReader& reader, Sink& sink, const LineBlocks& blocks) {
+    TabBlockTaker<Sink> taker(reader, sink);
+    return readLinesInBlocks<TabBlock>(lines, taker, blocks, parseTabBlock);
+}
+
+} // namespace zur
