@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // A tab-separated source read in blocks on a few threads hands its sink the same calls, in the
 // same order, and ends with the same status, messages and line, as reading it line by line.
-#include "conversion/tab_blocks.h"
+#include "tab_call_log.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,65 +12,6 @@
 
 namespace zur {
 namespace {
-
-class CallLog {
-public:
-    void beginBlock(const BlockFacts& facts) {
-        std::ostringstream out;
-        out << "begin " << facts.flowColumn << '|' << facts.parameterCode << '|' << facts.siteName
-            << '|' << facts.station << '|' << facts.flowDescription << '|' << facts.zoned;
-        calls.push_back(out.str());
-    }
-    Status take(const FlowRecord& record, std::int64_t line) {
-        calls.push_back(
-            "take " + std::to_string(line) + ' ' + fields(record) + '|' +
-            std::to_string(record.flowValue) + '|' + std::to_string(record.flowExact.digits) + '|' +
-            std::to_string(record.flowExact.scale) + '|' + std::to_string(record.flowIsExact));
-        return {};
-    }
-    Status takeWithoutFlow(const FlowRecord& record, std::int64_t line, const RunError& why) {
-        calls.push_back("without " + std::to_string(line) + ' ' + fields(record) + ' ' +
-                        why.message());
-        return {};
-    }
-    std::vector<std::string> calls;
-
-private:
-    static std::string fields(const FlowRecord& r) {
-        std::ostringstream out;
-        out << r.station << '|' << r.year << '|' << r.month << '|' << r.day << '|' << r.hour << '|'
-            << r.minute << '|' << r.flowText << '|' << r.minuteOfDay << '|' << r.timestamp.seconds()
-            << '|' << r.instant << '|' << r.parameter;
-        return out.str();
-    }
-};
-
-struct Outcome {
-    std::vector<std::string> calls;
-    std::string read, finish;
-    std::vector<std::string> warnings;
-    std::int64_t endLine = 0;
-    bool withoutReadings = false;
-};
-
-Outcome readSource(const std::string& text, const LineBlocks* blocks) {
-    MemoryByteSource source(text);
-    LineReader lines(source);
-    TabReader reader(lines, TabReadOptions{});
-    CallLog log;
-    const Status read = blocks ? readTabInBlocks(lines, reader, log, *blocks) : reader.read(log);
-    Outcome outcome;
-    outcome.calls = log.calls;
-    outcome.read = read ? "" : read.error().message();
-    if (read) {
-        const Status finish = reader.finish();
-        outcome.finish = finish ? "" : finish.error().message();
-        outcome.warnings = reader.warnings();
-        outcome.endLine = reader.endLine();
-        outcome.withoutReadings = reader.endedWithoutReadings();
-    }
-    return outcome;
-}
 
 std::string fileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -144,12 +85,12 @@ std::vector<std::string> sources() {
 TEST(TabBlocks, EveryBlockSizeAndThreadCountReadsAsLineByLine) {
     std::size_t compared = 0;
     for (const std::string& text : sources()) {
-        const Outcome byLines = readSource(text, nullptr);
+        const testing::TabOutcome byLines = testing::readTabLogged(text, nullptr);
         for (const std::size_t bytes : {64, 65, 100, 1000}) {
             for (const std::size_t threads : {1, 3}) {
                 const LineBlocks blocks{bytes, threads, false};
-                const Outcome inBlocks = readSource(text, &blocks);
-                SCOPED_TRACE(testing::Message()
+                const testing::TabOutcome inBlocks = testing::readTabLogged(text, &blocks);
+                SCOPED_TRACE(::testing::Message()
                              << "blocks of " << bytes << " on " << threads << " threads, source:\n"
                              << text.substr(0, 300));
                 ASSERT_EQ(inBlocks.calls, byLines.calls);

@@ -103,7 +103,7 @@ Status collectSource(LineReader& lines, std::string_view name, ServiceReadingSin
         TabReader reader(lines, TabReadOptions{options.flowColumn, ShownTimes::AsGiven, false,
                                                options.parameter});
         TabReadingsCollected sink(collector);
-        if (Status done = readTabInBlocks(lines, reader, sink, LineBlocks{}); !done) {
+        if (Status done = readTabInBlocks(lines, reader, sink, tabBlocks()); !done) {
             return done;
         }
         if (Status done = reader.finish(); !done) {

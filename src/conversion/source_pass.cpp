@@ -16,7 +16,7 @@ Result<ConversionResult> passOverTab(LineReader& lines, ReadingPass& pass,
                                            options.hydrograph != nullptr, options.parameter});
     // Times shown other than as written are the parser's own text, which does not last.
     const Status read = options.times == ShownTimes::AsGiven
-                            ? readTabInBlocks(lines, reader, pass, LineBlocks{})
+                            ? readTabInBlocks(lines, reader, pass, tabBlocks())
                             : reader.read(pass);
     if (!read) {
         return read.error();

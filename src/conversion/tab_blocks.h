@@ -36,6 +36,8 @@ void parseTabBlock(TabBlock& block);
 
 /// The blocks' readings handed on in order, with the lines the parse left read by `reader`.
 template <ReadingSink Sink> class TabBlockTaker {
+    static constexpr std::size_t kFetchAhead = 8;
+
 public:
     TabBlockTaker(TabReader& reader, Sink& sink) : reader_(reader), sink_(sink) {}
 
@@ -81,7 +83,23 @@ private:
             !reader_.inReadings()) {
             return byLines(block.lines.text());
         }
-        for (std::size_t i = 0; i < block.readings.size(); ++i) {
+        const std::size_t count = block.readings.size();
+        for (std::size_t i = 0; i < count; ++i) {
+#if defined(__GNUC__)
+            // The block was parsed on another core: its readings are fetched ahead of their turn.
+            if (i + kFetchAhead < count) {
+                const FlowRecord& ahead = block.readings[i + kFetchAhead].record;
+                __builtin_prefetch(ahead.station.data());
+                __builtin_prefetch(ahead.flowText.data());
+            }
+            if (i + 2 * kFetchAhead < count) {
+                const char* const ahead =
+                    reinterpret_cast<const char*>(&block.readings[i + 2 * kFetchAhead]);
+                for (std::size_t at = 0; at < sizeof(TabBlock::Reading); at += 64) {
+                    __builtin_prefetch(ahead + at);
+                }
+            }
+#endif
             const TabBlock::Reading& reading = block.readings[i];
             if (Status taken = reader_.takeParsed(sink_, reading.record,
                                                   linesBefore_ + static_cast<std::int64_t>(i) + 1,
@@ -116,6 +134,12 @@ private:
     std::mutex mutex_;
     TabReader::ReadingRules inForce_;
 };
+
+/// Blocks of a quarter of a megabyte: each reading kept for the taking thread is some four
+/// times its line, and six blocks in hand stay within the memory of the other forms.
+inline LineBlocks tabBlocks() {
+    return LineBlocks{std::size_t{256} << 10};
+}
 
 /// As reader.read(sink) over `lines` (which has given no line yet), with the times as written.
 template <ReadingSink Sink>

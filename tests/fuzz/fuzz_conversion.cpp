@@ -5,6 +5,7 @@
 #include "conversion/output_files.h"
 #include "gzip_bytes.h"
 #include "memory_conversion.h"
+#include "tab_call_log.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           zur::ShownTimes::Utc, zur::ShownTimes::fixed(23 * 3600)};
     options.times = kTimes[(data[0] >> 2) & 3];
     const std::string_view source(reinterpret_cast<const char*>(data + 1), size - 1);
+    // Read in small blocks parsed side by side, a source hands on what it hands on line by line.
+    const zur::LineBlocks blocks{64 + static_cast<std::size_t>(data[0] >> 5), 2, false};
+    const zur::TabReadOptions tab{options.flowColumn};
+    if (zur::testing::readTabLogged(source, &blocks, tab) !=
+        zur::testing::readTabLogged(source, nullptr, tab)) {
+        std::abort();
+    }
     const auto result = zur::convertBytes(source, options);
     if ((data[0] & 16) != 0 && !source.starts_with("\x1F\x8B")) {
         // Compressed, the source must convert exactly as it does plain.
