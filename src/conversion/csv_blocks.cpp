@@ -40,22 +40,12 @@ public:
         block_.readings.clear();
         block_.times.clear();
         block_.headers.clear();
-        const char* const begin = block_.lines.bytes.get();
-        const char* const end = begin + block_.lines.size;
-        const char* at = begin;
-        std::int64_t line = 0;
-        while (at < end) {
-            const char* const start = at;
-            std::string_view text;
-            bool ended = false;
-            if (!nextBlockLine(at, end, text, ended) || !take(text, line + 1)) {
-                at = start;
-                break;
-            }
-            ++line;
-        }
-        block_.parsed = static_cast<std::size_t>(at - begin);
-        block_.lineCount = line;
+        const BlockLinesTaken taken =
+            takeBlockLines(block_.lines, [&](std::string_view line, std::int64_t number, bool) {
+                return take(line, number);
+            });
+        block_.parsed = taken.bytes;
+        block_.lineCount = taken.lines;
     }
 
 private:

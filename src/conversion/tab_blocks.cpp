@@ -11,31 +11,23 @@ void parseTabBlock(TabBlock& block) {
         return;
     }
     FlowRecordParser& parser = *block.rules.parser;
-    const char* const begin = block.lines.bytes.get();
-    const char* const end = begin + block.lines.size;
-    const char* at = begin;
-    std::int64_t line = 0;
-    while (at < end) {
-        const char* const start = at;
-        std::string_view text;
-        bool ended = false;
-        if (!nextBlockLine(at, end, text, ended) || !ended || !block.rules.isReading(text)) {
-            at = start;
-            break;
-        }
-        TabBlock::Reading& reading = block.readings.emplace_back();
-        if (Status parsed = parser.parse(text, line + 1, reading.record); !parsed) {
-            if (parsed.error().cause != ErrorCause::ReadingWithoutFlow) {
-                block.readings.pop_back();
-                at = start;
-                break;
+    const BlockLinesTaken taken =
+        takeBlockLines(block.lines, [&](std::string_view line, std::int64_t number, bool ended) {
+            if (!ended || !block.rules.isReading(line)) {
+                return false;
             }
-            reading.withoutFlow = true;
-        }
-        ++line;
-    }
-    block.parsed = static_cast<std::size_t>(at - begin);
-    block.lineCount = line;
+            TabBlock::Reading& reading = block.readings.emplace_back();
+            if (Status parsed = parser.parse(line, number, reading.record); !parsed) {
+                if (parsed.error().cause != ErrorCause::ReadingWithoutFlow) {
+                    block.readings.pop_back();
+                    return false;
+                }
+                reading.withoutFlow = true;
+            }
+            return true;
+        });
+    block.parsed = taken.bytes;
+    block.lineCount = taken.lines;
 }
 
 } // namespace zur

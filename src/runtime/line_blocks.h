@@ -80,6 +80,32 @@ private:
 /// line's end whole (not the source's last line without one, nor a CR its last byte).
 bool nextBlockLine(const char*& at, const char* end, std::string_view& line, bool& ended);
 
+/// How far a block's parse went: its first `bytes`, `lines` lines.
+struct BlockLinesTaken {
+    std::size_t bytes = 0;
+    std::int64_t lines = 0;
+};
+
+/// The block's lines handed to `take(line, number, ended)` (numbered from 1, `ended` as
+/// nextBlockLine() says) for as long as it takes them (says true).
+template <class Take> BlockLinesTaken takeBlockLines(const LineBlock& block, Take take) {
+    const char* const begin = block.bytes.get();
+    const char* const end = begin + block.size;
+    const char* at = begin;
+    std::int64_t lines = 0;
+    while (at < end) {
+        const char* const start = at;
+        std::string_view line;
+        bool ended = false;
+        if (!nextBlockLine(at, end, line, ended) || !take(line, lines + 1, ended)) {
+            at = start;
+            break;
+        }
+        ++lines;
+    }
+    return BlockLinesTaken{static_cast<std::size_t>(at - begin), lines};
+}
+
 /// Whether blocks are read side by side at all, and on how many threads.
 bool blocksWorthThreads(const LineBlocks& blocks);
 std::size_t blockThreads(const LineBlocks& blocks);
