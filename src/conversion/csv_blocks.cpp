@@ -22,6 +22,8 @@ namespace zur {
 namespace {
 
 constexpr std::size_t kSmallestBlock = 64;
+// Read ahead to tell a small source, within what a line reader holds anyway.
+constexpr std::size_t kSmallSource = (std::size_t{256} << 10) - 3;
 constexpr std::size_t kMostThreads = 4;
 constexpr std::size_t kFetchAhead = 8;
 
@@ -182,16 +184,17 @@ bool BlockSource::next(Block& block) {
     if (atEnd_ || stopped_) {
         return false;
     }
-    if (block.capacity < bytes_) {
-        block.bytes.reset(new char[bytes_]); // not zeroed: only what is read is touched
-        block.capacity = bytes_;
+    const std::size_t wanted = bytes_;
+    if (block.capacity < wanted) {
+        block.bytes.reset(new char[wanted]); // not zeroed: only what is read is touched
+        block.capacity = wanted;
     }
     char* const bytes = block.bytes.get();
     std::memcpy(bytes, held_.data(), held_.size());
     std::size_t size = held_.size();
     held_.clear();
-    while (size < block.capacity) {
-        const Result<std::size_t> got = reader_.readBytes(bytes + size, block.capacity - size);
+    while (size < wanted) {
+        const Result<std::size_t> got = reader_.readBytes(bytes + size, wanted - size);
         if (!got) {
             failure_ = got.error();
             break;
@@ -391,6 +394,15 @@ bool worthThreads(const CsvBlocks& blocks) {
     return !blocks.byLines && (blocks.threads != 0 || usableProcessors() >= 4);
 }
 
+// A small source, as most are, is read line by line where its lines already lie. One whose
+// read fails this soon is read in blocks, which hand on every line before the failure, as
+// reading it line by line from the start would.
+bool isSmall(LineReader& reader, std::size_t blockBytes) {
+    const std::size_t small = std::min(blockBytes, kSmallSource);
+    const Result<std::string_view> start = reader.peek(small);
+    return start && start.value().size() < small;
+}
+
 std::size_t threadsFor(const CsvBlocks& blocks) {
     if (blocks.threads != 0) {
         return blocks.threads;
@@ -404,14 +416,15 @@ std::size_t threadsFor(const CsvBlocks& blocks) {
 
 Status readCsvInBlocks(LineReader& reader, ServiceReadingSink& sink, const CsvBlocks& blocks) {
     BlockTaker taker(sink);
-    if (!worthThreads(blocks)) {
+    const std::size_t blockBytes = std::max(blocks.bytes, kSmallestBlock);
+    if (!worthThreads(blocks) || isSmall(reader, blockBytes)) {
         if (Status taken = taker.byLines(reader); !taken) {
             return taken;
         }
         sink.sourceEnded(taker.lines() + 1);
         return {};
     }
-    BlockSource source(reader, std::max(blocks.bytes, kSmallestBlock));
+    BlockSource source(reader, blockBytes);
     Block first;
     if (source.next(first)) {
         if (source.atEnd()) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "conversion/geojson_reader.h"
 
+#include "conversion/geojson_blocks.h"
 #include "conversion/json_input_stream.h"
 #include "runtime/byte_scan.h"
 
@@ -90,8 +91,12 @@ constexpr std::size_t kDescriptionKept = 300;
 // The SAX handler: a few frames deep, everything else passed over by counting its depth.
 class FeatureHandler {
 public:
-    FeatureHandler(JsonInputStream& stream, ServiceReadingSink& collector)
-        : stream_(stream), collector_(collector) {}
+    /// With `runs`, the features that runs parsed ahead are taken from them where a run
+    /// begins. With `textsStay`, the stream's bytes outlive the readings handed on, which may
+    /// hold the texts where they stand.
+    FeatureHandler(JsonInputStream& stream, ServiceReadingSink& collector,
+                   FeatureBlocks* runs = nullptr, bool textsStay = false)
+        : stream_(stream), collector_(collector), runs_(runs), textsStay_(textsStay) {}
 
     void beginDocument(std::int64_t line) {
         documentLine_ = line;
@@ -116,19 +121,25 @@ public:
     }
     const std::optional<RunError>& failure() const { return failure_; }
 
-    // RapidJSON's handler concept.
-    bool Null() { return scalar(Kind::Null, {}); }
-    bool Bool(bool) { return scalar(Kind::Boolean, {}); }
-    bool Int(int) { return scalar(Kind::Number, {}); }
-    bool Uint(unsigned) { return scalar(Kind::Number, {}); }
-    bool Int64(std::int64_t) { return scalar(Kind::Number, {}); }
-    bool Uint64(std::uint64_t) { return scalar(Kind::Number, {}); }
-    bool Double(double) { return scalar(Kind::Number, {}); }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-        return scalar(Kind::Number, std::string_view(text, length));
+    /// As between the features of a FeatureCollection's array, for a run of them.
+    void beginFeatures() {
+        beginDocument(1);
+        frames_ = {Frame::Root, Frame::Features};
     }
-    bool String(const char* text, rapidjson::SizeType length, bool) {
-        return scalar(Kind::String, std::string_view(text, length));
+
+    // RapidJSON's handler concept.
+    bool Null() { return scalar(Kind::Null, {}, false); }
+    bool Bool(bool) { return scalar(Kind::Boolean, {}, false); }
+    bool Int(int) { return scalar(Kind::Number, {}, false); }
+    bool Uint(unsigned) { return scalar(Kind::Number, {}, false); }
+    bool Int64(std::int64_t) { return scalar(Kind::Number, {}, false); }
+    bool Uint64(std::uint64_t) { return scalar(Kind::Number, {}, false); }
+    bool Double(double) { return scalar(Kind::Number, {}, false); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copied) {
+        return scalar(Kind::Number, std::string_view(text, length), copied);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool copied) {
+        return scalar(Kind::String, std::string_view(text, length), copied);
     }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
         if (skipDepth_ > 0) {
@@ -203,7 +214,7 @@ private:
                                      (property == kQualifier ? " or an array of strings" : "")));
     }
 
-    bool scalar(Kind kind, std::string_view text) {
+    bool scalar(Kind kind, std::string_view text, bool copied) {
         if (skipDepth_ > 0) {
             return true;
         }
@@ -241,7 +252,11 @@ private:
                 return wrongType(property, kind);
             }
             present_[property] = kind != Kind::Null;
-            values_[property].assign(text);
+            if (textsStay_ && !copied) {
+                texts_[property] = text;
+            } else {
+                texts_[property] = values_[property].assign(text);
+            }
             return true;
         }
         case Frame::Qualifier:
@@ -252,6 +267,7 @@ private:
             if (qualifier.size() < kDescriptionKept) {
                 qualifier.append(qualifier.empty() ? "" : ", ").append(text);
             }
+            texts_[kQualifier] = qualifier;
             return true;
         }
         return true;
@@ -288,7 +304,7 @@ private:
             featureLine_ = lineHere();
             present_.fill(false);
             frames_.push_back(Frame::Feature);
-            return true;
+            return runs_ == nullptr || takeRuns();
         case Frame::Feature:
             if (member_ == Member::Properties) {
                 if (kind != Kind::Object) {
@@ -309,6 +325,7 @@ private:
             }
             present_[kQualifier] = true;
             values_[kQualifier].clear();
+            texts_[kQualifier] = {};
             frames_.push_back(Frame::Qualifier);
             return true;
         }
@@ -335,7 +352,7 @@ private:
                                                    "properties have no \"time\""));
         }
         const auto text = [&](Property property) {
-            return present_[property] ? std::string_view(values_[property]) : std::string_view();
+            return present_[property] ? texts_[property] : std::string_view();
         };
         ServiceReading reading;
         reading.time = text(kTime);
@@ -353,8 +370,29 @@ private:
         return true;
     }
 
+    // At the "{" of a feature, just taken: where a run of features parsed ahead begins here,
+    // its readings are handed on as they are and the parse goes on in the feature where the
+    // run stopped, as though it had read its way there; and so on while runs follow runs.
+    bool takeRuns() {
+        while (FeatureRun* run = runs_->runAt(stream_.Tell() - 1)) {
+            for (std::size_t i = 0; i < run->found.size(); ++i) {
+                ServiceReading reading = run->found[i];
+                reading.line += featureLine_ - 1;
+                reading.times = &run->times[i];
+                if (Status added = collector_.add(reading); !added) {
+                    return fail(added.error());
+                }
+            }
+            stream_.jumpTo(run->start + run->stop + 1, run->lineEnds);
+            featureLine_ = lineHere();
+        }
+        return true;
+    }
+
     JsonInputStream& stream_;
     ServiceReadingSink& collector_;
+    FeatureBlocks* runs_;
+    bool textsStay_;
     std::vector<Frame> frames_;
     int skipDepth_ = 0;
     Member member_ = Member::Other; // the member whose value comes next, outside properties
@@ -366,6 +404,7 @@ private:
     std::optional<std::string> description_;
     std::array<bool, 8> present_{};
     std::array<std::string, 8> values_;
+    std::array<std::string_view, 8> texts_; // in values_, or in the stream's bytes
     std::optional<RunError> failure_;
 };
 
@@ -436,8 +475,50 @@ void ZurReader::ParseString<kZurParseFlags>(zur::JsonInputStream& is, zur::Featu
 
 namespace zur {
 
-Status readGeoJson(ByteSource& source, ServiceReadingSink& collector) {
-    JsonInputStream stream(source);
+namespace {
+
+// A block's run of features: from where the first seems to begin, one after another, each as
+// the exact parse would take it between two features of a features array.
+void parseRun(FeatureRun& run) {
+    const std::size_t first = guessFeatureStart(run.span(), run.size);
+    if (first == FeatureRun::kNone) {
+        return;
+    }
+    JsonInputStream stream(run.span());
+    stream.jumpTo(first, 0);
+    FeatureHandler handler(stream, run, nullptr, true);
+    handler.beginFeatures();
+    rapidjson::Reader reader;
+    run.first = first;
+    run.stop = first;
+    for (;;) {
+        const std::size_t taken = run.found.size();
+        bool goesOn = !reader.Parse<rapidjson::kZurParseFlags>(stream, handler).IsError();
+        if (goesOn) {
+            stream.skipBlanks();
+            goesOn = stream.Peek() == ',';
+        }
+        if (goesOn) {
+            stream.Take();
+            stream.skipBlanks();
+            goesOn = stream.Peek() == '{' && !stream.atEnd();
+        }
+        if (!goesOn) {
+            // The feature begun at run.stop is left to the exact parse.
+            run.found.resize(taken);
+            run.times.resize(taken);
+            return;
+        }
+        run.stop = stream.Tell();
+        run.lineEnds = stream.lineAt(run.stop) - 1;
+        if (run.stop >= run.size) {
+            return;
+        }
+    }
+}
+
+// The documents of the stream, one after another; with `runs`, taking the runs' features.
+Status readDocuments(JsonInputStream& stream, ServiceReadingSink& collector, FeatureBlocks* runs) {
     if (stream.Peek() == '\xEF') {
         // A UTF-8 byte-order mark is no part of the text.
         for (const char mark : {'\xEF', '\xBB', '\xBF'}) {
@@ -447,7 +528,7 @@ Status readGeoJson(ByteSource& source, ServiceReadingSink& collector) {
             stream.Take();
         }
     }
-    FeatureHandler handler(stream, collector);
+    FeatureHandler handler(stream, collector, runs);
     rapidjson::Reader reader;
     for (;;) {
         stream.skipBlanks();
@@ -481,6 +562,22 @@ Status readGeoJson(ByteSource& source, ServiceReadingSink& collector) {
     }
     collector.sourceEnded(stream.lineAt(stream.Tell()) + 1);
     return {};
+}
+
+} // namespace
+
+Status readGeoJson(ByteSource& source, ServiceReadingSink& collector) {
+    return readGeoJson(source, collector, GeoJsonSplit{});
+}
+
+Status readGeoJson(ByteSource& source, ServiceReadingSink& collector, const GeoJsonSplit& split) {
+    if (!FeatureBlocks::worthThreads(split)) {
+        JsonInputStream stream(source);
+        return readDocuments(stream, collector, nullptr);
+    }
+    FeatureBlocks blocks(source, split, parseRun);
+    JsonInputStream stream(blocks);
+    return readDocuments(stream, collector, blocks.hasRuns() ? &blocks : nullptr);
 }
 
 } // namespace zur

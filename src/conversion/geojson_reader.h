@@ -6,6 +6,7 @@
 // hand, whatever the size of the document. Members other than those read are passed over, at
 // any depth.
 
+#include "conversion/geojson_blocks.h"
 #include "conversion/service_reading.h"
 #include "runtime/byte_source.h"
 #include "runtime/run_error.h"
@@ -18,6 +19,9 @@ namespace zur {
 /// first line, quoting the description of the archive's error answer), a feature without a
 /// time or with a property of a type the reading cannot have (at the feature's line), and as
 /// the collector refuses a reading. The source's own read failure is its error.
+/// A source of more than one block is parsed on a few threads besides (geojson_blocks.h), with
+/// every reading, line and error as above.
 Status readGeoJson(ByteSource& source, ServiceReadingSink& collector);
+Status readGeoJson(ByteSource& source, ServiceReadingSink& collector, const GeoJsonSplit& split);
 
 } // namespace zur

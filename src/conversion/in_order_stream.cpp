@@ -7,6 +7,7 @@
 #include "runtime/batch_queue.h"
 #include "runtime/byte_scan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -21,8 +22,10 @@ namespace {
 constexpr std::size_t kLongestFlow = std::size_t{1} << 20; // as the keeping way refuses
 
 // A batch is handed on at the first new instant after either bound; a few batches go round.
-// Large ones: where the two sides run at about one speed, a small batch has one of them wait
-// for the other, and be woken, for nearly every batch.
+// The first are small, so that the pass starts soon on a small source; later ones large, since
+// where the two sides run at about one speed a small batch has one of them wait for the other,
+// and be woken, for nearly every batch.
+constexpr std::size_t kFirstBatchReadings = 1024;
 constexpr std::size_t kBatchReadings = 8192;
 constexpr std::size_t kBatchText = std::size_t{64} << 10;
 constexpr std::size_t kBatches = 4;
@@ -167,6 +170,7 @@ private:
     bool anyTaken_ = false;
     bool firstHasOffset_ = false;
     Batch* batch_ = nullptr;
+    std::size_t batchReadings_ = kFirstBatchReadings; // where the batch in hand is handed on
 
     // The run of readings of one station at one instant being read: at the end of the batch,
     // the one kept so far where every one has a last_modified (`best_`), then, where it is
@@ -327,7 +331,8 @@ Status InOrderReader::take(const ServiceReading& reading, const ServiceTime& tim
             return giveUp();
         }
         closeRun();
-        if (batch_->readings.size() >= kBatchReadings || batch_->text.size() >= kBatchText) {
+        if (batch_->readings.size() >= batchReadings_ || batch_->text.size() >= kBatchText) {
+            batchReadings_ = std::min(batchReadings_ * 2, kBatchReadings);
             queue_.send(batch_);
             batch_ = queue_.empty();
             if (batch_ == nullptr) {

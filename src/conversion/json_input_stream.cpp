@@ -7,18 +7,52 @@
 
 namespace zur {
 
-namespace {
+// Each read of the source into a block of the stream's own.
+class JsonInputStream::SourceBlocks final : public JsonBlocks {
+public:
+    explicit SourceBlocks(ByteSource& source)
+        : source_(source), buffer_(new char[kReadBytes + kPadding]()) {}
+    Result<Block> next() override {
+        auto got = source_.read(buffer_.get(), kReadBytes);
+        if (!got) {
+            return got.error();
+        }
+        return Block{buffer_.get(), got.value()};
+    }
 
-// Large enough that a refill is rare next to the tokens of a block, small enough to stay in the
-// processor's cache.
-constexpr std::size_t kBlock = std::size_t{1} << 16;
+private:
+    ByteSource& source_;
+    std::unique_ptr<char[]> buffer_; // a block and the padding a 32-byte step may read beyond it
+};
 
-} // namespace
+class JsonInputStream::SpanBlocks final : public JsonBlocks {
+public:
+    explicit SpanBlocks(std::string_view bytes) : bytes_(bytes) {}
+    Result<Block> next() override {
+        const Block block{bytes_.data(), bytes_.size()};
+        bytes_ = {};
+        return block;
+    }
+
+private:
+    std::string_view bytes_;
+};
 
 JsonInputStream::JsonInputStream(ByteSource& source)
-    : source_(source), buffer_(new char[kBlock + kPadding]()), block_(buffer_.get()) {
+    : source_(std::make_unique<SourceBlocks>(source)), blocks_(*source_) {
     nextBlock();
 }
+
+JsonInputStream::JsonInputStream(JsonBlocks& blocks) : blocks_(blocks) {
+    nextBlock();
+}
+
+JsonInputStream::JsonInputStream(std::string_view bytes)
+    : span_(std::make_unique<SpanBlocks>(bytes)), blocks_(*span_) {
+    nextBlock();
+}
+
+JsonInputStream::~JsonInputStream() = default;
 
 void JsonInputStream::nextBlock() {
     if (atEnd_) {
@@ -27,23 +61,35 @@ void JsonInputStream::nextBlock() {
     start_ += length_;
     length_ = 0;
     while (!atEnd_ && length_ == 0) {
-        auto got = source_.read(block_, kBlock);
+        auto got = blocks_.next();
         if (!got) {
             failure_ = got.error();
             atEnd_ = true;
-        } else if (got.value() == 0) {
+        } else if (got.value().size == 0) {
             atEnd_ = true;
         } else {
-            length_ = got.value();
+            block_ = got.value().bytes;
+            length_ = got.value().size;
         }
     }
-    current_ = block_;
     if (atEnd_) {
-        block_[0] = '\0';
+        block_ = end_;
+        current_ = block_;
         last_ = current_;
     } else {
+        current_ = block_;
         last_ = current_ + length_ - 1;
         endsWithBreak_ = *last_ == '\n' || *last_ == '\r';
+    }
+}
+
+void JsonInputStream::jumpTo(std::size_t offset, std::int64_t lineEnds) {
+    breaks_ += lineEnds;
+    while (!atEnd_ && offset >= start_ + length_) {
+        nextBlock();
+    }
+    if (!atEnd_) {
+        current_ = block_ + (offset - start_);
     }
 }
 
@@ -51,7 +97,7 @@ void JsonInputStream::nextBlock() {
 void JsonInputStream::skipBlankRun() {
     bool afterCr = false;
     while (!atEnd_) {
-        char* p = current_;
+        const char* p = current_;
         const char* const end = last_ + 1;
 #if defined(ZUR_BYTE_SCAN_SSE2)
         while (p < end) {

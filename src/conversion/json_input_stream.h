@@ -5,6 +5,9 @@
 // none), so the lines are counted where blanks are passed over, a block at a time, and nowhere
 // else: the line of every byte taken is known without a second look at it. A line end taken by
 // Take() (which a JSON reader never does) would not be counted.
+//
+// Its bytes come a block at a time: read from a byte source, from blocks read by someone else,
+// or from one span in memory (a block parsed on a thread of its own).
 
 #include "runtime/byte_source.h"
 #include "runtime/run_error.h"
@@ -13,14 +16,37 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace zur {
+
+/// Where a stream's bytes come from: blocks in the source's order.
+class JsonBlocks {
+public:
+    /// A block's bytes, and kPadding readable bytes after them; no bytes at the end.
+    struct Block {
+        const char* bytes = nullptr;
+        std::size_t size = 0;
+    };
+    /// The next block, or the source's read failure where the bytes before it are all had.
+    virtual Result<Block> next() = 0;
+
+protected:
+    ~JsonBlocks() = default;
+};
 
 class JsonInputStream {
 public:
     using Ch = char;
 
+    /// Read from `source` a block at a time, as `kReadBytes` at a time.
     explicit JsonInputStream(ByteSource& source);
+    explicit JsonInputStream(JsonBlocks& blocks);
+    /// Over bytes held elsewhere, followed by kPadding readable bytes; offsets count from them.
+    explicit JsonInputStream(std::string_view bytes);
+    JsonInputStream(const JsonInputStream&) = delete;
+    JsonInputStream& operator=(const JsonInputStream&) = delete;
+    ~JsonInputStream();
 
     // RapidJSON's stream concept: the byte in hand ('\0' at the end of the source), taking it,
     // and its offset from the source's start.
@@ -65,6 +91,10 @@ public:
         }
     }
 
+    /// Moves on to `offset` (not before the byte in hand), over bytes that hold `lineEnds` line
+    /// ends and that another parse has read already.
+    void jumpTo(std::size_t offset, std::int64_t lineEnds);
+
     bool atEnd() const { return atEnd_; }
     const std::optional<RunError>& readFailure() const { return failure_; }
 
@@ -75,22 +105,30 @@ public:
     }
 
     static constexpr std::size_t kPadding = 32;
+    /// How much is asked of a byte source at a time: large enough that a refill is rare next to
+    /// the tokens of a block, small enough to stay in the processor's cache.
+    static constexpr std::size_t kReadBytes = std::size_t{1} << 16;
 
 private:
+    class SourceBlocks;
+    class SpanBlocks;
+
     void nextBlock();
     void skipBlankRun();
 
-    ByteSource& source_;
-    std::unique_ptr<char[]> buffer_; // a block and the padding a 32-byte step may read beyond it
-    char* block_ = nullptr;
-    char* current_ = nullptr;
-    char* last_ = nullptr;   // the block's last byte
-    std::size_t start_ = 0;  // the source offset of the block's first byte
-    std::size_t length_ = 0; // the block's bytes
+    std::unique_ptr<SourceBlocks> source_;
+    std::unique_ptr<SpanBlocks> span_;
+    JsonBlocks& blocks_;
+    const char* block_ = nullptr;
+    const char* current_ = nullptr;
+    const char* last_ = nullptr; // the block's last byte
+    std::size_t start_ = 0;      // the source offset of the block's first byte
+    std::size_t length_ = 0;     // the block's bytes
     bool atEnd_ = false;
     std::optional<RunError> failure_;
-    std::int64_t breaks_ = 0;    // line ends before the byte in hand
-    bool endsWithBreak_ = false; // the source's last byte so far ends a line
+    std::int64_t breaks_ = 0;     // line ends before the byte in hand
+    bool endsWithBreak_ = false;  // the source's last byte so far ends a line
+    char end_[kPadding + 1] = {}; // what is in hand at the end of the source
 };
 
 } // namespace zur

@@ -6,9 +6,11 @@
 // every such access would miss the processor's cache of addresses.
 
 #include "runtime/block_memory.h"
+#include "runtime/platform.h"
 
 #include <cstddef>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,17 +32,48 @@ public:
         }
         std::size_t at = (used_ + alignment - 1) & ~(alignment - 1);
         if (blocks_.empty() || at + size > kBlock) {
-            blocks_.push_back(newLargeBlock(kBlock));
+            blocks_.push_back(nextBlock());
             at = 0;
         }
         used_ = at + size;
         return blocks_.back().get() + at;
     }
 
+    KeptMemory() = default;
+    KeptMemory(const KeptMemory&) = delete;
+    KeptMemory& operator=(const KeptMemory&) = delete;
+    ~KeptMemory() {
+        if (preparing_.joinable()) {
+            preparing_.join();
+        }
+    }
+
 private:
+    LargeBlock nextBlock() {
+        LargeBlock block;
+        if (preparing_.joinable()) {
+            preparing_.join();
+            block = std::move(prepared_);
+        } else {
+            block = newLargeBlock(kBlock);
+        }
+        // Past its first block a record is a large one: the next block's pages are mapped on a
+        // thread of their own meanwhile, so that the thread keeping the readings does not wait
+        // for each page to be cleared as it first touches it.
+        if (!blocks_.empty()) {
+            preparing_ = std::thread([this] {
+                prepared_ = newLargeBlock(kBlock);
+                mapPagesNow(prepared_.get(), kBlock);
+            });
+        }
+        return block;
+    }
+
     std::vector<LargeBlock> blocks_; // the last is being filled
     std::vector<LargeBlock> large_;
     std::size_t used_ = 0;
+    std::thread preparing_;
+    LargeBlock prepared_; // once preparing_ is done
 };
 
 /// Allocates from a KeptMemory for a container of kept readings. What the container lets go of

@@ -44,7 +44,8 @@ public:
     /// The readings added from here on are of the source `name`.
     virtual void beginSource(std::string name) = 0;
     /// Reads the reading's time (error 13 at its line when it is of no form parseServiceTime
-    /// reads, whatever its series) and takes it. An error stops the reader.
+    /// reads, whatever its series) and takes it. An error stops the reader. The reading's
+    /// texts last until the call returns.
     virtual Status add(const ServiceReading& reading) = 0;
     /// The line after a source's last, where "no data records" is told.
     virtual void sourceEnded(std::int64_t lineAfterLast) = 0;
