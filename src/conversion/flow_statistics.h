@@ -5,7 +5,9 @@
 
 #include "conversion/figures.h"
 #include "conversion/flow_record.h"
+#include "runtime/number_text.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -56,5 +58,71 @@ private:
     double minimumFlow_ = 0;
     double maximumFlow_ = 0;
 };
+
+// In the reading's own code: the record's fields are then read where they were just made.
+inline bool FlowStatistics::add(const FlowRecord& record, bool sameSeries) {
+    const double flow = record.flowValue;
+    bool inOrder = true;
+    if (!started_ || !sameSeries) {
+        // Another river: nothing is taken across the two, but its flows count all the same.
+        if (!started_) {
+            minimumFlow_ = flow;
+            maximumFlow_ = flow;
+        }
+        minimumFlow_ = flow < minimumFlow_ ? flow : minimumFlow_;
+        maximumFlow_ = flow > maximumFlow_ ? flow : maximumFlow_;
+        started_ = true;
+    } else {
+        const std::int64_t gap = record.instant - previousInstant_;
+        inOrder = gap > 0;
+        if (gap > longestSkipSeconds_) {
+            longestSkipSeconds_ = gap;
+            skipStart_ = previous_;
+            skipEnd_ = record.timestamp;
+        }
+        // Texts that are plain decimals differ by an exact decimal; only others need the
+        // difference of their doubles, with its binary noise.
+        const bool exact = record.flowIsExact && previousIsExact_;
+        const std::int64_t difference = record.flowExact.digits - previousExact_.digits;
+        const auto units = static_cast<std::uint64_t>(difference < 0 ? -difference : difference);
+        if (exact && record.flowExact.scale == previousExact_.scale &&
+            units < (std::uint64_t{1} << 53)) {
+            // What exactDistance would divide, kept undivided.
+            if (record.flowExact.scale != unitScale_) {
+                foldUnits();
+                unitScale_ = record.flowExact.scale;
+            }
+            if (units > 0) {
+                anyPositiveChange_ = true;
+                smallestUnits_ = units < smallestUnits_ ? units : smallestUnits_;
+                largestUnits_ = units > largestUnits_ ? units : largestUnits_;
+            }
+        } else {
+            const double change = exact ? exactDistance(previousExact_, record.flowExact)
+                                        : std::fabs(previousFlow_ - flow);
+            if (change > 0) {
+                anyPositiveChange_ = true;
+                if (change < smallestChange_) {
+                    smallestChange_ = change;
+                }
+                if (change > largestChange_) {
+                    largestChange_ = change;
+                }
+            }
+        }
+        if (flow < minimumFlow_) {
+            minimumFlow_ = flow;
+        }
+        if (flow > maximumFlow_) {
+            maximumFlow_ = flow;
+        }
+    }
+    previous_ = record.timestamp;
+    previousInstant_ = record.instant;
+    previousFlow_ = flow;
+    previousExact_ = record.flowExact;
+    previousIsExact_ = record.flowIsExact;
+    return inOrder;
+}
 
 } // namespace zur
