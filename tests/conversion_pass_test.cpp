@@ -3,6 +3,7 @@
 #include "gzip_bytes.h"
 #include "memory_conversion.h"
 #include "runtime/number_text.h"
+#include "runtime/source_text.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -455,6 +456,19 @@ TEST_P(GzipTest, ConvertsLikeItsTextOrFailsAsDamaged) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().number, 13);
     EXPECT_EQ(result.error().description.rfind(c.error, 0), 0u) << result.error().description;
+}
+
+// A source's size decides whether it is worth parsing on several threads: a gzip stream's
+// own size says nothing of its text's.
+TEST(SourceTextTest, KnowsItsSizeAsTextButNotAsAGzipStream) {
+    MemoryByteSource text(kText);
+    SourceText plain(text, "the source");
+    plain.decide();
+    EXPECT_EQ(plain.sizeHint(), std::optional<std::uint64_t>(kText.size()));
+    MemoryByteSource packed(kGz);
+    SourceText inflated(packed, "the source");
+    inflated.decide();
+    EXPECT_EQ(inflated.sizeHint(), std::nullopt);
 }
 
 const char* const kCutShort =

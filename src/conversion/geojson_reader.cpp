@@ -571,7 +571,11 @@ Status readGeoJson(ByteSource& source, ServiceReadingSink& collector) {
 }
 
 Status readGeoJson(ByteSource& source, ServiceReadingSink& collector, const GeoJsonSplit& split) {
-    if (!FeatureBlocks::worthThreads(split)) {
+    // Below some megabytes the threads' start and the blocks' own work cost what they win.
+    constexpr std::uint64_t kWorthBlocks = std::uint64_t{16} << 20;
+    const std::optional<std::uint64_t> size = source.sizeHint();
+    if (!FeatureBlocks::worthThreads(split) ||
+        (split.threads == 0 && size && *size < kWorthBlocks)) {
         JsonInputStream stream(source);
         return readDocuments(stream, collector, nullptr);
     }

@@ -21,6 +21,7 @@ public:
     Result<std::size_t> read(char* buffer, std::size_t size) override {
         return lines_.readBytes(buffer, size);
     }
+    std::optional<std::uint64_t> sizeHint() const override { return lines_.source().sizeHint(); }
 
 private:
     LineReader& lines_;

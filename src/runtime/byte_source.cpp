@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "runtime/byte_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -59,11 +60,13 @@ Result<std::unique_ptr<FileByteSource>> FileByteSource::open(const std::string& 
         fs.close(file);
         return failure;
     }
-    return std::unique_ptr<FileByteSource>(new FileByteSource(fs, path, file));
+    return std::unique_ptr<FileByteSource>(new FileByteSource(
+        fs, path, file, static_cast<std::uint64_t>(std::max<std::int64_t>(opened.size, 0))));
 }
 
-FileByteSource::FileByteSource(FileSystem& fs, std::string path, FileHandle file)
-    : fs_(fs), path_(std::move(path)), file_(file) {}
+FileByteSource::FileByteSource(FileSystem& fs, std::string path, FileHandle file,
+                               std::uint64_t size)
+    : fs_(fs), path_(std::move(path)), file_(file), size_(size) {}
 
 FileByteSource::~FileByteSource() {
     fs_.close(file_);
@@ -73,6 +76,7 @@ Result<std::size_t> FileByteSource::read(char* buffer, std::size_t size) {
     for (;;) {
         const std::int64_t count = fs_.read(file_, buffer, size);
         if (count >= 0) {
+            read_ += static_cast<std::uint64_t>(count);
             return static_cast<std::size_t>(count);
         }
         if (errno != EINTR) {

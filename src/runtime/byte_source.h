@@ -6,6 +6,7 @@
 #include "runtime/run_error.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,12 +22,15 @@ public:
     /// After the reader stopped early on an error of its own: the source's failure further on,
     /// where one would be the better error to report (see SourceText); reads the rest to know.
     virtual Status failureInRest() { return {}; }
+    /// About how many bytes are left to read, where that is known: only a hint.
+    virtual std::optional<std::uint64_t> sizeHint() const { return std::nullopt; }
 };
 
 class MemoryByteSource final : public ByteSource {
 public:
     explicit MemoryByteSource(std::string_view bytes) : bytes_(bytes) {}
     Result<std::size_t> read(char* buffer, std::size_t size) override;
+    std::optional<std::uint64_t> sizeHint() const override { return bytes_.size(); }
 
 private:
     std::string_view bytes_;
@@ -44,13 +48,19 @@ public:
     FileByteSource& operator=(const FileByteSource&) = delete;
 
     Result<std::size_t> read(char* buffer, std::size_t size) override;
+    /// The file's size when it was opened, less what was read since.
+    std::optional<std::uint64_t> sizeHint() const override {
+        return size_ - std::min(size_, read_);
+    }
 
 private:
-    FileByteSource(FileSystem& fs, std::string path, FileHandle file);
+    FileByteSource(FileSystem& fs, std::string path, FileHandle file, std::uint64_t size);
 
     FileSystem& fs_;
     std::string path_;
     FileHandle file_;
+    std::uint64_t size_;
+    std::uint64_t read_ = 0;
 };
 
 /// What a source that is no regular file is refused with: "is not a regular file (a FIFO or a

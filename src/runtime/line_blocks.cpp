@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kSmallestBlock = 64;
 // Read ahead to tell a small source, within what a line reader holds anyway.
 constexpr std::size_t kSmallSource = (std::size_t{256} << 10) - 3;
+constexpr std::uint64_t kWorthBlocks = std::uint64_t{16} << 20;
 constexpr std::size_t kMostThreads = 4;
 
 } // namespace
@@ -110,8 +111,14 @@ std::size_t blockThreads(const LineBlocks& blocks) {
     return std::clamp<std::size_t>(cores - 2, 1, kMostThreads);
 }
 
-bool isSmallSource(LineReader& reader, std::size_t blockBytes) {
-    const std::size_t small = std::min(blockBytes, kSmallSource);
+bool isSmallSource(LineReader& reader, const LineBlocks& blocks) {
+    // Below some megabytes the threads' start and the blocks' own work cost what they win; a
+    // source of unknown size (one being inflated) is told by its start alone.
+    const std::optional<std::uint64_t> size = reader.source().sizeHint();
+    if (blocks.threads == 0 && size && *size < kWorthBlocks) {
+        return true;
+    }
+    const std::size_t small = std::min(blockBytes(blocks), kSmallSource);
     const Result<std::string_view> start = reader.peek(small);
     return start && start.value().size() < small;
 }

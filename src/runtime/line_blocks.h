@@ -109,10 +109,11 @@ template <class Take> BlockLinesTaken takeBlockLines(const LineBlock& block, Tak
 /// Whether blocks are read side by side at all, and on how many threads.
 bool blocksWorthThreads(const LineBlocks& blocks);
 std::size_t blockThreads(const LineBlocks& blocks);
-/// A small source, as most are, is read line by line where its lines already lie. One whose
-/// read fails this soon is read in blocks, which hand on every line before the failure, as
-/// reading it line by line from the start would.
-bool isSmallSource(LineReader& reader, std::size_t blockBytes);
+/// A small source, as most are, is read line by line where its lines already lie: one under
+/// 16 MiB where its size is known (and the threads are the machine's choice), else one that
+/// ends within its first 256 KiB. One whose read fails that soon is read in blocks, which hand
+/// on every line before the failure, as reading it line by line from the start would.
+bool isSmallSource(LineReader& reader, const LineBlocks& blocks);
 std::size_t blockBytes(const LineBlocks& blocks);
 
 /// The source's blocks after `first` read on a thread of their own, `assume(block)` called
@@ -159,7 +160,7 @@ Status takeBlocksInOrder(LineBlockSource& source, Block& first, std::size_t thre
 template <class Block, class Taker, class Parse>
 Status readLinesInBlocks(LineReader& reader, Taker& taker, const LineBlocks& blocks, Parse parse) {
     const std::size_t bytes = blockBytes(blocks);
-    if (!blocksWorthThreads(blocks) || isSmallSource(reader, bytes)) {
+    if (!blocksWorthThreads(blocks) || isSmallSource(reader, blocks)) {
         return taker.byLines(reader);
     }
     LineBlockSource source(reader, bytes);

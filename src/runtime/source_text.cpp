@@ -270,6 +270,14 @@ Result<std::size_t> SourceText::read(char* buffer, std::size_t size) {
     return raw_.read(buffer, size);
 }
 
+std::optional<std::uint64_t> SourceText::sizeHint() const {
+    if (!decided_ || inflater_ != nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint64_t> raw = raw_.sizeHint();
+    return raw ? std::optional<std::uint64_t>(*raw + prefix_.size()) : std::nullopt;
+}
+
 Status SourceText::failureInRest() {
     return inflater_ ? inflater_->drain() : Status();
 }

@@ -33,6 +33,8 @@ public:
     /// A stream is known whole only at its end: a damaged one reads as text up to its damage,
     /// and that damage, not what the text made of it, is the error to report.
     Status failureInRest() override;
+    /// The raw source's where it is text; unknown where it is inflated.
+    std::optional<std::uint64_t> sizeHint() const override;
 
     /// Known after the first read.
     bool compressed() const { return inflater_ != nullptr; }
