@@ -16,12 +16,12 @@ namespace zur {
 namespace {
 
 constexpr unsigned char kGzipMagic[2] = {0x1F, 0x8B};
-// Four blocks of text ahead of the reader keep the two threads from waiting on each other's
-// every step, and cost four megabytes whatever the source's size. Large ones: where the reader
-// parses on several threads, the inflating one is the slower, and each block handed on may
-// wake it.
+// Blocks of text ahead of the reader keep the two threads from waiting on each other's every
+// step, and cost eight megabytes whatever the source's size. Large and many: where the reader
+// parses on several threads the inflating one is the slower, and should never wait for a
+// block to fill.
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-constexpr std::size_t kBlocks = 4;
+constexpr std::size_t kBlocks = 8;
 constexpr std::size_t kInputSize = std::size_t{128} << 10;
 
 } // namespace
