@@ -11,20 +11,13 @@
 
 namespace zur {
 
-namespace {
-
-enum Column { kTime, kValue, kLocation, kParameter, kStatistic, kUnit, kModified, kQualifier };
-constexpr std::array<std::string_view, 8> kColumnNames = {
-    "time",         "value",           "monitoring_location_id", "parameter_code",
-    "statistic_id", "unit_of_measure", "last_modified",          "qualifier"};
-
-} // namespace
+namespace {} // namespace
 
 CsvHeader::CsvHeader(const std::vector<std::string_view>& names) : fields_(names.size()) {
     place_.fill(-1);
-    for (std::size_t c = 0; c < kColumnNames.size(); ++c) {
+    for (std::size_t c = 0; c < kServiceNames.size(); ++c) {
         for (std::size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == kColumnNames[c]) {
+            if (names[i] == kServiceNames[c]) {
                 place_[c] = static_cast<int>(i);
                 commasWanted_ = std::max(commasWanted_, i + 1);
                 break;
@@ -34,18 +27,10 @@ CsvHeader::CsvHeader(const std::vector<std::string_view>& names) : fields_(names
 }
 
 void CsvHeader::fill(const std::vector<std::string_view>& fields, ServiceReading& reading) const {
-    const auto field = [&](Column column) {
+    setServiceTexts(reading, [&](std::size_t column) {
         return place_[column] < 0 ? std::string_view()
                                   : fields[static_cast<std::size_t>(place_[column])];
-    };
-    reading.time = field(kTime);
-    reading.value = field(kValue);
-    reading.location = field(kLocation);
-    reading.parameter = field(kParameter);
-    reading.statistic = field(kStatistic);
-    reading.unit = field(kUnit);
-    reading.lastModified = field(kModified);
-    reading.qualifier = field(kQualifier);
+    });
 }
 
 namespace {

@@ -36,7 +36,7 @@ public:
     /// has fewer) stand at `commas`, `commaCount` commas in all. Inline: it is every line's.
     [[gnu::always_inline]] void fill(std::string_view line, const std::uint32_t* commas,
                                      std::size_t commaCount, ServiceReading& reading) const {
-        const auto field = [&](std::size_t column) {
+        setServiceTexts(reading, [&](std::size_t column) {
             if (place_[column] < 0) {
                 return std::string_view();
             }
@@ -44,21 +44,11 @@ public:
             const std::size_t begin = k == 0 ? 0 : commas[k - 1] + 1;
             const std::size_t end = k < commaCount ? commas[k] : line.size();
             return line.substr(begin, end - begin);
-        };
-        reading.time = field(0);
-        reading.value = field(1);
-        reading.location = field(2);
-        reading.parameter = field(3);
-        reading.statistic = field(4);
-        reading.unit = field(5);
-        reading.lastModified = field(6);
-        reading.qualifier = field(7);
+        });
     }
 
 private:
-    // Where each column stands in a record line (-1: not there), in the order fill() sets
-    // them: time, value, monitoring_location_id, parameter_code, statistic_id, unit_of_measure,
-    // last_modified, qualifier.
+    // Where each of kServiceNames stands in a record line (-1: not there).
     std::array<int, 8> place_{};
     std::size_t fields_ = 0;
     std::size_t commasWanted_ = 0;

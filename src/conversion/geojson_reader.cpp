@@ -41,7 +41,7 @@ std::size_t plainStringRun(const char* p, std::size_t size) {
     return i;
 }
 
-// The properties a reading is made of.
+// The properties a reading is made of, in the order of kServiceNames.
 enum Property {
     kTime,
     kValue,
@@ -53,9 +53,6 @@ enum Property {
     kQualifier,
     kOther
 };
-constexpr std::array<std::string_view, 8> kPropertyNames = {
-    "time",         "value",           "monitoring_location_id", "parameter_code",
-    "statistic_id", "unit_of_measure", "last_modified",          "qualifier"};
 
 // Whether `key`, of the length of `name`, is it: a compare of a length known here.
 template <std::size_t N> bool isName(std::string_view key, const char (&name)[N]) {
@@ -207,7 +204,7 @@ private:
 
     bool wrongType(Property property, Kind kind) {
         return fail(typeMismatch(featureLine_,
-                                 "property " + quoteForMessage(kPropertyNames[property]) +
+                                 "property " + quoteForMessage(kServiceNames[property]) +
                                      " of a reading is " + kindName(kind) +
                                      "; it must be a "
                                      "string, a number or null" +
@@ -351,18 +348,10 @@ private:
             return fail(typeMismatch(featureLine_, "a reading without a time: the feature's "
                                                    "properties have no \"time\""));
         }
-        const auto text = [&](Property property) {
-            return present_[property] ? texts_[property] : std::string_view();
-        };
         ServiceReading reading;
-        reading.time = text(kTime);
-        reading.value = text(kValue);
-        reading.location = text(kLocation);
-        reading.parameter = text(kParameter);
-        reading.statistic = text(kStatistic);
-        reading.unit = text(kUnit);
-        reading.lastModified = text(kModified);
-        reading.qualifier = text(kQualifier);
+        setServiceTexts(reading, [&](std::size_t property) {
+            return present_[property] ? texts_[property] : std::string_view();
+        });
         reading.line = featureLine_;
         if (Status added = collector_.add(reading); !added) {
             return fail(added.error());

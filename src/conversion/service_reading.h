@@ -7,6 +7,7 @@
 #include "conversion/service_time.h"
 #include "runtime/run_error.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,12 @@
 #include <string_view>
 
 namespace zur {
+
+/// The names a reading is made of, the same in both forms (a CSV column, a GeoJSON property),
+/// in the order setServiceTexts() takes their texts.
+inline constexpr std::array<std::string_view, 8> kServiceNames = {
+    "time",         "value",           "monitoring_location_id", "parameter_code",
+    "statistic_id", "unit_of_measure", "last_modified",          "qualifier"};
 
 /// A reading's times as parseServiceTime() reads them, read already by a reader that had them at
 /// hand on a thread of its own.
@@ -34,6 +41,20 @@ struct ServiceReading {
     std::int64_t line = 0;      // where the reading begins
     const ServiceReadingTimes* times = nullptr; // read already, or not yet
 };
+
+/// Sets the reading's eight texts, `text(i)` giving that of kServiceNames[i]. Inline: readers
+/// call it for every reading.
+template <class Text>
+[[gnu::always_inline]] inline void setServiceTexts(ServiceReading& reading, const Text& text) {
+    reading.time = text(std::size_t{0});
+    reading.value = text(std::size_t{1});
+    reading.location = text(std::size_t{2});
+    reading.parameter = text(std::size_t{3});
+    reading.statistic = text(std::size_t{4});
+    reading.unit = text(std::size_t{5});
+    reading.lastModified = text(std::size_t{6});
+    reading.qualifier = text(std::size_t{7});
+}
 
 /// Takes the readings of a record's sources from their readers, source after source, each in
 /// file order: what keeps them all (reading_collector.h) or streams them while they come in
