@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,14 @@ std::string render(const unsigned char* bytes, size_t size, int width, int heigh
     return png;
 }
 
+// The painter fills and converts large images on Qt's pooled threads, which otherwise idle on
+// for half a minute and are still waiting when the program ends: a leak checker that stops
+// every thread at exit has been seen to fall over them. A picture is drawn seldom enough that
+// starting them again costs nothing worth keeping them for.
+void releasePooledThreads() {
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 } // namespace
 
 extern "C" ZUR_PLOT_ENTRY unsigned int zur_plot_version() {
@@ -87,6 +96,7 @@ extern "C" ZUR_PLOT_ENTRY void zur_plot_prepare() {
     try {
         ensureApplication();
         drawOnceSmall();
+        releasePooledThreads();
     } catch (...) { // render says what went wrong, when it tries again
     }
 }
@@ -99,6 +109,7 @@ extern "C" ZUR_PLOT_ENTRY unsigned char* zur_plot_render(const unsigned char* li
     std::string problem;
     try {
         const std::string bytes = render(lines, lines_size, width, height, problem);
+        releasePooledThreads();
         if (!bytes.empty()) {
             auto* out = static_cast<unsigned char*>(std::malloc(bytes.size()));
             if (out != nullptr) {
