@@ -54,6 +54,12 @@ public:
 
     Status takeWithoutFlow(const FlowRecord& record, std::int64_t line, RunError why);
 
+    /// Rows written ahead (RecordOutputs::beginRowsAhead): every reading take() is given is
+    /// written, as it is, in both outputs; takeWithoutFlow() writes none.
+    void wantRows(RowsAhead& rows) const { outputs_.wantRows(rows); }
+    void beginRowsAhead(const RowsAhead& rows) { outputs_.beginRowsAhead(rows); }
+    Status endRowsAhead() { return outputs_.endRowsAhead(); }
+
     /// After the last reading; `endLine` is the line after the source's last. Error 9 when no
     /// reading was kept.
     Result<ConversionResult> finish(std::int64_t endLine);

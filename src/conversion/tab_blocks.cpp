@@ -7,9 +7,11 @@ void parseTabBlock(TabBlock& block) {
     block.readings.clear();
     block.parsed = 0;
     block.lineCount = 0;
+    block.rows.clear();
     if (!block.rules.parser) {
         return;
     }
+    const bool rows = block.rows.wanted();
     FlowRecordParser& parser = *block.rules.parser;
     const BlockLinesTaken taken =
         takeBlockLines(block.lines, [&](std::string_view line, std::int64_t number, bool ended) {
@@ -23,6 +25,8 @@ void parseTabBlock(TabBlock& block) {
                     return false;
                 }
                 reading.withoutFlow = true;
+            } else if (rows) {
+                block.rows.add(reading.record);
             }
             return true;
         });

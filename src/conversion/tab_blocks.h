@@ -8,7 +8,13 @@
 // Whatever a block's parse is not sure of (a comment, a blank line, a new block's first line,
 // a line that is no record, the last line without its end) is left from there to the
 // line-by-line way, which tells the same as reading the whole source so would.
+//
+// For a sink that writes both outputs' rows as it takes the readings (the pass), the parse also
+// writes the rows of its block's readings ahead, and the sink appends them as they stand in
+// place of writing each: they are what it would write, since it writes every reading it takes
+// as it is.
 
+#include "conversion/output_files.h"
 #include "conversion/tab_reader.h"
 #include "runtime/line_blocks.h"
 
@@ -27,12 +33,21 @@ struct TabBlock {
         bool withoutFlow = false;
     };
     std::vector<Reading> readings;
+    RowsAhead rows; // of its readings with a flow, where the sink wants them
     std::size_t parsed = 0;
     std::int64_t lineCount = 0;
     bool taken = false; // read line by line before the blocks went round
 };
 
 void parseTabBlock(TabBlock& block);
+
+/// A sink that writes the rows of the readings it takes, and can take them written ahead.
+template <class T>
+concept RowsAheadSink = requires(T& sink, const T& constSink, RowsAhead& rows) {
+    constSink.wantRows(rows);
+    sink.beginRowsAhead(rows);
+    { sink.endRowsAhead() } -> std::same_as<Status>;
+};
 
 /// The blocks' readings handed on in order, with the lines the parse left read by `reader`.
 template <ReadingSink Sink> class TabBlockTaker {
@@ -63,6 +78,9 @@ public:
     }
     void assume(TabBlock& block) {
         block.taken = false;
+        if constexpr (RowsAheadSink<Sink>) {
+            sink_.wantRows(block.rows);
+        }
         std::lock_guard lock(mutex_);
         block.rules = inForce_;
     }
@@ -83,6 +101,7 @@ private:
             !reader_.inReadings()) {
             return byLines(block.lines.text());
         }
+        const bool ahead = rowsAhead(block);
         const std::size_t count = block.readings.size();
         for (std::size_t i = 0; i < count; ++i) {
 #if defined(__GNUC__)
@@ -105,8 +124,15 @@ private:
                                                   linesBefore_ + static_cast<std::int64_t>(i) + 1,
                                                   reading.withoutFlow);
                 !taken) {
+                // The rows of the readings before go out first, and fail first, as they would.
+                if (Status written = endRowsAhead(ahead); !written) {
+                    return written;
+                }
                 return taken;
             }
+        }
+        if (Status written = endRowsAhead(ahead); !written) {
+            return written;
         }
         linesBefore_ += block.lineCount;
         reader_.continueAfter(linesBefore_);
@@ -114,6 +140,24 @@ private:
             return {};
         }
         return byLines(block.lines.text().substr(block.parsed));
+    }
+
+    bool rowsAhead(const TabBlock& block) {
+        if constexpr (RowsAheadSink<Sink>) {
+            if (block.rows.wanted()) {
+                sink_.beginRowsAhead(block.rows);
+                return true;
+            }
+        }
+        return false;
+    }
+    Status endRowsAhead(bool ahead) {
+        if constexpr (RowsAheadSink<Sink>) {
+            if (ahead) {
+                return sink_.endRowsAhead();
+            }
+        }
+        return {};
     }
 
     // The rules for the reading thread to parse the next blocks under, when they changed.
