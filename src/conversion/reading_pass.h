@@ -38,18 +38,11 @@ public:
     void beginBlock(const BlockFacts& facts);
 
     Status take(const FlowRecord& record, std::int64_t line) {
-        const bool sameStation = started_ && sameBytes(record.station, lastStation_);
-        if (!sameStation) {
-            newStation(record.station);
-        }
-        if (!statistics_.add(record, sameStation) && result_.outOfOrder++ == 0) {
-            result_.firstOutOfOrderLine = line;
-        }
-        if (hydrograph_ != nullptr) {
-            hydrograph_->add(record.station, record.timestamp, record.flowValue, sameStation);
-        }
-        ++result_.recordCount;
-        return outputs_.add(record);
+        return takeOf(record, line, started_ && sameBytes(record.station, lastStation_));
+    }
+    /// As take(), for a reading known to be of the station of the reading taken before it.
+    Status takeOfSameStation(const FlowRecord& record, std::int64_t line) {
+        return takeOf(record, line, true);
     }
 
     Status takeWithoutFlow(const FlowRecord& record, std::int64_t line, RunError why);
@@ -65,6 +58,19 @@ public:
     Result<ConversionResult> finish(std::int64_t endLine);
 
 private:
+    Status takeOf(const FlowRecord& record, std::int64_t line, bool sameStation) {
+        if (!sameStation) {
+            newStation(record.station);
+        }
+        if (!statistics_.add(record, sameStation) && result_.outOfOrder++ == 0) {
+            result_.firstOutOfOrderLine = line;
+        }
+        if (hydrograph_ != nullptr) {
+            hydrograph_->add(record.station, record.timestamp, record.flowValue, sameStation);
+        }
+        ++result_.recordCount;
+        return outputs_.add(record);
+    }
     void newStation(std::string_view station);
 
     RecordOutputs& outputs_;

@@ -12,6 +12,8 @@ void parseTabBlock(TabBlock& block) {
         return;
     }
     const bool rows = block.rows.wanted();
+    std::string_view lastStation;
+    bool started = false;
     FlowRecordParser& parser = *block.rules.parser;
     const BlockLinesTaken taken =
         takeBlockLines(block.lines, [&](std::string_view line, std::int64_t number, bool ended) {
@@ -27,6 +29,9 @@ void parseTabBlock(TabBlock& block) {
                 reading.withoutFlow = true;
             } else if (rows) {
                 block.rows.add(reading.record);
+                reading.sameStation = started && sameBytes(reading.record.station, lastStation);
+                lastStation = reading.record.station;
+                started = true;
             }
             return true;
         });

@@ -31,6 +31,9 @@ struct TabBlock {
     struct Reading {
         FlowRecord record;
         bool withoutFlow = false;
+        // Where rows are written ahead: of the station of the block's reading with a flow
+        // before it (the block's first has none).
+        bool sameStation = false;
     };
     std::vector<Reading> readings;
     RowsAhead rows; // of its readings with a flow, where the sink wants them
@@ -43,10 +46,12 @@ void parseTabBlock(TabBlock& block);
 
 /// A sink that writes the rows of the readings it takes, and can take them written ahead.
 template <class T>
-concept RowsAheadSink = requires(T& sink, const T& constSink, RowsAhead& rows) {
+concept RowsAheadSink = requires(T& sink, const T& constSink, RowsAhead& rows,
+                                 const FlowRecord& record, std::int64_t line) {
     constSink.wantRows(rows);
     sink.beginRowsAhead(rows);
     { sink.endRowsAhead() } -> std::same_as<Status>;
+    { sink.takeOfSameStation(record, line) } -> std::same_as<Status>;
 };
 
 /// The blocks' readings handed on in order, with the lines the parse left read by `reader`.
@@ -101,12 +106,14 @@ private:
             !reader_.inReadings()) {
             return byLines(block.lines.text());
         }
-        const bool ahead = rowsAhead(block);
+        const bool written = rowsAhead(block);
         const std::size_t count = block.readings.size();
         for (std::size_t i = 0; i < count; ++i) {
 #if defined(__GNUC__)
-            // The block was parsed on another core: its readings are fetched ahead of their turn.
-            if (i + kFetchAhead < count) {
+            // The block was parsed on another core: its readings are fetched ahead of their turn,
+            // and the texts the pass reads of them (where their rows are written, only a new
+            // station's).
+            if (!written && i + kFetchAhead < count) {
                 const FlowRecord& ahead = block.readings[i + kFetchAhead].record;
                 __builtin_prefetch(ahead.station.data());
                 __builtin_prefetch(ahead.flowText.data());
@@ -120,19 +127,21 @@ private:
             }
 #endif
             const TabBlock::Reading& reading = block.readings[i];
-            if (Status taken = reader_.takeParsed(sink_, reading.record,
-                                                  linesBefore_ + static_cast<std::int64_t>(i) + 1,
-                                                  reading.withoutFlow);
+            const std::int64_t line = linesBefore_ + static_cast<std::int64_t>(i) + 1;
+            if (Status taken =
+                    written && reading.sameStation
+                        ? takeOfSameStation(reading.record, line)
+                        : reader_.takeParsed(sink_, reading.record, line, reading.withoutFlow);
                 !taken) {
                 // The rows of the readings before go out first, and fail first, as they would.
-                if (Status written = endRowsAhead(ahead); !written) {
-                    return written;
+                if (Status rows = endRowsAhead(written); !rows) {
+                    return rows;
                 }
                 return taken;
             }
         }
-        if (Status written = endRowsAhead(ahead); !written) {
-            return written;
+        if (Status rows = endRowsAhead(written); !rows) {
+            return rows;
         }
         linesBefore_ += block.lineCount;
         reader_.continueAfter(linesBefore_);
@@ -150,6 +159,13 @@ private:
             }
         }
         return false;
+    }
+    Status takeOfSameStation(const FlowRecord& record, std::int64_t line) {
+        if constexpr (RowsAheadSink<Sink>) {
+            return reader_.takeParsedOfSameStation(sink_, record, line);
+        } else {
+            return reader_.takeParsed(sink_, record, line, false);
+        }
     }
     Status endRowsAhead(bool ahead) {
         if constexpr (RowsAheadSink<Sink>) {
