@@ -120,59 +120,34 @@ namespace {
 
 static_assert(26 == 1 + 2 + 5 + sizeof(MinuteText::text) + 2, "vaskRowRoom's fixed part");
 
-// Room for one more row of at most `room` bytes, the row's bytes kept; growing a block costs a
-// copy, so it grows to twice what it needs.
-[[gnu::always_inline]] inline char* rowRoom(RowsAhead::Rows& rows, std::size_t room) {
-    if (rows.capacity - rows.size < room) {
-        const std::size_t capacity = 2 * (rows.size + room);
-        std::unique_ptr<char[]> bytes(new char[capacity]); // not zeroed: only rows are read
-        std::memcpy(bytes.get(), rows.bytes.get(), rows.size);
-        rows.bytes = std::move(bytes);
-        rows.capacity = capacity;
-    }
-    return rows.bytes.get() + rows.size;
-}
+using RowEnd = RowsAhead::RowEnd;
 
-[[gnu::always_inline]] inline void rowWritten(RowsAhead::Rows& rows, const char* end,
-                                              std::size_t room) {
-    const char* const begin = rows.bytes.get() + rows.size;
-    const auto size = static_cast<std::size_t>(end - begin);
-    const auto slack = static_cast<std::uint8_t>(room - size);
-    rows.size += size;
-    rows.ends.push_back(static_cast<std::uint32_t>(rows.size));
-    rows.slack.push_back(slack);
-    rows.mostSlack = slack > rows.mostSlack ? slack : rows.mostSlack;
-}
-
-void clearRows(RowsAhead::Rows& rows) {
-    rows.size = 0;
-    rows.ends.clear();
-    rows.slack.clear();
-    rows.mostSlack = 0;
-}
-
-// How far from `at` (before `end`) the rows go into the output's block as it stands: the first
+// How far from `at` (before `end`) the output's rows go into its block as it stands: the first
 // row that would have it handed on stops them.
-std::size_t rowsThatFit(const OutputBuffer& out, const RowsAhead::Rows& rows, std::size_t at,
-                        std::size_t end) {
+std::size_t rowsThatFit(const OutputBuffer& out, const RowsAhead& rows, RowsAhead::Output output,
+                        std::size_t at, std::size_t end) {
     const std::size_t room = out.room();
-    const std::size_t base = at == 0 ? 0 : rows.ends[at - 1];
-    const std::uint32_t* const ends = rows.ends.data();
+    const RowEnd* const ends = rows.ends();
+    const std::size_t base = at == 0 ? 0 : ends[at - 1].end[output];
+    const std::size_t mostSlack = rows.mostSlack(output);
     std::size_t fit = at;
-    if (room + base >= rows.mostSlack) {
+    if (room + base >= mostSlack) {
         // Up to here every row fits whatever its slack: found without looking at each.
-        const auto surely = static_cast<std::uint32_t>(
-            std::min<std::size_t>(room + base - rows.mostSlack, UINT32_MAX));
-        fit = static_cast<std::size_t>(std::upper_bound(ends + at, ends + end, surely) - ends);
+        const std::size_t surely = room + base - mostSlack;
+        fit = static_cast<std::size_t>(
+            std::partition_point(ends + at, ends + end,
+                                 [&](const RowEnd& row) { return row.end[output] <= surely; }) -
+            ends);
     }
-    while (fit < end && ends[fit] - base + rows.slack[fit] <= room) {
+    while (fit < end && ends[fit].end[output] - base + ends[fit].slack[output] <= room) {
         ++fit;
     }
     return fit;
 }
 
-void appendRows(OutputBuffer& out, const RowsAhead::Rows& rows, std::size_t from, std::size_t to) {
-    const std::string_view text = rows.text(from, to);
+void appendRows(OutputBuffer& out, const RowsAhead& rows, RowsAhead::Output output,
+                std::size_t from, std::size_t to) {
+    const std::string_view text = rows.text(output, from, to);
     char* const p = out.reserve(text.size()); // within the room left: hands nothing on
     std::memcpy(p, text.data(), text.size());
     out.commit(p + text.size());
@@ -180,9 +155,9 @@ void appendRows(OutputBuffer& out, const RowsAhead::Rows& rows, std::size_t from
 
 // As writing the row in the ordinary way does: reserved whole, so that the block is handed on
 // where it would be.
-bool appendRow(OutputBuffer& out, const RowsAhead::Rows& rows, std::size_t at) {
-    const std::string_view text = rows.text(at, at + 1);
-    char* const p = out.reserve(text.size() + rows.slack[at]);
+bool appendRow(OutputBuffer& out, const RowsAhead& rows, RowsAhead::Output output, std::size_t at) {
+    const std::string_view text = rows.text(output, at, at + 1);
+    char* const p = out.reserve(text.size() + rows.ends()[at].slack[output]);
     if (p == nullptr) {
         return false;
     }
@@ -228,49 +203,95 @@ bool DateRowWriter::append(const FlowRecord& record) {
 }
 
 void RowsAhead::clear() {
-    count_ = 0;
-    clearRows(vask_);
-    clearRows(date_);
+    ends_.clear();
+    for (Bytes& bytes : bytes_) {
+        bytes.size = 0;
+        bytes.mostSlack = 0;
+    }
 }
 
-void RowsAhead::add(const FlowRecord& record) {
-    ++count_;
-    if (wantVask_) {
+namespace {
+
+// Room for one more row of at most `room` bytes, the rows before kept; growing costs a copy, so
+// the bytes grow to twice what they need.
+[[gnu::always_inline]] inline char* rowRoom(char* data, std::size_t capacity, std::size_t size,
+                                            std::size_t room) {
+    return capacity - size >= room ? data + size : nullptr;
+}
+
+void grow(std::unique_ptr<char[]>& data, std::size_t& capacity, std::size_t size,
+          std::size_t room) {
+    const std::size_t grown = 2 * (size + room);
+    std::unique_ptr<char[]> bytes(new char[grown]); // not zeroed: only rows are read
+    std::memcpy(bytes.get(), data.get(), size);
+    data = std::move(bytes);
+    capacity = grown;
+}
+
+} // namespace
+
+// The rows' own code inlined: a reading's two rows are written where its fields were just read.
+[[gnu::flatten]] void RowsAhead::add(const FlowRecord& record) {
+    RowEnd& row = ends_.emplace_back();
+    if (want_[kVask]) {
+        Bytes& bytes = bytes_[kVask];
         const std::size_t room = vaskRowRoom(record);
-        rowWritten(vask_, writeVaskRow(rowRoom(vask_, room), record), room);
+        char* p = rowRoom(bytes.data.get(), bytes.capacity, bytes.size, room);
+        if (p == nullptr) {
+            grow(bytes.data, bytes.capacity, bytes.size, room);
+            p = bytes.data.get() + bytes.size;
+        }
+        const std::size_t size = static_cast<std::size_t>(writeVaskRow(p, record) - p);
+        const auto slack = static_cast<std::uint8_t>(room - size);
+        bytes.size += size;
+        row.end[kVask] = static_cast<std::uint32_t>(bytes.size);
+        row.slack[kVask] = slack;
+        bytes.mostSlack = slack > bytes.mostSlack ? slack : bytes.mostSlack;
     }
-    if (wantDate_) {
+    if (want_[kDate]) {
+        Bytes& bytes = bytes_[kDate];
         const std::size_t room = dateRowRoom(record);
-        rowWritten(date_, dateText_.write(rowRoom(date_, room), record), room);
+        char* p = rowRoom(bytes.data.get(), bytes.capacity, bytes.size, room);
+        if (p == nullptr) {
+            grow(bytes.data, bytes.capacity, bytes.size, room);
+            p = bytes.data.get() + bytes.size;
+        }
+        const std::size_t size = static_cast<std::size_t>(dateText_.write(p, record) - p);
+        const auto slack = static_cast<std::uint8_t>(room - size);
+        bytes.size += size;
+        row.end[kDate] = static_cast<std::uint32_t>(bytes.size);
+        row.slack[kDate] = slack;
+        bytes.mostSlack = slack > bytes.mostSlack ? slack : bytes.mostSlack;
     }
 }
 
 Status appendRowsAhead(OutputBuffer* vask, OutputBuffer* date, const RowsAhead& rows,
                        std::size_t count) {
+    using enum RowsAhead::Output;
     std::size_t at = 0;
     while (at < count) {
         std::size_t end = count;
         if (vask != nullptr) {
-            end = rowsThatFit(*vask, rows.vask(), at, end);
+            end = rowsThatFit(*vask, rows, kVask, at, end);
         }
         if (date != nullptr) {
-            end = rowsThatFit(*date, rows.date(), at, end);
+            end = rowsThatFit(*date, rows, kDate, at, end);
         }
         if (end > at) {
             if (vask != nullptr) {
-                appendRows(*vask, rows.vask(), at, end);
+                appendRows(*vask, rows, kVask, at, end);
             }
             if (date != nullptr) {
-                appendRows(*date, rows.date(), at, end);
+                appendRows(*date, rows, kDate, at, end);
             }
             at = end;
             continue;
         }
         // The row hands a block on in one output at least, the VASK row first as a reading's.
-        if (vask != nullptr && !appendRow(*vask, rows.vask(), at)) {
+        if (vask != nullptr && !appendRow(*vask, rows, kVask, at)) {
             return vask->written();
         }
-        if (date != nullptr && !appendRow(*date, rows.date(), at)) {
+        if (date != nullptr && !appendRow(*date, rows, kDate, at)) {
             return date->written();
         }
         ++at;

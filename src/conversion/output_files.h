@@ -77,40 +77,44 @@ private:
 /// and DateRowWriter write for the same readings.
 class RowsAhead {
 public:
-    struct Rows {
-        std::unique_ptr<char[]> bytes;
-        std::size_t capacity = 0;
-        std::size_t size = 0;
-        // Of the n-th row: where it ends, and the room above its size that writing it in the
-        // ordinary way reserves (which decides where the output hands a block on).
-        std::vector<std::uint32_t> ends;
-        std::vector<std::uint8_t> slack;
-        std::uint8_t mostSlack = 0;
-        std::string_view text(std::size_t from, std::size_t to) const {
-            const std::size_t begin = from == 0 ? 0 : ends[from - 1];
-            return {bytes.get() + begin, ends[to - 1] - begin};
-        }
+    enum Output { kVask = 0, kDate = 1 };
+    /// Of the n-th reading's row in each output: where it ends, and the room above its size
+    /// that writing it in the ordinary way reserves (which decides where the output hands a
+    /// block on).
+    struct RowEnd {
+        std::uint32_t end[2];
+        std::uint8_t slack[2];
     };
 
     /// Which rows add() writes; none until asked.
     void want(bool vask, bool date) {
-        wantVask_ = vask;
-        wantDate_ = date;
+        want_[kVask] = vask;
+        want_[kDate] = date;
     }
-    bool wanted() const { return wantVask_ || wantDate_; }
+    bool wanted() const { return want_[kVask] || want_[kDate]; }
     void clear();
     /// The next reading's rows, in each output wanted.
     void add(const FlowRecord& record);
-    std::size_t count() const { return count_; }
-    const Rows& vask() const { return vask_; }
-    const Rows& date() const { return date_; }
+    std::size_t count() const { return ends_.size(); }
+
+    const RowEnd* ends() const { return ends_.data(); }
+    std::string_view text(Output output, std::size_t from, std::size_t to) const {
+        const std::size_t begin = from == 0 ? 0 : ends_[from - 1].end[output];
+        return {bytes_[output].data.get() + begin, ends_[to - 1].end[output] - begin};
+    }
+    /// The most slack of any row of the output.
+    std::uint8_t mostSlack(Output output) const { return bytes_[output].mostSlack; }
 
 private:
-    bool wantVask_ = false;
-    bool wantDate_ = false;
-    std::size_t count_ = 0;
-    Rows vask_;
-    Rows date_;
+    struct Bytes {
+        std::unique_ptr<char[]> data;
+        std::size_t capacity = 0;
+        std::size_t size = 0;
+        std::uint8_t mostSlack = 0;
+    };
+    bool want_[2] = {false, false};
+    Bytes bytes_[2];
+    std::vector<RowEnd> ends_;
     DateRowText dateText_;
 };
 
