@@ -28,12 +28,14 @@ struct TabBlock {
     TabReader::ReadingRules rules; // in force at its start, as guessed
     // What its parse found in its first `parsed` bytes, `lineCount` lines, one reading a line
     // (a flow with no digit marked so); the rest is for the line-by-line way.
-    struct Reading {
-        FlowRecord record;
+    // Aligned so that what the pass reads of a reading whose rows were written ahead (its
+    // flags and the record's first fields) lies in one cache line.
+    struct alignas(64) Reading {
         bool withoutFlow = false;
         // Where rows are written ahead: of the station of the block's reading with a flow
         // before it (the block's first has none).
         bool sameStation = false;
+        FlowRecord record;
     };
     std::vector<Reading> readings;
     RowsAhead rows; // of its readings with a flow, where the sink wants them
@@ -111,8 +113,8 @@ private:
         for (std::size_t i = 0; i < count; ++i) {
 #if defined(__GNUC__)
             // The block was parsed on another core: its readings are fetched ahead of their turn,
-            // and the texts the pass reads of them (where their rows are written, only a new
-            // station's).
+            // and the texts the pass reads of them; where their rows were written ahead, only
+            // their first cache line is read (a new station's text, seldom).
             if (!written && i + kFetchAhead < count) {
                 const FlowRecord& ahead = block.readings[i + kFetchAhead].record;
                 __builtin_prefetch(ahead.station.data());
@@ -121,7 +123,8 @@ private:
             if (i + 2 * kFetchAhead < count) {
                 const char* const ahead =
                     reinterpret_cast<const char*>(&block.readings[i + 2 * kFetchAhead]);
-                for (std::size_t at = 0; at < sizeof(TabBlock::Reading); at += 64) {
+                const std::size_t read = written ? 64 : sizeof(TabBlock::Reading);
+                for (std::size_t at = 0; at < read; at += 64) {
                     __builtin_prefetch(ahead + at);
                 }
             }
