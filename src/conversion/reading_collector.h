@@ -120,12 +120,24 @@ private:
     static constexpr std::uint8_t kHasModified = 4;
 
     Status chooseSeries(std::int64_t firstLine);
+    // What putting the readings taken in order needs to know of them, found in one pass: each
+    // pass over a large record's readings costs as much as reading them from memory.
+    struct Scan {
+        std::size_t otherKind; // the first whose kind of time differs from the first one's
+        std::int64_t lowest;   // of the keys
+        std::int64_t highest;
+        bool wholeMinutes; // every key
+        bool oneOffset;    // every reading is written at the first one's offset
+        bool inOrder;      // by station, instant and file order already
+    };
+    Scan scan() const;
     /// The first reading taken whose kind of time differs from the first one's.
-    void checkKinds();
-    void orderAndDropDuplicates();
+    void checkKinds(const Scan& found);
+    void orderAndDropDuplicates(const Scan& found);
     /// The places in entries_ of the readings in order; `sameAsBefore` marks each that is of
     /// the station and instant of the one before it.
-    std::vector<std::uint32_t> sortedPlaces(std::vector<bool>& sameAsBefore) const;
+    std::vector<std::uint32_t> sortedPlaces(const Scan& found,
+                                            std::vector<bool>& sameAsBefore) const;
     /// A reading replayed through order_ lies anywhere in memory, so its entry and text are
     /// fetched this many readings ahead.
     static constexpr std::size_t kEntryAhead = 16;
