@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -36,6 +37,27 @@ std::string qualifierNamed(std::string_view text) {
         }
     }
     return named;
+}
+
+// Where the part-th of `parts` stretches of `n` readings begins.
+std::size_t stretchStart(std::size_t n, std::size_t parts, std::size_t part) {
+    return n * part / parts; // n is under 2^32, parts a few
+}
+
+// work(part, from, to) for each of `parts` stretches of `n` readings, the first on this thread
+// and each other on one of its own.
+template <class Work> void inStretches(std::size_t n, std::size_t parts, const Work& work) {
+    std::vector<std::thread> others;
+    others.reserve(parts - 1);
+    for (std::size_t part = 1; part < parts; ++part) {
+        others.emplace_back([&, part] {
+            work(part, stretchStart(n, parts, part), stretchStart(n, parts, part + 1));
+        });
+    }
+    work(0, 0, stretchStart(n, parts, 1));
+    for (std::thread& other : others) {
+        other.join();
+    }
 }
 
 } // namespace
@@ -182,32 +204,62 @@ Status ReadingCollector::chooseSeries(std::int64_t firstLine) {
     return {};
 }
 
-ReadingCollector::Scan ReadingCollector::scan() const {
+ReadingCollector::Scan ReadingCollector::scanStretch(std::size_t from, std::size_t to) const {
     const Entry& first = entries_.front();
     const std::uint8_t kind = first.flags & kHasOffset;
-    Scan found{entries_.size(), first.key, first.key, true, true, true};
-    const Entry* previous = &first;
-    std::size_t i = 0;
+    const Entry* previous = &entries_[from];
+    Scan found{entries_.size(), previous->key, previous->key, true, true, true};
     bool wholeMinutes = true;
     bool oneOffset = true;
     bool inOrder = true;
-    for (const Entry& entry : entries_) {
-        if ((entry.flags & kHasOffset) != kind && found.otherKind == entries_.size()) {
+    std::size_t i = from;
+    for (auto entry = entries_.begin() + static_cast<std::ptrdiff_t>(from),
+              end = entries_.begin() + static_cast<std::ptrdiff_t>(to);
+         entry != end; ++entry, ++i) {
+        if ((entry->flags & kHasOffset) != kind && found.otherKind == entries_.size()) {
             found.otherKind = i;
         }
-        found.lowest = std::min(found.lowest, entry.key);
-        found.highest = std::max(found.highest, entry.key);
-        wholeMinutes = wholeMinutes & (entry.key % 60 == 0);
-        oneOffset = oneOffset & (entry.offsetMinutes == first.offsetMinutes);
-        inOrder = inOrder & !(std::tie(entry.station, entry.key, entry.sequence) <
+        found.lowest = std::min(found.lowest, entry->key);
+        found.highest = std::max(found.highest, entry->key);
+        wholeMinutes = wholeMinutes & (entry->key % 60 == 0);
+        oneOffset = oneOffset & (entry->offsetMinutes == first.offsetMinutes);
+        inOrder = inOrder & !(std::tie(entry->station, entry->key, entry->sequence) <
                               std::tie(previous->station, previous->key, previous->sequence));
-        previous = &entry;
-        ++i;
+        previous = &*entry;
     }
     found.wholeMinutes = wholeMinutes;
     found.oneOffset = oneOffset;
     found.inOrder = inOrder;
     return found;
+}
+
+ReadingCollector::Scan ReadingCollector::scan() const {
+    const std::size_t n = entries_.size();
+    const std::size_t threads = lookingThreads(n);
+    if (threads <= 1) {
+        return scanStretch(0, n);
+    }
+    std::vector<Scan> found(threads);
+    inStretches(n, threads, [&](std::size_t part, std::size_t from, std::size_t to) {
+        found[part] = scanStretch(from, to);
+    });
+    Scan all = found.front();
+    for (std::size_t part = 1; part < threads; ++part) {
+        const Scan& next = found[part];
+        const Entry& before = entries_[stretchStart(n, threads, part) - 1];
+        const Entry& after = entries_[stretchStart(n, threads, part)];
+        if (all.otherKind == n) {
+            all.otherKind = next.otherKind;
+        }
+        all.lowest = std::min(all.lowest, next.lowest);
+        all.highest = std::max(all.highest, next.highest);
+        all.wholeMinutes = all.wholeMinutes && next.wholeMinutes;
+        all.oneOffset = all.oneOffset && next.oneOffset;
+        all.inOrder = all.inOrder && next.inOrder &&
+                      !(std::tie(after.station, after.key, after.sequence) <
+                        std::tie(before.station, before.key, before.sequence));
+    }
+    return all;
 }
 
 void ReadingCollector::checkKinds(const Scan& found) {
@@ -272,16 +324,19 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
     const std::uint64_t mask = digits - 1;
     // Every pass's digits are counted as the words are made: how many words have each digit
     // does not depend on their order.
-    std::vector<std::size_t> counted(digits * static_cast<std::size_t>(passes));
+    const std::size_t countedSize = digits * static_cast<std::size_t>(passes);
     std::vector<std::uint64_t> words(n);
-    const auto makeWords = [&](auto unitOf) {
-        std::size_t i = 0;
-        for (const Entry& entry : entries_) {
+    const auto makeWords = [&](auto unitOf, std::size_t from, std::size_t to,
+                               std::vector<std::size_t>& counted) {
+        std::size_t i = from;
+        for (auto entry = entries_.begin() + static_cast<std::ptrdiff_t>(from),
+                  end = entries_.begin() + static_cast<std::ptrdiff_t>(to);
+             entry != end; ++entry, ++i) {
             const std::uint64_t minute =
-                static_cast<std::uint64_t>(entry.key - lowest) / decltype(unitOf)::value;
+                static_cast<std::uint64_t>(entry->key - lowest) / decltype(unitOf)::value;
             const std::uint64_t word =
-                (((std::uint64_t{entry.station} << keyBits) | minute) << placeBits) | i;
-            words[i++] = word;
+                (((std::uint64_t{entry->station} << keyBits) | minute) << placeBits) | i;
+            words[i] = word;
             for (int pass = 0; pass < passes; ++pass) {
                 ++counted[static_cast<std::size_t>(pass) * digits +
                           ((word >> (placeBits + pass * digitBits)) & mask)];
@@ -289,10 +344,27 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
         }
     };
     // A constant unit: a division by one only known at run time would cost more than the rest.
-    if (unit == 60) {
-        makeWords(std::integral_constant<std::uint64_t, 60>{});
+    const auto makeStretch = [&](std::size_t from, std::size_t to,
+                                 std::vector<std::size_t>& counted) {
+        if (unit == 60) {
+            makeWords(std::integral_constant<std::uint64_t, 60>{}, from, to, counted);
+        } else {
+            makeWords(std::integral_constant<std::uint64_t, 1>{}, from, to, counted);
+        }
+    };
+    std::vector<std::size_t> counted(countedSize);
+    if (const std::size_t threads = lookingThreads(n); threads > 1) {
+        std::vector<std::vector<std::size_t>> parts(threads, counted);
+        inStretches(n, threads, [&](std::size_t part, std::size_t from, std::size_t to) {
+            makeStretch(from, to, parts[part]);
+        });
+        for (const std::vector<std::size_t>& part : parts) {
+            for (std::size_t d = 0; d < countedSize; ++d) {
+                counted[d] += part[d];
+            }
+        }
     } else {
-        makeWords(std::integral_constant<std::uint64_t, 1>{});
+        makeStretch(0, n, counted);
     }
     std::vector<std::uint64_t> spare(n);
     for (int pass = 0; pass < passes; ++pass) {

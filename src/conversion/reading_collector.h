@@ -42,8 +42,9 @@ struct CollectorOptions {
 };
 
 /// Where replay() makes the records on threads of their own while the sink takes them on the
-/// caller's: a large record, with processors to spare. Below either bound, or with no batch,
-/// everything is done on the caller's thread. What is handed to the sink is the same either way.
+/// caller's, and prepare() looks at the readings on as many threads and the caller's: a large
+/// record, with processors to spare. Below either bound, or with no batch, everything is done on
+/// the caller's thread. What is handed to the sink is the same either way.
 struct ReplayAhead {
     std::size_t leastReadings = std::size_t{1} << 16;
     std::size_t leastProcessors = 4;
@@ -131,6 +132,7 @@ private:
         bool inOrder;      // by station, instant and file order already
     };
     Scan scan() const;
+    Scan scanStretch(std::size_t from, std::size_t to) const;
     /// The first reading taken whose kind of time differs from the first one's.
     void checkKinds(const Scan& found);
     void orderAndDropDuplicates(const Scan& found);
@@ -171,6 +173,11 @@ private:
     using PreparedQueue = BatchQueue<PreparedBatch>;
     /// How many threads make the records ahead; 0: none, the replay is the caller's alone.
     std::size_t makersAhead(std::size_t count) const;
+    /// How many threads look at the readings while they are put in order, the caller's one.
+    std::size_t lookingThreads(std::size_t count) const {
+        const std::size_t makers = makersAhead(count);
+        return makers == 0 ? 1 : makers + 1;
+    }
     /// A making side: the records of the batches `maker`, `maker + makers`, ... of the kept
     /// readings in order, handed on in turn; stops where the queue is stopped.
     void prepareAhead(PreparedQueue& queue, std::size_t maker, std::size_t makers) const;
