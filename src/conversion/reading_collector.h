@@ -145,10 +145,7 @@ private:
     static constexpr std::size_t kEntryAhead = 16;
     static constexpr std::size_t kTextAhead = 8;
     /// The kept reading `entry` as a record: the time shown, the flow read.
-    Status record(const Entry& entry, FlowRecord& out) {
-        showTime(entry, out, shownText_);
-        return readFlowText(entry.line, out);
-    }
+    Status record(const Entry& entry, FlowRecord& out);
     /// All of the record but its flow; `shown` writes the parts of a time shown at an offset.
     void showTime(const Entry& entry, FlowRecord& out, ShownTimeText& shown) const;
     static std::string_view textOf(const Entry& entry, std::size_t from, std::size_t length) {
