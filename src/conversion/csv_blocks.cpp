@@ -4,6 +4,7 @@
 #include "conversion/csv_lines.h"
 #include "conversion/csv_reader.h"
 #include "conversion/line_kind.h"
+#include "conversion/prepared_readings.h"
 #include "conversion/service_time.h"
 #include "runtime/line_blocks.h"
 
@@ -28,6 +29,10 @@ struct Block {
     std::vector<std::pair<std::size_t, CsvHeader>> headers;
     std::size_t parsed = 0;
     std::int64_t lineCount = 0;
+    // For a sink that keeps every reading: where the readings are made ready, and the first of
+    // them, as far as they could be.
+    SharedKeptMemory* memory = nullptr;
+    std::optional<PreparedReadings> prepared;
 };
 
 // A block's lines parsed for as long as each tells, by itself and the header in force, what
@@ -40,6 +45,12 @@ public:
         block_.readings.clear();
         block_.times.clear();
         block_.headers.clear();
+        if (block_.memory != nullptr) {
+            if (!block_.prepared) {
+                block_.prepared.emplace(*block_.memory);
+            }
+            block_.prepared->clear();
+        }
         const BlockLinesTaken taken =
             takeBlockLines(block_.lines, [&](std::string_view line, std::int64_t number, bool) {
                 return take(line, number);
@@ -93,6 +104,9 @@ private:
         if (!reading.lastModified.empty()) {
             times.modified = parseServiceTime(reading.lastModified, &modifiedDays_);
         }
+        if (block_.prepared) {
+            block_.prepared->add(reading, times);
+        }
     }
 
     Block& block_;
@@ -145,15 +159,17 @@ private:
 // The blocks' readings handed on in order, with the lines the parse left read line by line.
 class BlockTaker {
 public:
-    explicit BlockTaker(ServiceReadingSink& sink) : sink_(sink) {}
+    explicit BlockTaker(ServiceReadingSink& sink) : sink_(sink), memory_(sink.preparedMemory()) {}
 
-    Status first(const Block& block) {
+    Status first(Block& block) {
         inForce_.set(headerOf(block));
+        block.memory = memory_;
         return {};
     }
     void assume(Block& block) {
         // Pages saved one after another bring the same header line again.
         block.assumed = inForce_.get();
+        block.memory = memory_;
     }
 
     Status take(Block& block) {
@@ -169,22 +185,41 @@ public:
         if (block.assumed != lines_.header()) {
             return byLines(block.lines.text());
         }
+        const std::size_t count = block.readings.size();
+        const std::size_t ready = block.prepared ? block.prepared->readings().size() : 0;
         std::size_t header = 0;
-        for (std::size_t i = 0; i < block.readings.size(); ++i) {
-            for (; header < block.headers.size() && block.headers[header].first == i; ++header) {
+        const auto takeHeadersAt = [&](std::size_t at) -> Status {
+            for (; header < block.headers.size() && block.headers[header].first == at; ++header) {
                 if (Status taken = lines_.takeHeader(block.headers[header].second); !taken) {
                     return taken;
                 }
             }
+            return {};
+        };
+        for (std::size_t i = 0; i < count;) {
+            if (Status taken = takeHeadersAt(i); !taken) {
+                return taken;
+            }
+            if (i < ready) {
+                // Up to the next header line, or the first reading not made ready.
+                const std::size_t end = std::min(
+                    ready, header < block.headers.size() ? block.headers[header].first : count);
+                if (Status taken = lines_.takeRecords(*block.prepared, i, end, linesBefore_, sink_);
+                    !taken) {
+                    return taken;
+                }
+                i = end;
+                continue;
+            }
 #if defined(__GNUC__)
             // The block was parsed on another core: its lines are fetched ahead of their turn.
-            if (i + kFetchAhead < block.readings.size()) {
+            if (i + kFetchAhead < count) {
                 const ServiceReading& ahead = block.readings[i + kFetchAhead];
                 __builtin_prefetch(ahead.location.data());
                 __builtin_prefetch(ahead.time.data());
                 __builtin_prefetch(ahead.lastModified.data());
             }
-            if (i + 2 * kFetchAhead < block.readings.size()) {
+            if (i + 2 * kFetchAhead < count) {
                 const char* const reading =
                     reinterpret_cast<const char*>(&block.readings[i + 2 * kFetchAhead]);
                 const char* const times =
@@ -204,11 +239,10 @@ public:
             if (Status taken = lines_.takeRecord(reading, sink_); !taken) {
                 return taken;
             }
+            ++i;
         }
-        for (; header < block.headers.size(); ++header) {
-            if (Status taken = lines_.takeHeader(block.headers[header].second); !taken) {
-                return taken;
-            }
+        if (Status taken = takeHeadersAt(count); !taken) {
+            return taken;
         }
         linesBefore_ += block.lineCount;
         if (block.parsed == block.lines.size) {
@@ -235,6 +269,7 @@ public:
 
 private:
     ServiceReadingSink& sink_;
+    SharedKeptMemory* const memory_;
     CsvLines lines_;
     std::int64_t linesBefore_ = 0;
     HeaderInForce inForce_{std::nullopt};

@@ -40,6 +40,10 @@ Status FeatureRun::add(const ServiceReading& reading) {
     if (!reading.lastModified.empty()) {
         read.modified = parseServiceTime(reading.lastModified, &modifiedDays);
     }
+    if (prepared) {
+        // The texts kept here: a station's or series' stays until the run is taken.
+        prepared->add(taken, read);
+    }
     return {};
 }
 

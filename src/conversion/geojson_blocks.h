@@ -17,6 +17,7 @@
 // it, in reads of the same size, so a source that fails tells it after the same bytes.
 
 #include "conversion/json_input_stream.h"
+#include "conversion/prepared_readings.h"
 #include "conversion/service_reading.h"
 #include "conversion/service_time.h"
 #include "runtime/byte_source.h"
@@ -63,6 +64,10 @@ struct FeatureRun final : ServiceReadingSink {
     std::deque<std::string> copies;
     ServiceDayCache timeDays;
     ServiceDayCache modifiedDays;
+    /// For a sink that keeps every reading, the first readings of `found` made ready there, as
+    /// far as they could be: `memory` set, the parse makes them.
+    SharedKeptMemory* memory = nullptr;
+    std::optional<PreparedReadings> prepared;
 
     std::string_view span() const { return {bytes.get(), spanSize}; }
     bool usable() const { return first != kNone && stop > first && !found.empty(); }

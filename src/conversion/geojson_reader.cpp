@@ -364,7 +364,15 @@ private:
     // run stopped, as though it had read its way there; and so on while runs follow runs.
     bool takeRuns() {
         while (FeatureRun* run = runs_->runAt(stream_.Tell() - 1)) {
-            for (std::size_t i = 0; i < run->found.size(); ++i) {
+            const std::size_t ready = run->prepared ? run->prepared->readings().size() : 0;
+            if (ready > 0) {
+                if (Status added =
+                        collector_.addPrepared(*run->prepared, 0, ready, featureLine_ - 1);
+                    !added) {
+                    return fail(added.error());
+                }
+            }
+            for (std::size_t i = ready; i < run->found.size(); ++i) {
                 ServiceReading reading = run->found[i];
                 reading.line += featureLine_ - 1;
                 reading.times = &run->times[i];
@@ -473,6 +481,9 @@ void parseRun(FeatureRun& run) {
     if (first == FeatureRun::kNone) {
         return;
     }
+    if (run.memory != nullptr) {
+        run.prepared.emplace(*run.memory);
+    }
     JsonInputStream stream(run.span());
     stream.jumpTo(first, 0);
     FeatureHandler handler(stream, run, nullptr, true);
@@ -496,6 +507,9 @@ void parseRun(FeatureRun& run) {
             // The feature begun at run.stop is left to the exact parse.
             run.found.resize(taken);
             run.times.resize(taken);
+            if (run.prepared) {
+                run.prepared->keepFirst(taken);
+            }
             return;
         }
         run.stop = stream.Tell();
@@ -568,7 +582,11 @@ Status readGeoJson(ByteSource& source, ServiceReadingSink& collector, const GeoJ
         JsonInputStream stream(source);
         return readDocuments(stream, collector, nullptr);
     }
-    FeatureBlocks blocks(source, split, parseRun);
+    SharedKeptMemory* const memory = collector.preparedMemory();
+    FeatureBlocks blocks(source, split, [memory](FeatureRun& run) {
+        run.memory = memory;
+        parseRun(run);
+    });
     JsonInputStream stream(blocks);
     return readDocuments(stream, collector, blocks.hasRuns() ? &blocks : nullptr);
 }
