@@ -24,15 +24,18 @@ struct Block {
     // What its parse found in its first `parsed` bytes, `lines` lines: the readings (their
     // lines counted from the block's start) and the header lines, each before the reading of
     // its index. The rest is for the line-by-line way.
+    // For a sink that keeps every reading, the first readings are made ready to keep, as far as
+    // they can be (`memory` set, `prepared`), and only those after them are in `readings`.
     std::vector<ServiceReading> readings;
     std::vector<ServiceReadingTimes> times; // of each reading, read here rather than where taken
     std::vector<std::pair<std::size_t, CsvHeader>> headers;
     std::size_t parsed = 0;
     std::int64_t lineCount = 0;
-    // For a sink that keeps every reading: where the readings are made ready, and the first of
-    // them, as far as they could be.
     SharedKeptMemory* memory = nullptr;
     std::optional<PreparedReadings> prepared;
+
+    std::size_t ready() const { return prepared ? prepared->readings().size() : 0; }
+    std::size_t readingCount() const { return ready() + readings.size(); }
 };
 
 // A block's lines parsed for as long as each tells, by itself and the header in force, what
@@ -86,7 +89,7 @@ private:
         }
         if (mayBeCsvHeader(fields_) && isCsvHeader(fields_)) {
             header_.emplace(fields_);
-            block_.headers.emplace_back(block_.readings.size(), *header_);
+            block_.headers.emplace_back(block_.readingCount(), *header_);
             return true;
         }
         if (!header_ || fields_.size() != header_->fields()) {
@@ -98,15 +101,16 @@ private:
     }
 
     void keep(const ServiceReading& reading) {
-        block_.readings.push_back(reading);
-        ServiceReadingTimes& times = block_.times.emplace_back();
+        ServiceReadingTimes times;
         times.time = parseServiceTime(reading.time, &timeDays_);
         if (!reading.lastModified.empty()) {
             times.modified = parseServiceTime(reading.lastModified, &modifiedDays_);
         }
-        if (block_.prepared) {
-            block_.prepared->add(reading, times);
+        if (block_.prepared && block_.readings.empty() && block_.prepared->add(reading, times)) {
+            return;
         }
+        block_.readings.push_back(reading);
+        block_.times.push_back(times);
     }
 
     Block& block_;
@@ -185,8 +189,8 @@ public:
         if (block.assumed != lines_.header()) {
             return byLines(block.lines.text());
         }
-        const std::size_t count = block.readings.size();
-        const std::size_t ready = block.prepared ? block.prepared->readings().size() : 0;
+        const std::size_t count = block.readingCount();
+        const std::size_t ready = block.ready();
         std::size_t header = 0;
         const auto takeHeadersAt = [&](std::size_t at) -> Status {
             for (; header < block.headers.size() && block.headers[header].first == at; ++header) {
@@ -213,17 +217,18 @@ public:
             }
 #if defined(__GNUC__)
             // The block was parsed on another core: its lines are fetched ahead of their turn.
-            if (i + kFetchAhead < count) {
-                const ServiceReading& ahead = block.readings[i + kFetchAhead];
+            const std::size_t here = i - ready;
+            if (here + kFetchAhead < block.readings.size()) {
+                const ServiceReading& ahead = block.readings[here + kFetchAhead];
                 __builtin_prefetch(ahead.location.data());
                 __builtin_prefetch(ahead.time.data());
                 __builtin_prefetch(ahead.lastModified.data());
             }
-            if (i + 2 * kFetchAhead < count) {
+            if (here + 2 * kFetchAhead < block.readings.size()) {
                 const char* const reading =
-                    reinterpret_cast<const char*>(&block.readings[i + 2 * kFetchAhead]);
+                    reinterpret_cast<const char*>(&block.readings[here + 2 * kFetchAhead]);
                 const char* const times =
-                    reinterpret_cast<const char*>(&block.times[i + 2 * kFetchAhead]);
+                    reinterpret_cast<const char*>(&block.times[here + 2 * kFetchAhead]);
                 for (std::size_t at = 0; at < sizeof(ServiceReading); at += 64) {
                     __builtin_prefetch(reading + at);
                 }
@@ -233,9 +238,9 @@ public:
             }
 #endif
             // A copy: a store into the block, which another core wrote, would wait for its line.
-            ServiceReading reading = block.readings[i];
+            ServiceReading reading = block.readings[i - ready];
             reading.line += linesBefore_;
-            reading.times = &block.times[i];
+            reading.times = &block.times[i - ready];
             if (Status taken = lines_.takeRecord(reading, sink_); !taken) {
                 return taken;
             }

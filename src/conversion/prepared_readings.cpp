@@ -16,28 +16,6 @@ Status ServiceReadingSink::addPrepared(PreparedReadings& prepared, std::size_t f
     return subscriptOutOfRange(line, "readings made ready for a sink that takes none");
 }
 
-namespace {
-
-std::string_view clipped(std::string_view text, std::size_t most) {
-    return text.substr(0, std::min(text.size(), most));
-}
-
-} // namespace
-
-KeptTexts keptTexts(const ServiceReading& reading) {
-    return KeptTexts{clipped(trimmedServiceTime(reading.time), kTimeKept), reading.value,
-                     clipped(reading.qualifier, kQualifierKept)};
-}
-
-void copyKeptTexts(const KeptTexts& texts, char* out) {
-    for (const std::string_view piece : {texts.time, texts.value, texts.qualifier}) {
-        if (!piece.empty()) {
-            std::memcpy(out, piece.data(), piece.size());
-            out += piece.size();
-        }
-    }
-}
-
 void PreparedReadings::clear() {
     readings_.clear();
     locations_.clear();

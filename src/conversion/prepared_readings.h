@@ -10,9 +10,12 @@
 #include "conversion/kept_memory.h"
 #include "conversion/service_reading.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -83,9 +86,21 @@ struct KeptTexts {
     std::string_view qualifier;
     std::size_t size() const { return time.size() + value.size() + qualifier.size(); }
 };
-KeptTexts keptTexts(const ServiceReading& reading);
+[[gnu::always_inline]] inline KeptTexts keptTexts(const ServiceReading& reading) {
+    const std::string_view time = trimmedServiceTime(reading.time);
+    return KeptTexts{
+        time.substr(0, std::min(time.size(), kTimeKept)), reading.value,
+        reading.qualifier.substr(0, std::min(reading.qualifier.size(), kQualifierKept))};
+}
 /// The three texts one after another at `out`, which has room for them.
-void copyKeptTexts(const KeptTexts& texts, char* out);
+[[gnu::always_inline]] inline void copyKeptTexts(const KeptTexts& texts, char* out) {
+    for (const std::string_view piece : {texts.time, texts.value, texts.qualifier}) {
+        if (!piece.empty()) {
+            std::memcpy(out, piece.data(), piece.size());
+            out += piece.size();
+        }
+    }
+}
 
 /// One block's readings, made ready in file order until the first that keeping would refuse.
 class PreparedReadings {
