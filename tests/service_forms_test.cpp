@@ -436,7 +436,8 @@ std::vector<std::string> readLogged(std::string_view text, const CsvBlocks& bloc
     return log.seen;
 }
 
-TEST(CsvReaderTest, BlocksParsedSideBySideTellWhatTheLinesReadInTurnTell) {
+// Pages of a CSV download, and what may follow them: what a block's parse is not sure of.
+std::vector<std::string> csvPages() {
     const std::string header = "monitoring_location_id,time,value,qualifier\r\n";
     std::string pages = "\xEF\xBB\xBF" + header;
     for (int i = 0; i < 120; ++i) {
@@ -450,7 +451,7 @@ TEST(CsvReaderTest, BlocksParsedSideBySideTellWhatTheLinesReadInTurnTell) {
             pages += "value,time\n"; // other columns from here on
         }
     }
-    const std::string sources[] = {
+    return {
         pages,
         pages + "\n\n",
         pages + "# a comment\n\nUSGS-9,2020-01-01,5,\n",
@@ -465,6 +466,10 @@ TEST(CsvReaderTest, BlocksParsedSideBySideTellWhatTheLinesReadInTurnTell) {
         "\n" + header + "USGS-1,2020-01-01,5,\n",
         header,
     };
+}
+
+TEST(CsvReaderTest, BlocksParsedSideBySideTellWhatTheLinesReadInTurnTell) {
+    const std::vector<std::string> sources = csvPages();
     for (const std::string& text : sources) {
         for (const std::size_t refuseAt : {std::size_t{0}, std::size_t{1}, std::size_t{50}}) {
             for (const std::size_t failAt : {text.size(), text.size() / 2}) {
@@ -953,10 +958,10 @@ struct OneByOne final : ServiceReadingSink {
 };
 
 // All a collector tells of a source read into it, as text: how the reading ended, and then
-// the record's rows (with their lines), warnings, stations, parameter, unit and fault.
-std::string keptFrom(std::string_view text, bool csvForm, std::size_t blockBytes,
-                     std::size_t threads, bool oneByOne, const CollectorOptions& options) {
-    MemoryByteSource source(text);
+// the record of the readings kept (even where reading failed): its rows with their lines, its
+// warnings, stations, parameter, unit and fault.
+std::string keptFrom(ByteSource& source, bool csvForm, std::size_t blockBytes, std::size_t threads,
+                     bool oneByOne, const CollectorOptions& options = {}) {
     ReadingCollector collector(options);
     OneByOne single(collector);
     ServiceReadingSink& sink = oneByOne ? static_cast<ServiceReadingSink&>(single)
@@ -977,9 +982,7 @@ std::string keptFrom(std::string_view text, bool csvForm, std::size_t blockBytes
     std::string told = read ? "read " : read.error().message() + " ";
     told += std::to_string(collector.readings()) + " readings, end @" +
             std::to_string(collector.endLine()) + "\n";
-    if (!read) {
-        return told;
-    }
+    // The readings kept before a fault too, as a record.
     // Each reading without a flow told as the record would, its qualifier named.
     struct Told {
         RowSink rows;
@@ -1013,6 +1016,12 @@ std::string keptFrom(std::string_view text, bool csvForm, std::size_t blockBytes
             std::to_string(collector.duplicatesDropped()) + " dropped, " +
             (collector.severalOffsets() ? "several offsets\n" : "one offset\n");
     return told + (made ? "made" : made.error().message());
+}
+
+std::string keptFrom(std::string_view text, bool csvForm, std::size_t blockBytes,
+                     std::size_t threads, bool oneByOne, const CollectorOptions& options) {
+    MemoryByteSource source(text);
+    return keptFrom(source, csvForm, blockBytes, threads, oneByOne, options);
 }
 
 // Readings of the sort a collector tells apart: stations in two spellings, with and without
@@ -1178,6 +1187,24 @@ TEST(ReadingCollectorTest, KeepsReadingsMadeReadyOnTheParsingThreadsAsItKeepsThe
                                 << (oneByOne ? ", one by one" : ", made ready");
                         }
                     }
+                }
+            }
+        }
+    }
+}
+
+TEST(ReadingCollectorTest, KeepsTheReadingsOfCsvPagesMadeReadyAsItKeepsThemOneByOne) {
+    for (const std::string& text : csvPages()) {
+        for (const std::size_t failAt : {text.size(), text.size() / 2}) {
+            FailingSource inTurn(text, failAt);
+            const std::string expected = keptFrom(inTurn, true, 64, 0, true);
+            for (const std::size_t bytes : {64, 65, 100, 1000}) {
+                for (const std::size_t threads : {1, 3}) {
+                    FailingSource source(text, failAt);
+                    EXPECT_EQ(keptFrom(source, true, bytes, threads, false), expected)
+                        << bytes << "-byte blocks, " << threads << " threads, failing at " << failAt
+                        << " of " << text.size() << ":\n"
+                        << text.substr(0, 200);
                 }
             }
         }

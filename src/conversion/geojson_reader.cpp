@@ -364,7 +364,7 @@ private:
     // run stopped, as though it had read its way there; and so on while runs follow runs.
     bool takeRuns() {
         while (FeatureRun* run = runs_->runAt(stream_.Tell() - 1)) {
-            const std::size_t ready = run->prepared ? run->prepared->readings().size() : 0;
+            const std::size_t ready = run->ready();
             if (ready > 0) {
                 if (Status added =
                         collector_.addPrepared(*run->prepared, 0, ready, featureLine_ - 1);
@@ -372,7 +372,7 @@ private:
                     return fail(added.error());
                 }
             }
-            for (std::size_t i = ready; i < run->found.size(); ++i) {
+            for (std::size_t i = 0; i < run->found.size(); ++i) {
                 ServiceReading reading = run->found[i];
                 reading.line += featureLine_ - 1;
                 reading.times = &run->times[i];
@@ -492,7 +492,7 @@ void parseRun(FeatureRun& run) {
     run.first = first;
     run.stop = first;
     for (;;) {
-        const std::size_t taken = run.found.size();
+        const std::size_t taken = run.count();
         bool goesOn = !reader.Parse<rapidjson::kZurParseFlags>(stream, handler).IsError();
         if (goesOn) {
             stream.skipBlanks();
@@ -505,11 +505,7 @@ void parseRun(FeatureRun& run) {
         }
         if (!goesOn) {
             // The feature begun at run.stop is left to the exact parse.
-            run.found.resize(taken);
-            run.times.resize(taken);
-            if (run.prepared) {
-                run.prepared->keepFirst(taken);
-            }
+            run.keepFirst(taken);
             return;
         }
         run.stop = stream.Tell();
