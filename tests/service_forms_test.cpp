@@ -13,7 +13,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <map>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -1207,6 +1211,187 @@ TEST(ReadingCollectorTest, KeepsTheReadingsOfCsvPagesMadeReadyAsItKeepsThemOneBy
                         << text.substr(0, 200);
                 }
             }
+        }
+    }
+}
+
+// --- the replay made ahead -------------------------------------------------------------------
+
+// Everything a sink is handed, one line each, and what the replay returned.
+struct LoggingSink {
+    bool skipMissing = false;
+    int refuseAt = 0; // the take that is refused, counted from 1; 0: none
+    std::vector<std::string> log;
+    int takes = 0;
+
+    void beginBlock(const BlockFacts&) {}
+    Status take(const FlowRecord& r, std::int64_t line) {
+        if (++takes == refuseAt) {
+            log.push_back("refused @" + std::to_string(line));
+            return RunError{kTypeMismatch, "refused @" + std::to_string(line)};
+        }
+        char numbers[160];
+        std::snprintf(numbers, sizeof numbers, " %d %lld/%d %lld %.17g %lld/%d/%d @%lld",
+                      r.minuteOfDay, static_cast<long long>(r.timestamp.dayNumber),
+                      r.timestamp.secondOfDay, static_cast<long long>(r.instant), r.flowValue,
+                      static_cast<long long>(r.flowExact.digits), r.flowExact.scale,
+                      r.flowIsExact ? 1 : 0, static_cast<long long>(line));
+        log.push_back(std::string(r.station) + " " + std::string(r.parameter) + " " +
+                      std::string(r.year) + "-" + std::string(r.month) + "-" + std::string(r.day) +
+                      " " + std::string(r.hour) + ":" + std::string(r.minute) + " [" +
+                      std::string(r.flowText) + "]" + numbers);
+        return {};
+    }
+    Status takeWithoutFlow(const FlowRecord&, std::int64_t line, RunError why) {
+        log.push_back("without @" + std::to_string(line) + ": " + why.message());
+        if (!skipMissing) {
+            return why;
+        }
+        return {};
+    }
+};
+
+struct AheadCase {
+    const char* what;
+    std::vector<std::string> sources; // CSV texts, read one after another
+    Settings settings;
+    int refuseAt = 0;
+    std::string returned; // what the replay returns: "" for success, else its message's start
+};
+
+std::vector<std::string> replayLog(const AheadCase& c, const ReplayAhead& ahead) {
+    ReadingCollector collector(c.settings.options);
+    collector.setReplayAhead(ahead);
+    for (std::size_t i = 0; i < c.sources.size(); ++i) {
+        collector.beginSource("source " + std::to_string(i + 1));
+        MemoryByteSource raw(c.sources[i]);
+        LineReader lines(raw);
+        EXPECT_TRUE(readCsv(lines, collector)) << c.what;
+    }
+    EXPECT_TRUE(collector.prepare(c.settings.times)) << c.what;
+    LoggingSink sink{c.settings.skipMissing, c.refuseAt, {}};
+    const Status replayed = collector.replay(sink);
+    sink.log.push_back(replayed ? std::string("returned success")
+                                : "returned " + replayed.error().message());
+    return sink.log;
+}
+
+// Shuffled readings of two stations, a quarter hour apart over `days` days, at the offset given,
+// with some instants twice; `odd(i)` may put any reading's flow (or whole row) otherwise.
+std::string shuffledCsv(int readings, const std::string& offset,
+                        const std::function<std::string(int)>& odd = {}) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < readings; ++i) {
+        const int at = i % (readings - readings / 10); // the last tenth again
+        char time[64];
+        std::snprintf(time, sizeof time, "2020-03-%02d %02d:%02d%s", 1 + at / 96 % 28, at / 4 % 24,
+                      at % 4 * 15, offset.c_str());
+        std::string row = std::string(i % 3 == 0 ? "A-2" : "A-1") + ",,," + time + ",";
+        const std::string other = odd ? odd(i) : std::string();
+        row += other.empty() ? std::to_string(i) + "." + std::to_string(i % 7) + ",," : other;
+        rows.push_back(row + "\n");
+    }
+    std::mt19937 random(12345);
+    std::shuffle(rows.begin(), rows.end(), random);
+    std::string text;
+    for (const std::string& row : rows) {
+        text += row;
+    }
+    return csv(text);
+}
+
+TEST(ReadingCollectorTest, ReplaysAheadAsOnOneThread) {
+    const auto flowAt = [](std::map<int, std::string> flows) {
+        return [flows](int i) {
+            const auto found = flows.find(i);
+            return found == flows.end() ? std::string() : found->second;
+        };
+    };
+    const std::string iced = ",,['ICE']";
+    const std::string plain = shuffledCsv(400, "+00:00");
+    const std::vector<AheadCase> cases = {
+        {"in order, nothing odd", {shuffledCsv(400, "")}, {}, 0, ""},
+        {"at an offset, shown as written", {plain}, {}, 0, ""},
+        {"shown in UTC from another offset",
+         {shuffledCsv(400, "-05:00")},
+         shown(ShownTimes::Utc),
+         0,
+         ""},
+        {"shown at a fixed offset",
+         {shuffledCsv(400, "-05:00")},
+         shown(ShownTimes::fixed(5 * 3600 + 1800)),
+         0,
+         ""},
+        {"long flows stay views of the kept text",
+         {shuffledCsv(300, "Z",
+                      [](int i) {
+                          return i % 5 == 0
+                                     ? std::string(70, ' ') + "12.5" + std::string(9, ' ') + ",,"
+                                     : std::string();
+                      })},
+         {},
+         0,
+         ""},
+        {"flows that are no number, early and late in the file",
+         {shuffledCsv(400, "Z", flowAt({{3, "x1,,"}, {250, "2e,,"}, {399, "3y,,"}}))},
+         {},
+         0,
+         "Error 13"},
+        {"readings without a flow, refused",
+         {shuffledCsv(400, "Z", flowAt({{10, iced}, {11, "Ice,,"}, {300, iced}}))},
+         {},
+         0,
+         "Error 13"},
+        {"readings without a flow, left out",
+         {shuffledCsv(400, "Z", flowAt({{10, iced}, {11, "Ice,,"}, {300, iced}}))},
+         skippingMissing(),
+         0,
+         ""},
+        {"left out, and a flow fault after them",
+         {shuffledCsv(400, "Z", flowAt({{10, iced}, {200, "1x,,"}, {300, iced}}))},
+         skippingMissing(),
+         0,
+         "Error 13"},
+        {"the sink refuses the first", {plain}, {}, 1, "Error 13: refused"},
+        {"the sink refuses the fiftieth", {plain}, {}, 50, "Error 13: refused"},
+        {"the sink refuses before a fault is met",
+         {shuffledCsv(400, "Z", flowAt({{5, "1x,,"}}))},
+         {},
+         50,
+         "Error 13"},
+        {"several sources, a fault in the second",
+         {shuffledCsv(200, "Z"), shuffledCsv(300, "Z", flowAt({{150, "4bad,,"}})),
+          shuffledCsv(100, "Z", flowAt({{1, "5worse,,"}}))},
+         {},
+         0,
+         "Error 13: Type mismatch: source 2: line"},
+        {"several sources, times with and without an offset, a flow fault before",
+         {shuffledCsv(200, "Z", flowAt({{150, "6z,,"}})), shuffledCsv(50, "")},
+         {},
+         0,
+         "Error 13: Type mismatch: source 1: line"},
+        {"several sources, times with and without an offset",
+         {shuffledCsv(200, "Z"), shuffledCsv(50, "")},
+         {},
+         0,
+         "Error 13: Type mismatch: source 2: line"},
+    };
+    const ReplayAhead alone{std::numeric_limits<std::size_t>::max(), 1, 4096, 4, 0};
+    const std::vector<ReplayAhead> aheads = {
+        {0, 1, 1, 1, 1},   // a record a batch, one batch going round
+        {0, 1, 7, 2, 2},   // batches that end anywhere, two making threads
+        {0, 1, 64, 3, 3},  // three making threads, the last batch short
+        {0, 1, 4096, 4, 1} // the whole record one batch
+    };
+    for (const AheadCase& c : cases) {
+        const std::vector<std::string> expected = replayLog(c, alone);
+        EXPECT_EQ(
+            expected.back().rfind("returned " + (c.returned.empty() ? "success" : c.returned), 0),
+            0u)
+            << c.what << ": " << expected.back();
+        for (const ReplayAhead& ahead : aheads) {
+            EXPECT_EQ(replayLog(c, ahead), expected)
+                << c.what << ", " << ahead.makers << " threads, batches of " << ahead.batchReadings;
         }
     }
 }

@@ -456,34 +456,4 @@ RunError ReadingCollector::withoutFlowFault(const Entry& entry, RunError failure
     return failure;
 }
 
-Status ReadingCollector::record(const Entry& entry, FlowRecord& out) {
-    const ServiceStation& station = stations_[entry.station];
-    out.station = station.id;
-    out.parameter = parameter_;
-    out.flowText = textOf(entry, entry.timeLength, entry.valueLength);
-    const std::string_view time = textOf(entry, 0, entry.timeLength);
-    const bool hasClock = (entry.flags & kHasClock) != 0;
-    const bool hasOffset = (entry.flags & kHasOffset) != 0;
-    out.instant = entry.key;
-    const std::int32_t writtenOffset = hasOffset ? entry.offsetMinutes * 60 : 0;
-    if (!shownOffset_ || !hasOffset) {
-        // As written: the parts are the time's own text.
-        const std::int64_t clock = entry.key + writtenOffset;
-        out.timestamp = DateTime{clock >= 0 ? clock / 86400 : (clock - 86399) / 86400, 0};
-        out.timestamp.secondOfDay =
-            static_cast<std::int32_t>(clock - out.timestamp.dayNumber * 86400);
-        out.year = time.substr(0, 4);
-        out.month = time.substr(5, 2);
-        out.day = time.substr(8, 2);
-        out.hour = hasClock ? time.substr(11, 2) : std::string_view();
-        out.minute = hasClock ? time.substr(14, 2) : std::string_view();
-    } else {
-        // A time with an offset always has a clock.
-        shownText_.show(entry.key + *shownOffset_, hasClock, out);
-        return readFlowText(entry.line, out);
-    }
-    out.minuteOfDay = out.timestamp.secondOfDay / 60;
-    return readFlowText(entry.line, out);
-}
-
 } // namespace zur

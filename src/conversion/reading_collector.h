@@ -18,6 +18,7 @@
 #include "conversion/service_time.h"
 #include "conversion/shown_times.h"
 #include "conversion/time_zone.h"
+#include "runtime/batch_queue.h"
 #include "runtime/run_error.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +40,17 @@ struct CollectorOptions {
     /// The station of readings that name none, written as monitoring_location_id is
     /// ("AGENCY-13037500" or "13037500").
     std::string station;
+};
+
+/// Where replay() makes the records on threads of their own while the sink takes them on the
+/// caller's: a large record, with processors to spare. Below either bound, or with no batch,
+/// everything is done on the caller's thread. What is handed to the sink is the same either way.
+struct ReplayAhead {
+    std::size_t leastReadings = std::size_t{1} << 16;
+    std::size_t leastProcessors = 4;
+    std::size_t batchReadings = 4096; // records handed over at a time
+    std::size_t batches = 4;          // going round between each making thread and the caller's
+    std::size_t makers = 0;           // threads making records; 0: as the processors allow
 };
 
 class ReadingCollector final : public ServiceReadingSink {
@@ -75,6 +88,8 @@ public:
     /// at, the first in file order; from the first fault on nothing more is handed on. What
     /// the sink's take refuses stops it at once.
     template <ReadingSink Sink> Status replay(Sink& sink);
+    /// When replay() makes the records ahead (for tests, which force either way).
+    void setReplayAhead(const ReplayAhead& ahead) { ahead_ = ahead; }
 
     /// The warnings of the record, each one line, in a fixed order.
     const std::vector<std::string>& warnings() const { return warnings_; }
@@ -122,11 +137,38 @@ private:
     static constexpr std::size_t kEntryAhead = 16;
     static constexpr std::size_t kTextAhead = 8;
     /// The kept reading `entry` as a record: the time shown, the flow read.
-    Status record(const Entry& entry, FlowRecord& out);
+    Status record(const Entry& entry, FlowRecord& out) {
+        showTime(entry, out, shownText_);
+        return readFlowText(entry.line, out);
+    }
+    /// All of the record but its flow; `shown` writes the parts of a time shown at an offset.
+    void showTime(const Entry& entry, FlowRecord& out, ShownTimeText& shown) const;
     static std::string_view textOf(const Entry& entry, std::size_t from, std::size_t length) {
         return std::string_view(entry.text + from, length);
     }
     RunError withoutFlowFault(const Entry& entry, RunError failure) const;
+
+    // A record made ahead: its texts are copies in its batch's text (but for a long flow,
+    // which stays a view of the kept text), so that they are read where they were written.
+    struct Prepared {
+        FlowRecord record;
+        std::int64_t line;
+        std::uint32_t sequence;
+        std::uint32_t place; // in entries_
+        bool read;           // the flow is a number; else readFlowText() tells why again
+    };
+    struct alignas(64) PreparedBatch {
+        std::vector<Prepared> records;
+        std::vector<char> text;
+        std::size_t size = 0;
+    };
+    using PreparedQueue = BatchQueue<PreparedBatch>;
+    /// How many threads make the records ahead; 0: none, the replay is the caller's alone.
+    std::size_t makersAhead(std::size_t count) const;
+    /// A making side: the records of the batches `maker`, `maker + makers`, ... of the kept
+    /// readings in order, handed on in turn; stops where the queue is stopped.
+    void prepareAhead(PreparedQueue& queue, std::size_t maker, std::size_t makers) const;
+    template <ReadingSink Sink> Status replayAhead(Sink& sink);
     /// `failure`, at the line of the reading added `sequence`th, naming that reading's source.
     RunError inItsSource(RunError failure, std::uint32_t sequence) const;
 
@@ -158,14 +200,18 @@ private:
     bool severalOffsets_ = false;
     std::int64_t dropped_ = 0;
     ShownTimeText shownText_; // for a reading shown at another offset
+    ReplayAhead ahead_;
 };
 
 template <ReadingSink Sink> Status ReadingCollector::replay(Sink& sink) {
+    const bool throughOrder = !order_.empty();
+    const std::size_t count = throughOrder ? order_.size() : entries_.size();
+    if (makersAhead(count) > 0) {
+        return replayAhead(sink);
+    }
     std::optional<RunError> fault = kindFault_;
     std::uint32_t faultSequence = kindFaultSequence_;
     FlowRecord out;
-    const bool throughOrder = !order_.empty();
-    const std::size_t count = throughOrder ? order_.size() : entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
 #if defined(__GNUC__)
         // In the loop itself: a helper doing nothing else would be taken for one without
@@ -202,6 +248,76 @@ template <ReadingSink Sink> Status ReadingCollector::replay(Sink& sink) {
         if (Status taken = sink.take(static_cast<const FlowRecord&>(out), entry.line); !taken) {
             return taken;
         }
+    }
+    if (fault) {
+        return *fault;
+    }
+    return {};
+}
+
+template <ReadingSink Sink> Status ReadingCollector::replayAhead(Sink& sink) {
+    std::optional<RunError> fault = kindFault_;
+    std::uint32_t faultSequence = kindFaultSequence_;
+    const std::size_t count = order_.empty() ? entries_.size() : order_.size();
+    const std::size_t makers = makersAhead(count);
+    // One queue a making thread, each batch its own in turn: the batches come in order.
+    std::vector<std::unique_ptr<PreparedQueue>> queues;
+    std::vector<std::thread> making;
+    // However the pass ends, the making side is stopped and waited for before the queues go.
+    struct Joined {
+        std::vector<std::unique_ptr<PreparedQueue>>& queues;
+        std::vector<std::thread>& threads;
+        ~Joined() {
+            for (auto& queue : queues) {
+                queue->stop();
+            }
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+        }
+    } joined{queues, making};
+    for (std::size_t maker = 0; maker < makers; ++maker) {
+        queues.push_back(std::make_unique<PreparedQueue>(ahead_.batches));
+    }
+    for (std::size_t maker = 0; maker < makers; ++maker) {
+        making.emplace_back(
+            [this, &queues, maker, makers] { prepareAhead(*queues[maker], maker, makers); });
+    }
+    for (std::size_t turn = 0;; ++turn) {
+        PreparedQueue& queue = *queues[turn % makers];
+        PreparedBatch* batch = queue.next();
+        if (batch == nullptr) {
+            break;
+        }
+        for (std::size_t i = 0; i < batch->size; ++i) {
+            Prepared& made = batch->records[i];
+            if (made.read) {
+                if (fault) {
+                    continue;
+                }
+                if (Status taken =
+                        sink.take(static_cast<const FlowRecord&>(made.record), made.line);
+                    !taken) {
+                    return taken;
+                }
+                continue;
+            }
+            // As the replay on one thread does with a reading whose flow is no number.
+            const bool earlier = !fault || made.sequence < faultSequence;
+            Status done = readFlowText(made.line, made.record);
+            if (done.error().cause == ErrorCause::ReadingWithoutFlow) {
+                done = sink.takeWithoutFlow(static_cast<const FlowRecord&>(made.record), made.line,
+                                            withoutFlowFault(entries_[made.place], done.error()));
+                if (done) {
+                    continue;
+                }
+            }
+            if (earlier) {
+                fault = inItsSource(done.error(), made.sequence);
+                faultSequence = made.sequence;
+            }
+        }
+        queue.giveBack(batch);
     }
     if (fault) {
         return *fault;
