@@ -1300,6 +1300,27 @@ std::string shuffledCsv(int readings, const std::string& offset,
     return csv(text);
 }
 
+// Readings of one station a quarter hour apart, in order but for the two at `swapAt` and the
+// one after it, swapped (none where negative).
+std::string inOrderCsv(int readings, int swapAt) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < readings; ++i) {
+        char row[96];
+        std::snprintf(row, sizeof row, "A-1,,,2020-03-%02d %02d:%02dZ,%d,,\n", 1 + i / 96 % 28,
+                      i / 4 % 24, i % 4 * 15, i);
+        rows.push_back(row);
+    }
+    if (swapAt >= 0) {
+        std::swap(rows[static_cast<std::size_t>(swapAt)],
+                  rows[static_cast<std::size_t>(swapAt) + 1]);
+    }
+    std::string text;
+    for (const std::string& row : rows) {
+        text += row;
+    }
+    return csv(text);
+}
+
 TEST(ReadingCollectorTest, ReplaysAheadAsOnOneThread) {
     const auto flowAt = [](std::map<int, std::string> flows) {
         return [flows](int i) {
@@ -1310,7 +1331,12 @@ TEST(ReadingCollectorTest, ReplaysAheadAsOnOneThread) {
     const std::string iced = ",,['ICE']";
     const std::string plain = shuffledCsv(400, "+00:00");
     const std::vector<AheadCase> cases = {
-        {"in order, nothing odd", {shuffledCsv(400, "")}, {}, 0, ""},
+        {"without offsets", {shuffledCsv(400, "")}, {}, 0, ""},
+        {"in order", {inOrderCsv(400, -1)}, {}, 0, ""},
+        // Where the readings are looked at in stretches, at the seams of two, three and four.
+        {"in order but for two at the middle", {inOrderCsv(400, 199)}, {}, 0, ""},
+        {"in order but for two at a third", {inOrderCsv(399, 132)}, {}, 0, ""},
+        {"in order but for two at a quarter", {inOrderCsv(400, 99)}, {}, 0, ""},
         {"at an offset, shown as written", {plain}, {}, 0, ""},
         {"shown in UTC from another offset",
          {shuffledCsv(400, "-05:00")},

@@ -7,7 +7,10 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <span>
+#include <thread>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace zur {
@@ -26,6 +29,27 @@ std::string qualifierNamed(std::string_view text) {
         }
     }
     return named;
+}
+
+// Where the part-th of `parts` stretches of `n` readings begins.
+std::size_t stretchStart(std::size_t n, std::size_t parts, std::size_t part) {
+    return n * part / parts; // n is under 2^32, parts a few
+}
+
+// work(part, from, to) for each of `parts` stretches of `n` readings, the first on this thread
+// and each other on one of its own.
+template <class Work> void inStretches(std::size_t n, std::size_t parts, const Work& work) {
+    std::vector<std::thread> others;
+    others.reserve(parts - 1);
+    for (std::size_t part = 1; part < parts; ++part) {
+        others.emplace_back([&, part] {
+            work(part, stretchStart(n, parts, part), stretchStart(n, parts, part + 1));
+        });
+    }
+    work(0, 0, stretchStart(n, parts, 1));
+    for (std::thread& other : others) {
+        other.join();
+    }
 }
 
 } // namespace
@@ -218,39 +242,92 @@ Status ReadingCollector::chooseSeries(std::int64_t firstLine) {
     return {};
 }
 
-void ReadingCollector::checkKinds() {
-    const std::uint8_t first = entries_.front().flags & kHasOffset;
-    for (const Entry& entry : entries_) {
-        if ((entry.flags & kHasOffset) != first) {
-            kindFault_ = inItsSource(
-                typeMismatch(entry.line,
-                             "reading time " + quoteForMessage(textOf(entry, 0, entry.timeLength)) +
-                                 (first ? " has no UTC offset, where the record's first reading's "
-                                          "time has one"
-                                        : " has a UTC offset, where the record's first reading's "
-                                          "time has none")),
-                entry.sequence);
-            kindFaultSequence_ = entry.sequence;
-            return;
+ReadingCollector::Scan ReadingCollector::scanStretch(std::size_t from, std::size_t to) const {
+    const Entry& first = entries_.front();
+    const std::uint8_t kind = first.flags & kHasOffset;
+    const Entry* previous = &entries_[from];
+    Scan found{entries_.size(), previous->key, previous->key, true, true, true};
+    bool wholeMinutes = true;
+    bool oneOffset = true;
+    bool inOrder = true;
+    std::size_t i = from;
+    for (auto entry = entries_.begin() + static_cast<std::ptrdiff_t>(from),
+              end = entries_.begin() + static_cast<std::ptrdiff_t>(to);
+         entry != end; ++entry, ++i) {
+        if ((entry->flags & kHasOffset) != kind && found.otherKind == entries_.size()) {
+            found.otherKind = i;
         }
+        found.lowest = std::min(found.lowest, entry->key);
+        found.highest = std::max(found.highest, entry->key);
+        wholeMinutes = wholeMinutes & (entry->key % 60 == 0);
+        oneOffset = oneOffset & (entry->offsetMinutes == first.offsetMinutes);
+        inOrder = inOrder & !(std::tie(entry->station, entry->key, entry->sequence) <
+                              std::tie(previous->station, previous->key, previous->sequence));
+        previous = &*entry;
     }
+    found.wholeMinutes = wholeMinutes;
+    found.oneOffset = oneOffset;
+    found.inOrder = inOrder;
+    return found;
 }
 
-std::vector<std::uint32_t> ReadingCollector::sortedPlaces(std::vector<bool>& sameAsBefore) const {
+ReadingCollector::Scan ReadingCollector::scan() const {
+    const std::size_t n = entries_.size();
+    const std::size_t threads = lookingThreads(n);
+    if (threads <= 1) {
+        return scanStretch(0, n);
+    }
+    std::vector<Scan> found(threads);
+    inStretches(n, threads, [&](std::size_t part, std::size_t from, std::size_t to) {
+        found[part] = scanStretch(from, to);
+    });
+    Scan all = found.front();
+    for (std::size_t part = 1; part < threads; ++part) {
+        const Scan& next = found[part];
+        const Entry& before = entries_[stretchStart(n, threads, part) - 1];
+        const Entry& after = entries_[stretchStart(n, threads, part)];
+        if (all.otherKind == n) {
+            all.otherKind = next.otherKind;
+        }
+        all.lowest = std::min(all.lowest, next.lowest);
+        all.highest = std::max(all.highest, next.highest);
+        all.wholeMinutes = all.wholeMinutes && next.wholeMinutes;
+        all.oneOffset = all.oneOffset && next.oneOffset;
+        all.inOrder = all.inOrder && next.inOrder &&
+                      !(std::tie(after.station, after.key, after.sequence) <
+                        std::tie(before.station, before.key, before.sequence));
+    }
+    return all;
+}
+
+void ReadingCollector::checkKinds(const Scan& found) {
+    if (found.otherKind == entries_.size()) {
+        return;
+    }
+    const std::uint8_t first = entries_.front().flags & kHasOffset;
+    const Entry& entry = entries_[found.otherKind];
+    kindFault_ = inItsSource(
+        typeMismatch(entry.line,
+                     "reading time " + quoteForMessage(textOf(entry, 0, entry.timeLength)) +
+                         (first ? " has no UTC offset, where the record's first reading's "
+                                  "time has one"
+                                : " has a UTC offset, where the record's first reading's "
+                                  "time has none")),
+        entry.sequence);
+    kindFaultSequence_ = entry.sequence;
+}
+
+std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
+                                                          std::vector<bool>& sameAsBefore) const {
     const std::size_t n = entries_.size();
     std::vector<std::uint32_t> places(n);
     sameAsBefore.assign(n, false);
     // Keys are whole minutes (a clock's seconds never count, an offset is in minutes), and a
     // download spans years, not ages: station, minute and place then fit one word together,
     // which a radix sort puts in order in a few passes over memory that is read in order.
-    std::int64_t lowest = entries_.front().key;
-    std::int64_t highest = lowest;
-    bool wholeMinutes = true;
-    for (const Entry& entry : entries_) {
-        lowest = std::min(lowest, entry.key);
-        highest = std::max(highest, entry.key);
-        wholeMinutes = wholeMinutes && entry.key % 60 == 0;
-    }
+    const std::int64_t lowest = found.lowest;
+    const std::int64_t highest = found.highest;
+    const bool wholeMinutes = found.wholeMinutes;
     const std::uint64_t unit = wholeMinutes ? 60 : 1;
     const auto span = static_cast<std::uint64_t>(highest - lowest) / unit;
     const int keyBits = static_cast<int>(std::bit_width(span));
@@ -277,25 +354,61 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(std::vector<bool>& sam
         }
         return places;
     }
-    std::vector<std::uint64_t> words(n);
-    std::vector<std::uint64_t> spare(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Entry& entry = entries_[i];
-        const std::uint64_t minute = static_cast<std::uint64_t>(entry.key - lowest) / unit;
-        words[i] = (((std::uint64_t{entry.station} << keyBits) | minute) << placeBits) | i;
-    }
     // Each pass is stable and the places start in order, so equal instants keep file order.
     const int sortBits = keyBits + stationBits;
     const int passes = (sortBits + 10) / 11;
     const int digitBits = passes == 0 ? 0 : (sortBits + passes - 1) / passes;
-    std::vector<std::size_t> counts(std::size_t{1} << digitBits);
+    const std::size_t digits = std::size_t{1} << digitBits;
+    const std::uint64_t mask = digits - 1;
+    // Every pass's digits are counted as the words are made: how many words have each digit
+    // does not depend on their order.
+    const std::size_t countedSize = digits * static_cast<std::size_t>(passes);
+    std::vector<std::uint64_t> words(n);
+    const auto makeWords = [&](auto unitOf, std::size_t from, std::size_t to,
+                               std::vector<std::size_t>& counted) {
+        std::size_t i = from;
+        for (auto entry = entries_.begin() + static_cast<std::ptrdiff_t>(from),
+                  end = entries_.begin() + static_cast<std::ptrdiff_t>(to);
+             entry != end; ++entry, ++i) {
+            const std::uint64_t minute =
+                static_cast<std::uint64_t>(entry->key - lowest) / decltype(unitOf)::value;
+            const std::uint64_t word =
+                (((std::uint64_t{entry->station} << keyBits) | minute) << placeBits) | i;
+            words[i] = word;
+            for (int pass = 0; pass < passes; ++pass) {
+                ++counted[static_cast<std::size_t>(pass) * digits +
+                          ((word >> (placeBits + pass * digitBits)) & mask)];
+            }
+        }
+    };
+    // A constant unit: a division by one only known at run time would cost more than the rest.
+    const auto makeStretch = [&](std::size_t from, std::size_t to,
+                                 std::vector<std::size_t>& counted) {
+        if (unit == 60) {
+            makeWords(std::integral_constant<std::uint64_t, 60>{}, from, to, counted);
+        } else {
+            makeWords(std::integral_constant<std::uint64_t, 1>{}, from, to, counted);
+        }
+    };
+    std::vector<std::size_t> counted(countedSize);
+    if (const std::size_t threads = lookingThreads(n); threads > 1) {
+        std::vector<std::vector<std::size_t>> parts(threads, counted);
+        inStretches(n, threads, [&](std::size_t part, std::size_t from, std::size_t to) {
+            makeStretch(from, to, parts[part]);
+        });
+        for (const std::vector<std::size_t>& part : parts) {
+            for (std::size_t d = 0; d < countedSize; ++d) {
+                counted[d] += part[d];
+            }
+        }
+    } else {
+        makeStretch(0, n, counted);
+    }
+    std::vector<std::uint64_t> spare(n);
     for (int pass = 0; pass < passes; ++pass) {
         const int shift = placeBits + pass * digitBits;
-        const std::uint64_t mask = (std::uint64_t{1} << digitBits) - 1;
-        std::fill(counts.begin(), counts.end(), 0);
-        for (const std::uint64_t word : words) {
-            ++counts[(word >> shift) & mask];
-        }
+        const auto counts =
+            std::span(counted).subspan(static_cast<std::size_t>(pass) * digits, digits);
         if (counts[(words.front() >> shift) & mask] == n) {
             continue; // one digit for all: nothing to move
         }
@@ -340,21 +453,14 @@ std::size_t keptOfRun(std::size_t first, std::size_t end, const Reach& at,
 
 } // namespace
 
-void ReadingCollector::orderAndDropDuplicates() {
-    const auto before = [](const Entry& a, const Entry& b) {
-        return std::tie(a.station, a.key, a.sequence) < std::tie(b.station, b.key, b.sequence);
-    };
+void ReadingCollector::orderAndDropDuplicates(const Scan& found) {
     const std::size_t n = entries_.size();
     // Only where the readings taken are written at several offsets can the kept ones be.
-    const std::int32_t anyOffset = entries_.front().offsetMinutes;
-    bool oneOffset = true;
-    for (const Entry& entry : entries_) {
-        oneOffset = oneOffset && entry.offsetMinutes == anyOffset;
-    }
+    const bool oneOffset = found.oneOffset;
     // A download in order is compacted where it lies; any other is replayed through the
     // places of its readings in order, since moving whole readings about would cost each one
     // a random access more.
-    if (std::is_sorted(entries_.begin(), entries_.end(), before)) {
+    if (found.inOrder) {
         const auto at = [&](std::size_t i) -> const Entry& { return entries_[i]; };
         std::size_t out = 0;
         for (std::size_t i = 0; i < n;) {
@@ -380,7 +486,7 @@ void ReadingCollector::orderAndDropDuplicates() {
         }
     } else {
         std::vector<bool> sameAsBefore;
-        std::vector<std::uint32_t> places = sortedPlaces(sameAsBefore);
+        std::vector<std::uint32_t> places = sortedPlaces(found, sameAsBefore);
         const auto at = [&](std::size_t i) -> const Entry& { return entries_[places[i]]; };
         std::size_t out = 0;
         for (std::size_t i = 0; i < n;) {
@@ -440,8 +546,9 @@ Status ReadingCollector::prepare(ShownTimes times) {
                 first.sequence);
         }
     }
-    checkKinds();
-    orderAndDropDuplicates();
+    const Scan found = scan();
+    checkKinds(found);
+    orderAndDropDuplicates(found);
     return {};
 }
 

@@ -43,8 +43,9 @@ struct CollectorOptions {
 };
 
 /// Where replay() makes the records on threads of their own while the sink takes them on the
-/// caller's: a large record, with processors to spare. Below either bound, or with no batch,
-/// everything is done on the caller's thread. What is handed to the sink is the same either way.
+/// caller's, and prepare() looks at the readings on as many threads and the caller's: a large
+/// record, with processors to spare. Below either bound, or with no batch, everything is done on
+/// the caller's thread. What is handed to the sink is the same either way.
 struct ReplayAhead {
     std::size_t leastReadings = std::size_t{1} << 16;
     std::size_t leastProcessors = 4;
@@ -126,21 +127,31 @@ private:
     static constexpr std::uint8_t kHasModified = kKeptHasModified;
 
     Status chooseSeries(std::int64_t firstLine);
+    // What putting the readings taken in order needs to know of them, found in one pass: each
+    // pass over a large record's readings costs as much as reading them from memory.
+    struct Scan {
+        std::size_t otherKind; // the first whose kind of time differs from the first one's
+        std::int64_t lowest;   // of the keys
+        std::int64_t highest;
+        bool wholeMinutes; // every key
+        bool oneOffset;    // every reading is written at the first one's offset
+        bool inOrder;      // by station, instant and file order already
+    };
+    Scan scan() const;
+    Scan scanStretch(std::size_t from, std::size_t to) const;
     /// The first reading taken whose kind of time differs from the first one's.
-    void checkKinds();
-    void orderAndDropDuplicates();
+    void checkKinds(const Scan& found);
+    void orderAndDropDuplicates(const Scan& found);
     /// The places in entries_ of the readings in order; `sameAsBefore` marks each that is of
     /// the station and instant of the one before it.
-    std::vector<std::uint32_t> sortedPlaces(std::vector<bool>& sameAsBefore) const;
+    std::vector<std::uint32_t> sortedPlaces(const Scan& found,
+                                            std::vector<bool>& sameAsBefore) const;
     /// A reading replayed through order_ lies anywhere in memory, so its entry and text are
     /// fetched this many readings ahead.
     static constexpr std::size_t kEntryAhead = 16;
     static constexpr std::size_t kTextAhead = 8;
     /// The kept reading `entry` as a record: the time shown, the flow read.
-    Status record(const Entry& entry, FlowRecord& out) {
-        showTime(entry, out, shownText_);
-        return readFlowText(entry.line, out);
-    }
+    Status record(const Entry& entry, FlowRecord& out);
     /// All of the record but its flow; `shown` writes the parts of a time shown at an offset.
     void showTime(const Entry& entry, FlowRecord& out, ShownTimeText& shown) const;
     static std::string_view textOf(const Entry& entry, std::size_t from, std::size_t length) {
@@ -165,6 +176,11 @@ private:
     using PreparedQueue = BatchQueue<PreparedBatch>;
     /// How many threads make the records ahead; 0: none, the replay is the caller's alone.
     std::size_t makersAhead(std::size_t count) const;
+    /// How many threads look at the readings while they are put in order, the caller's one.
+    std::size_t lookingThreads(std::size_t count) const {
+        const std::size_t makers = makersAhead(count);
+        return makers == 0 ? 1 : makers + 1;
+    }
     /// A making side: the records of the batches `maker`, `maker + makers`, ... of the kept
     /// readings in order, handed on in turn; stops where the queue is stopped.
     void prepareAhead(PreparedQueue& queue, std::size_t maker, std::size_t makers) const;

@@ -55,6 +55,11 @@ void ReadingCollector::showTime(const Entry& entry, FlowRecord& out, ShownTimeTe
     out.minuteOfDay = out.timestamp.secondOfDay / 60;
 }
 
+Status ReadingCollector::record(const Entry& entry, FlowRecord& out) {
+    showTime(entry, out, shownText_);
+    return readFlowText(entry.line, out);
+}
+
 std::size_t ReadingCollector::makersAhead(std::size_t count) const {
     if (ahead_.batchReadings == 0 || ahead_.batches == 0 || count < ahead_.leastReadings) {
         return 0;
