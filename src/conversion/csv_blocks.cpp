@@ -101,16 +101,23 @@ private:
     }
 
     void keep(const ServiceReading& reading) {
-        ServiceReadingTimes times;
+        if (block_.prepared && block_.readings.empty()) {
+            ServiceReadingTimes times;
+            readTimes(reading, times);
+            if (!block_.prepared->add(reading, times)) {
+                block_.readings.push_back(reading);
+                block_.times.push_back(times);
+            }
+            return;
+        }
+        block_.readings.push_back(reading);
+        readTimes(reading, block_.times.emplace_back());
+    }
+    void readTimes(const ServiceReading& reading, ServiceReadingTimes& times) {
         times.time = parseServiceTime(reading.time, &timeDays_);
         if (!reading.lastModified.empty()) {
             times.modified = parseServiceTime(reading.lastModified, &modifiedDays_);
         }
-        if (block_.prepared && block_.readings.empty() && block_.prepared->add(reading, times)) {
-            return;
-        }
-        block_.readings.push_back(reading);
-        block_.times.push_back(times);
     }
 
     Block& block_;
@@ -189,8 +196,71 @@ public:
         if (block.assumed != lines_.header()) {
             return byLines(block.lines.text());
         }
-        const std::size_t count = block.readingCount();
+        if (block.prepared) {
+            if (Status taken = takePrepared(block); !taken) {
+                return taken;
+            }
+        } else {
+            if (Status taken = takeOneByOne(block); !taken) {
+                return taken;
+            }
+        }
+        linesBefore_ += block.lineCount;
+        if (block.parsed == block.lines.size) {
+            return {};
+        }
+        return byLines(block.lines.text().substr(block.parsed));
+    }
+
+    Status takeOneByOne(Block& block) {
+        std::size_t header = 0;
+        for (std::size_t i = 0; i < block.readings.size(); ++i) {
+            for (; header < block.headers.size() && block.headers[header].first == i; ++header) {
+                if (Status taken = lines_.takeHeader(block.headers[header].second); !taken) {
+                    return taken;
+                }
+            }
+#if defined(__GNUC__)
+            // The block was parsed on another core: its lines are fetched ahead of their turn.
+            if (i + kFetchAhead < block.readings.size()) {
+                const ServiceReading& ahead = block.readings[i + kFetchAhead];
+                __builtin_prefetch(ahead.location.data());
+                __builtin_prefetch(ahead.time.data());
+                __builtin_prefetch(ahead.lastModified.data());
+            }
+            if (i + 2 * kFetchAhead < block.readings.size()) {
+                const char* const reading =
+                    reinterpret_cast<const char*>(&block.readings[i + 2 * kFetchAhead]);
+                const char* const times =
+                    reinterpret_cast<const char*>(&block.times[i + 2 * kFetchAhead]);
+                for (std::size_t at = 0; at < sizeof(ServiceReading); at += 64) {
+                    __builtin_prefetch(reading + at);
+                }
+                for (std::size_t at = 0; at < sizeof(ServiceReadingTimes); at += 64) {
+                    __builtin_prefetch(times + at);
+                }
+            }
+#endif
+            // A copy: a store into the block, which another core wrote, would wait for its line.
+            ServiceReading reading = block.readings[i];
+            reading.line += linesBefore_;
+            reading.times = &block.times[i];
+            if (Status taken = lines_.takeRecord(reading, sink_); !taken) {
+                return taken;
+            }
+        }
+        for (; header < block.headers.size(); ++header) {
+            if (Status taken = lines_.takeHeader(block.headers[header].second); !taken) {
+                return taken;
+            }
+        }
+        return {};
+    }
+
+    // The readings made ready, in runs between header lines, then any not made ready.
+    Status takePrepared(Block& block) {
         const std::size_t ready = block.ready();
+        const std::size_t count = block.readingCount();
         std::size_t header = 0;
         const auto takeHeadersAt = [&](std::size_t at) -> Status {
             for (; header < block.headers.size() && block.headers[header].first == at; ++header) {
@@ -215,29 +285,6 @@ public:
                 i = end;
                 continue;
             }
-#if defined(__GNUC__)
-            // The block was parsed on another core: its lines are fetched ahead of their turn.
-            const std::size_t here = i - ready;
-            if (here + kFetchAhead < block.readings.size()) {
-                const ServiceReading& ahead = block.readings[here + kFetchAhead];
-                __builtin_prefetch(ahead.location.data());
-                __builtin_prefetch(ahead.time.data());
-                __builtin_prefetch(ahead.lastModified.data());
-            }
-            if (here + 2 * kFetchAhead < block.readings.size()) {
-                const char* const reading =
-                    reinterpret_cast<const char*>(&block.readings[here + 2 * kFetchAhead]);
-                const char* const times =
-                    reinterpret_cast<const char*>(&block.times[here + 2 * kFetchAhead]);
-                for (std::size_t at = 0; at < sizeof(ServiceReading); at += 64) {
-                    __builtin_prefetch(reading + at);
-                }
-                for (std::size_t at = 0; at < sizeof(ServiceReadingTimes); at += 64) {
-                    __builtin_prefetch(times + at);
-                }
-            }
-#endif
-            // A copy: a store into the block, which another core wrote, would wait for its line.
             ServiceReading reading = block.readings[i - ready];
             reading.line += linesBefore_;
             reading.times = &block.times[i - ready];
@@ -246,14 +293,7 @@ public:
             }
             ++i;
         }
-        if (Status taken = takeHeadersAt(count); !taken) {
-            return taken;
-        }
-        linesBefore_ += block.lineCount;
-        if (block.parsed == block.lines.size) {
-            return {};
-        }
-        return byLines(block.lines.text().substr(block.parsed));
+        return takeHeadersAt(count);
     }
 
     Status byLines(std::string_view bytes) {
