@@ -4,6 +4,11 @@
 // bytes, 1F 8B, whatever the file is called — is inflated member after member on a thread of its
 // own, a few blocks ahead of the reader, so that memory stays flat and the inflating overlaps
 // the parsing; any other source passes through untouched.
+//
+// Each member's CRC-32 and length are checked against its trailer before any text after the
+// member is handed on, and before the stream is known whole: by zlib as it inflates, or — for
+// a large stream on a machine with cores to spare — on a thread of its own beside the inflating
+// one, which is then free to inflate only. Either way a damaged member fails alike.
 
 #include "runtime/byte_source.h"
 #include "runtime/run_error.h"
@@ -15,11 +20,20 @@
 
 namespace zur {
 
+/// How a gzip stream is inflated. The defaults suit every source; the sizes are for the tests.
+struct Inflating {
+    std::size_t inputBytes = std::size_t{128} << 10; // read from the raw source at a time
+    std::size_t blockBytes = std::size_t{1} << 20;   // of text handed on at a time
+    /// The members' checks on a thread of their own (true) or by zlib (false); unset, on a
+    /// thread of their own where the machine has cores to spare and the stream is not small.
+    std::optional<bool> checkAside;
+};
+
 class SourceText final : public ByteSource {
 public:
     /// `raw` is read only through this from now on and must outlive it; `name` is how a message
     /// names the source.
-    SourceText(ByteSource& raw, std::string name);
+    SourceText(ByteSource& raw, std::string name, Inflating inflating = {});
     ~SourceText() override;
     SourceText(const SourceText&) = delete;
     SourceText& operator=(const SourceText&) = delete;
@@ -44,6 +58,7 @@ private:
 
     ByteSource& raw_;
     std::string name_;
+    Inflating inflating_;
     bool decided_ = false;
     std::optional<RunError> peekFailure_; // the raw source's, while deciding
     std::string prefix_;                  // the bytes looked at to decide, still to be handed on
