@@ -4,6 +4,7 @@
 #include "conversion/csv_lines.h"
 #include "conversion/csv_reader.h"
 #include "conversion/line_kind.h"
+#include "conversion/prepared_readings.h"
 #include "conversion/service_time.h"
 #include "runtime/line_blocks.h"
 
@@ -23,11 +24,18 @@ struct Block {
     // What its parse found in its first `parsed` bytes, `lines` lines: the readings (their
     // lines counted from the block's start) and the header lines, each before the reading of
     // its index. The rest is for the line-by-line way.
+    // For a sink that keeps every reading, the first readings are made ready to keep, as far as
+    // they can be (`memory` set, `prepared`), and only those after them are in `readings`.
     std::vector<ServiceReading> readings;
     std::vector<ServiceReadingTimes> times; // of each reading, read here rather than where taken
     std::vector<std::pair<std::size_t, CsvHeader>> headers;
     std::size_t parsed = 0;
     std::int64_t lineCount = 0;
+    SharedKeptMemory* memory = nullptr;
+    std::optional<PreparedReadings> prepared;
+
+    std::size_t ready() const { return prepared ? prepared->readings().size() : 0; }
+    std::size_t readingCount() const { return ready() + readings.size(); }
 };
 
 // A block's lines parsed for as long as each tells, by itself and the header in force, what
@@ -40,6 +48,12 @@ public:
         block_.readings.clear();
         block_.times.clear();
         block_.headers.clear();
+        if (block_.memory != nullptr) {
+            if (!block_.prepared) {
+                block_.prepared.emplace(*block_.memory);
+            }
+            block_.prepared->clear();
+        }
         const BlockLinesTaken taken =
             takeBlockLines(block_.lines, [&](std::string_view line, std::int64_t number, bool) {
                 return take(line, number);
@@ -75,7 +89,7 @@ private:
         }
         if (mayBeCsvHeader(fields_) && isCsvHeader(fields_)) {
             header_.emplace(fields_);
-            block_.headers.emplace_back(block_.readings.size(), *header_);
+            block_.headers.emplace_back(block_.readingCount(), *header_);
             return true;
         }
         if (!header_ || fields_.size() != header_->fields()) {
@@ -87,12 +101,16 @@ private:
     }
 
     void keep(const ServiceReading& reading) {
-        block_.readings.push_back(reading);
-        ServiceReadingTimes& times = block_.times.emplace_back();
+        ServiceReadingTimes times;
         times.time = parseServiceTime(reading.time, &timeDays_);
         if (!reading.lastModified.empty()) {
             times.modified = parseServiceTime(reading.lastModified, &modifiedDays_);
         }
+        if (block_.prepared && block_.readings.empty() && block_.prepared->add(reading, times)) {
+            return;
+        }
+        block_.readings.push_back(reading);
+        block_.times.push_back(times);
     }
 
     Block& block_;
@@ -145,15 +163,17 @@ private:
 // The blocks' readings handed on in order, with the lines the parse left read line by line.
 class BlockTaker {
 public:
-    explicit BlockTaker(ServiceReadingSink& sink) : sink_(sink) {}
+    explicit BlockTaker(ServiceReadingSink& sink) : sink_(sink), memory_(sink.preparedMemory()) {}
 
-    Status first(const Block& block) {
+    Status first(Block& block) {
         inForce_.set(headerOf(block));
+        block.memory = memory_;
         return {};
     }
     void assume(Block& block) {
         // Pages saved one after another bring the same header line again.
         block.assumed = inForce_.get();
+        block.memory = memory_;
     }
 
     Status take(Block& block) {
@@ -169,26 +189,46 @@ public:
         if (block.assumed != lines_.header()) {
             return byLines(block.lines.text());
         }
+        const std::size_t count = block.readingCount();
+        const std::size_t ready = block.ready();
         std::size_t header = 0;
-        for (std::size_t i = 0; i < block.readings.size(); ++i) {
-            for (; header < block.headers.size() && block.headers[header].first == i; ++header) {
+        const auto takeHeadersAt = [&](std::size_t at) -> Status {
+            for (; header < block.headers.size() && block.headers[header].first == at; ++header) {
                 if (Status taken = lines_.takeHeader(block.headers[header].second); !taken) {
                     return taken;
                 }
             }
+            return {};
+        };
+        for (std::size_t i = 0; i < count;) {
+            if (Status taken = takeHeadersAt(i); !taken) {
+                return taken;
+            }
+            if (i < ready) {
+                // Up to the next header line, or the first reading not made ready.
+                const std::size_t end = std::min(
+                    ready, header < block.headers.size() ? block.headers[header].first : count);
+                if (Status taken = lines_.takeRecords(*block.prepared, i, end, linesBefore_, sink_);
+                    !taken) {
+                    return taken;
+                }
+                i = end;
+                continue;
+            }
 #if defined(__GNUC__)
             // The block was parsed on another core: its lines are fetched ahead of their turn.
-            if (i + kFetchAhead < block.readings.size()) {
-                const ServiceReading& ahead = block.readings[i + kFetchAhead];
+            const std::size_t here = i - ready;
+            if (here + kFetchAhead < block.readings.size()) {
+                const ServiceReading& ahead = block.readings[here + kFetchAhead];
                 __builtin_prefetch(ahead.location.data());
                 __builtin_prefetch(ahead.time.data());
                 __builtin_prefetch(ahead.lastModified.data());
             }
-            if (i + 2 * kFetchAhead < block.readings.size()) {
+            if (here + 2 * kFetchAhead < block.readings.size()) {
                 const char* const reading =
-                    reinterpret_cast<const char*>(&block.readings[i + 2 * kFetchAhead]);
+                    reinterpret_cast<const char*>(&block.readings[here + 2 * kFetchAhead]);
                 const char* const times =
-                    reinterpret_cast<const char*>(&block.times[i + 2 * kFetchAhead]);
+                    reinterpret_cast<const char*>(&block.times[here + 2 * kFetchAhead]);
                 for (std::size_t at = 0; at < sizeof(ServiceReading); at += 64) {
                     __builtin_prefetch(reading + at);
                 }
@@ -198,17 +238,16 @@ public:
             }
 #endif
             // A copy: a store into the block, which another core wrote, would wait for its line.
-            ServiceReading reading = block.readings[i];
+            ServiceReading reading = block.readings[i - ready];
             reading.line += linesBefore_;
-            reading.times = &block.times[i];
+            reading.times = &block.times[i - ready];
             if (Status taken = lines_.takeRecord(reading, sink_); !taken) {
                 return taken;
             }
+            ++i;
         }
-        for (; header < block.headers.size(); ++header) {
-            if (Status taken = lines_.takeHeader(block.headers[header].second); !taken) {
-                return taken;
-            }
+        if (Status taken = takeHeadersAt(count); !taken) {
+            return taken;
         }
         linesBefore_ += block.lineCount;
         if (block.parsed == block.lines.size) {
@@ -235,6 +274,7 @@ public:
 
 private:
     ServiceReadingSink& sink_;
+    SharedKeptMemory* const memory_;
     CsvLines lines_;
     std::int64_t linesBefore_ = 0;
     HeaderInForce inForce_{std::nullopt};

@@ -19,14 +19,6 @@ namespace zur {
 
 namespace {
 
-constexpr std::size_t kTimeKept = 64;       // enough for any time of the form, and its message
-constexpr std::size_t kQualifierKept = 200; // for a message
-constexpr std::size_t kLongestFlow = std::size_t{1} << 20;
-
-std::string_view clipped(std::string_view text, std::size_t most) {
-    return text.substr(0, std::min(text.size(), most));
-}
-
 // "['ESTIMATED', 'REVISED']", as CSV writes a qualifier list, named as "ESTIMATED, REVISED".
 std::string qualifierNamed(std::string_view text) {
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
@@ -64,6 +56,14 @@ template <class Work> void inStretches(std::size_t n, std::size_t parts, const W
 
 } // namespace
 
+namespace {
+
+RunError tooManyReadings(std::int64_t line) {
+    return subscriptOutOfRange(line, "more readings than a record can hold");
+}
+
+} // namespace
+
 ReadingCollector::ReadingCollector(CollectorOptions options)
     : options_(std::move(options)), stations_(options_.station) {}
 
@@ -77,10 +77,9 @@ Status ReadingCollector::add(const ServiceReading& reading) {
         return typeMismatch(reading.line, "flow value longer than 1 MiB");
     }
     if (entries_.size() == std::numeric_limits<std::uint32_t>::max()) {
-        return subscriptOutOfRange(reading.line, "more readings than a record can hold");
+        return tooManyReadings(reading.line);
     }
     Entry entry{};
-    entry.key = time->instant();
     entry.line = reading.line;
     entry.sequence = static_cast<std::uint32_t>(entries_.size());
     if (reading.location.empty()) {
@@ -92,36 +91,75 @@ Status ReadingCollector::add(const ServiceReading& reading) {
         series_.indexOf(reading.parameter, reading.statistic, reading.unit);
     entry.series =
         series == SeriesTable::kFull ? series_.last() : static_cast<std::uint16_t>(series);
-    entry.offsetMinutes = time->offsetSeconds / 60;
-    entry.flags = static_cast<std::uint8_t>((time->hasOffset ? kHasOffset : 0) |
-                                            (time->hasClock ? kHasClock : 0));
+    std::optional<ServiceTime> modified;
     if (!reading.lastModified.empty()) {
-        const auto modified = reading.times
-                                  ? reading.times->modified
-                                  : parseServiceTime(reading.lastModified, &modifiedDays_);
-        if (modified && modified->hasOffset) {
-            entry.flags |= kHasModified;
-            entry.modified = modified->instant();
-            entry.modifiedNanos = modified->nanosecond;
-        }
+        modified = reading.times ? reading.times->modified
+                                 : parseServiceTime(reading.lastModified, &modifiedDays_);
     }
-    const std::string_view timeText = clipped(trimmedServiceTime(reading.time), kTimeKept);
-    const std::string_view qualifier = clipped(reading.qualifier, kQualifierKept);
-    const std::size_t length = timeText.size() + reading.value.size() + qualifier.size();
-    char* const text = memory_->take(length, 1);
+    setKeptTimes(entry, *time, modified);
+    const KeptTexts texts = keptTexts(reading);
+    char* const text = memory_->take(texts.size(), 1);
+    copyKeptTexts(texts, text);
     entry.text = text;
-    entry.timeLength = static_cast<std::uint8_t>(timeText.size());
-    entry.valueLength = static_cast<std::uint32_t>(reading.value.size());
-    entry.qualifierLength = static_cast<std::uint8_t>(qualifier.size());
-    char* at = text;
-    for (const std::string_view piece : {timeText, reading.value, qualifier}) {
-        if (!piece.empty()) {
-            std::memcpy(at, piece.data(), piece.size());
-            at += piece.size();
-        }
-    }
+    entry.timeLength = static_cast<std::uint8_t>(texts.time.size());
+    entry.valueLength = static_cast<std::uint32_t>(texts.value.size());
+    entry.qualifierLength = static_cast<std::uint8_t>(texts.qualifier.size());
     ++series_[entry.series].count;
     entries_.push_back(entry);
+    return {};
+}
+
+Status ReadingCollector::addPrepared(PreparedReadings& prepared, std::size_t from, std::size_t to,
+                                     std::int64_t linesBefore) {
+    const std::vector<PreparedReading>& readings = prepared.readings();
+    const std::size_t room = std::numeric_limits<std::uint32_t>::max() - entries_.size();
+    const std::size_t end = to - from > room ? from + room : to;
+    // Where the block's series might fill the table, each reading's is looked up as add() would.
+    const bool seriesMayFill =
+        series_.series().size() + prepared.series().size() > SeriesTable::kMost;
+    for (std::size_t i = from; i < end; ++i) {
+        const PreparedReading& kept = readings[i];
+        // A block's stations and series are numbered in the order first met, as the table's are:
+        // each first met here is the next to look up.
+        if (kept.station == prepared.sinkStations.size()) {
+            prepared.sinkStations.push_back(stations_.indexOf(prepared.locations()[kept.station]));
+        }
+        std::uint16_t series = 0;
+        if (seriesMayFill) {
+            const PreparedReadings::Series& named = prepared.series()[kept.series];
+            const std::uint32_t found =
+                series_.indexOf(named.parameter, named.statistic, named.unit);
+            series =
+                found == SeriesTable::kFull ? series_.last() : static_cast<std::uint16_t>(found);
+        } else {
+            if (kept.series == prepared.sinkSeries.size()) {
+                const PreparedReadings::Series& named = prepared.series()[kept.series];
+                prepared.sinkSeries.push_back(
+                    series_.indexOf(named.parameter, named.statistic, named.unit));
+            }
+            series = static_cast<std::uint16_t>(prepared.sinkSeries[kept.series]);
+        }
+        Entry entry{};
+        entry.key = kept.key;
+        entry.modified = kept.modified;
+        entry.line = kept.line + linesBefore;
+        entry.text = kept.text;
+        entry.sequence = static_cast<std::uint32_t>(entries_.size());
+        entry.station = prepared.sinkStations[kept.station];
+        entry.modifiedNanos = kept.modifiedNanos;
+        entry.offsetMinutes = kept.offsetMinutes;
+        entry.valueLength = kept.valueLength;
+        entry.series = series;
+        entry.timeLength = kept.timeLength;
+        entry.qualifierLength = kept.qualifierLength;
+        entry.flags = kept.flags;
+        withoutStation_ += kept.withoutStation ? 1 : 0;
+        ++series_[series].count;
+        entries_.push_back(entry);
+    }
+    if (end < to) {
+        return tooManyReadings(readings[end].line + linesBefore);
+    }
     return {};
 }
 
