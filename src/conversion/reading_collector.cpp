@@ -2,11 +2,13 @@
 #include "conversion/reading_collector.h"
 
 #include "runtime/byte_scan.h"
+#include "runtime/platform.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <span>
 #include <thread>
 #include <tuple>
@@ -320,7 +322,7 @@ void ReadingCollector::checkKinds(const Scan& found) {
 std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
                                                           std::vector<bool>& sameAsBefore) const {
     const std::size_t n = entries_.size();
-    std::vector<std::uint32_t> places(n);
+    std::vector<std::uint32_t> places;
     sameAsBefore.assign(n, false);
     // Keys are whole minutes (a clock's seconds never count, an offset is in minutes), and a
     // download spans years, not ages: station, minute and place then fit one word together,
@@ -340,6 +342,7 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
             std::uint32_t station;
             std::uint32_t at;
         };
+        places.resize(n);
         std::vector<SortKey> keys(n);
         for (std::size_t i = 0; i < n; ++i) {
             keys[i] = SortKey{entries_[i].key, entries_[i].station, static_cast<std::uint32_t>(i)};
@@ -363,7 +366,11 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
     // Every pass's digits are counted as the words are made: how many words have each digit
     // does not depend on their order.
     const std::size_t countedSize = digits * static_cast<std::size_t>(passes);
-    std::vector<std::uint64_t> words(n);
+    // Left as the system gives them: a large record's fresh pages cost more to be handed than
+    // to be written, and are handed to the threads that make the words, each its stretch.
+    auto words = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+    auto spare = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+    places.reserve(n);
     const auto makeWords = [&](auto unitOf, std::size_t from, std::size_t to,
                                std::vector<std::size_t>& counted) {
         std::size_t i = from;
@@ -391,9 +398,15 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
         }
     };
     std::vector<std::size_t> counted(countedSize);
-    if (const std::size_t threads = lookingThreads(n); threads > 1) {
+    const std::size_t threads = lookingThreads(n);
+    if (threads > 1) {
         std::vector<std::vector<std::size_t>> parts(threads, counted);
         inStretches(n, threads, [&](std::size_t part, std::size_t from, std::size_t to) {
+            mapPagesNow(reinterpret_cast<char*>(spare.get() + from),
+                        (to - from) * sizeof(std::uint64_t));
+            // The places' room, reserved but not yet holding them.
+            mapPagesNow(reinterpret_cast<char*>(places.data() + from),
+                        (to - from) * sizeof(std::uint32_t));
             makeStretch(from, to, parts[part]);
         });
         for (const std::vector<std::size_t>& part : parts) {
@@ -404,24 +417,51 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
     } else {
         makeStretch(0, n, counted);
     }
-    std::vector<std::uint64_t> spare(n);
+    std::vector<std::vector<std::size_t>> starts(threads, std::vector<std::size_t>(digits));
     for (int pass = 0; pass < passes; ++pass) {
         const int shift = placeBits + pass * digitBits;
         const auto counts =
             std::span(counted).subspan(static_cast<std::size_t>(pass) * digits, digits);
-        if (counts[(words.front() >> shift) & mask] == n) {
+        if (counts[(words[0] >> shift) & mask] == n) {
             continue; // one digit for all: nothing to move
+        }
+        if (threads > 1) {
+            // Each stretch's words go where those of its digit from the stretches before it
+            // end, in their order: as stable as one thread's pass.
+            inStretches(n, threads, [&](std::size_t part, std::size_t from, std::size_t to) {
+                std::vector<std::size_t>& start = starts[part];
+                std::fill(start.begin(), start.end(), 0);
+                for (std::size_t i = from; i < to; ++i) {
+                    ++start[(words[i] >> shift) & mask];
+                }
+            });
+            std::size_t total = 0;
+            for (std::size_t digit = 0; digit < digits; ++digit) {
+                for (std::vector<std::size_t>& start : starts) {
+                    total += std::exchange(start[digit], total);
+                }
+            }
+            inStretches(n, threads, [&](std::size_t part, std::size_t from, std::size_t to) {
+                std::vector<std::size_t>& start = starts[part];
+                for (std::size_t i = from; i < to; ++i) {
+                    const std::uint64_t word = words[i];
+                    spare[start[(word >> shift) & mask]++] = word;
+                }
+            });
+            words.swap(spare);
+            continue;
         }
         std::size_t total = 0;
         for (std::size_t& count : counts) {
             total += std::exchange(count, total);
         }
-        for (const std::uint64_t word : words) {
+        for (const std::uint64_t word : std::span(words.get(), n)) {
             spare[counts[(word >> shift) & mask]++] = word;
         }
         words.swap(spare);
     }
     const std::uint64_t placeMask = placeBits == 0 ? 0 : ~std::uint64_t{0} >> (64 - placeBits);
+    places.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         places[i] = static_cast<std::uint32_t>(words[i] & placeMask);
         sameAsBefore[i] = i > 0 && (words[i] >> placeBits) == (words[i - 1] >> placeBits);
