@@ -3,6 +3,7 @@
 // to the byte: the readings, their lines, the error and where reading stopped.
 // Small fixtures in blocks of every size put a block's start everywhere in them.
 #include "conversion/geojson_reader.h"
+#include "conversion/reading_collector.h"
 #include "runtime/byte_source.h"
 
 #include <algorithm>
@@ -190,6 +191,44 @@ std::vector<BlocksCase> blocksCases() {
 
 class GeoJsonBlocksTest : public ::testing::TestWithParam<BlocksCase> {};
 
+// What a collector keeps of the source, read in blocks of `split` (its readings made ready
+// where they are parsed) or in order: how the reading ended, and the record of the readings
+// kept, each as its flow, instant and line.
+std::string keptWith(std::string_view text, const GeoJsonSplit& split, std::size_t failAt) {
+    struct Rows {
+        std::string text;
+        void beginBlock(const BlockFacts&) {}
+        Status take(const FlowRecord& record, std::int64_t line) {
+            text.append(record.flowText)
+                .append(" ")
+                .append(std::to_string(record.instant))
+                .append(" @")
+                .append(std::to_string(line))
+                .append("\n");
+            return {};
+        }
+        Status takeWithoutFlow(const FlowRecord& record, std::int64_t line, RunError why) {
+            text.append(why.message()).append(" ").append(std::to_string(record.instant));
+            text.append(" @").append(std::to_string(line)).append("\n");
+            return {};
+        }
+    } rows;
+    Pieces source(text, split.readBytes, failAt);
+    ReadingCollector collector;
+    const Status read = readGeoJson(source, collector, split);
+    std::string told = (read ? "read" : read.error().message()) + ", " +
+                       std::to_string(collector.readings()) + " readings, end " +
+                       std::to_string(collector.endLine()) + "\n";
+    Status made = collector.prepare(ShownTimes::AsGiven);
+    if (made) {
+        made = collector.replay(rows);
+    }
+    for (const std::string& warning : collector.warnings()) {
+        told.append(warning).append("\n");
+    }
+    return told + rows.text + (made ? "made" : made.error().message());
+}
+
 TEST_P(GeoJsonBlocksTest, BlocksOfEverySizeTellWhatReadingInOrderTells) {
     const std::string& text = GetParam().text;
     const GeoJsonSplit whole{0, JsonInputStream::kReadBytes, 0, 0}; // read in order
@@ -220,6 +259,17 @@ TEST_P(GeoJsonBlocksTest, AReadingRefusedStopsTheReadingThere) {
         for (const std::size_t block : {std::size_t{7}, std::size_t{64}, std::size_t{333}}) {
             ASSERT_EQ(readWith(text, {block, 16, 4096, 2}, refuseAt, std::string::npos), expected)
                 << "refused at " << refuseAt << ", blocks of " << block;
+        }
+    }
+}
+
+TEST_P(GeoJsonBlocksTest, ReadingsMadeReadyInBlocksAreKeptAsThoseReadInOrder) {
+    const std::string& text = GetParam().text;
+    for (const std::size_t failAt : {text.size(), text.size() / 2}) {
+        const std::string expected = keptWith(text, {0, 37, 0, 0}, failAt);
+        for (std::size_t block = 7; block <= text.size() + 1; block += 1 + block / 3) {
+            ASSERT_EQ(keptWith(text, {block, 37, 4096, 1 + block % 3}, failAt), expected)
+                << "blocks of " << block << ", failing at " << failAt;
         }
     }
 }

@@ -440,7 +440,8 @@ std::vector<std::string> readLogged(std::string_view text, const CsvBlocks& bloc
     return log.seen;
 }
 
-TEST(CsvReaderTest, BlocksParsedSideBySideTellWhatTheLinesReadInTurnTell) {
+// Pages of a CSV download, and what may follow them: what a block's parse is not sure of.
+std::vector<std::string> csvPages() {
     const std::string header = "monitoring_location_id,time,value,qualifier\r\n";
     std::string pages = "\xEF\xBB\xBF" + header;
     for (int i = 0; i < 120; ++i) {
@@ -454,7 +455,7 @@ TEST(CsvReaderTest, BlocksParsedSideBySideTellWhatTheLinesReadInTurnTell) {
             pages += "value,time\n"; // other columns from here on
         }
     }
-    const std::string sources[] = {
+    return {
         pages,
         pages + "\n\n",
         pages + "# a comment\n\nUSGS-9,2020-01-01,5,\n",
@@ -469,6 +470,10 @@ TEST(CsvReaderTest, BlocksParsedSideBySideTellWhatTheLinesReadInTurnTell) {
         "\n" + header + "USGS-1,2020-01-01,5,\n",
         header,
     };
+}
+
+TEST(CsvReaderTest, BlocksParsedSideBySideTellWhatTheLinesReadInTurnTell) {
+    const std::vector<std::string> sources = csvPages();
     for (const std::string& text : sources) {
         for (const std::size_t refuseAt : {std::size_t{0}, std::size_t{1}, std::size_t{50}}) {
             for (const std::size_t failAt : {text.size(), text.size() / 2}) {
@@ -941,6 +946,273 @@ TEST(ReadingCollectorTest, ShowsTimesAsAsked) {
          "Error 9: Subscript out of range: line 2: showing times in UTC needs readings whose "
          "times have a UTC offset, and '2020-01-01' has none"},
     });
+}
+
+// --- readings made ready where their blocks are parsed ---------------------------------------
+
+// A collector that readers hand every reading to one by one: it gives them nowhere to make
+// readings ready.
+struct OneByOne final : ServiceReadingSink {
+    explicit OneByOne(ReadingCollector& collector) : collector(collector) {}
+    ReadingCollector& collector;
+    void beginSource(std::string name) override { collector.beginSource(std::move(name)); }
+    Status add(const ServiceReading& reading) override { return collector.add(reading); }
+    void sourceEnded(std::int64_t line) override { collector.sourceEnded(line); }
+    std::size_t readings() const override { return collector.readings(); }
+};
+
+// All a collector tells of a source read into it, as text: how the reading ended, and then
+// the record of the readings kept (even where reading failed): its rows with their lines, its
+// warnings, stations, parameter, unit and fault.
+std::string keptFrom(ByteSource& source, bool csvForm, std::size_t blockBytes, std::size_t threads,
+                     bool oneByOne, const CollectorOptions& options = {}) {
+    ReadingCollector collector(options);
+    OneByOne single(collector);
+    ServiceReadingSink& sink = oneByOne ? static_cast<ServiceReadingSink&>(single)
+                                        : static_cast<ServiceReadingSink&>(collector);
+    sink.beginSource("a.csv");
+    Status read;
+    if (csvForm) {
+        LineReader lines(source);
+        read = readCsvInBlocks(lines, sink, CsvBlocks{blockBytes, threads, threads == 0});
+    } else {
+        GeoJsonSplit split;
+        split.blockBytes = blockBytes;
+        split.readBytes = std::min<std::size_t>(blockBytes, 64);
+        split.overlapBytes = 2 * blockBytes;
+        split.threads = threads;
+        read = readGeoJson(source, sink, split);
+    }
+    std::string told = read ? "read " : read.error().message() + " ";
+    told += std::to_string(collector.readings()) + " readings, end @" +
+            std::to_string(collector.endLine()) + "\n";
+    // The readings kept before a fault too, as a record.
+    // Each reading without a flow told as the record would, its qualifier named.
+    struct Told {
+        RowSink rows;
+        std::vector<std::string> withoutFlow;
+        void beginBlock(const BlockFacts&) {}
+        Status take(const FlowRecord& record, std::int64_t line) { return rows.take(record, line); }
+        Status takeWithoutFlow(const FlowRecord&, std::int64_t, RunError why) {
+            withoutFlow.push_back(why.message());
+            return {};
+        }
+    };
+    Converted converted;
+    Told replayed{RowSink{false, &converted}, {}};
+    Status made = collector.prepare(ShownTimes::AsGiven);
+    if (made) {
+        made = collector.replay(replayed);
+    }
+    for (const std::string& row : converted.rows) {
+        told += row + "\n";
+    }
+    for (const std::string& why : replayed.withoutFlow) {
+        told += why + "\n";
+    }
+    for (const std::string& warning : collector.warnings()) {
+        told += warning + "\n";
+    }
+    for (const ServiceStation& station : collector.stations()) {
+        told += "station " + station.id + "/" + station.agency + "\n";
+    }
+    told += "parameter " + collector.parameter() + " unit " + collector.unit() + ", " +
+            std::to_string(collector.duplicatesDropped()) + " dropped, " +
+            (collector.severalOffsets() ? "several offsets\n" : "one offset\n");
+    return told + (made ? "made" : made.error().message());
+}
+
+std::string keptFrom(std::string_view text, bool csvForm, std::size_t blockBytes,
+                     std::size_t threads, bool oneByOne, const CollectorOptions& options) {
+    MemoryByteSource source(text);
+    return keptFrom(source, csvForm, blockBytes, threads, oneByOne, options);
+}
+
+// Readings of the sort a collector tells apart: stations in two spellings, with and without
+// one, series of several parameters, statistics and units, instants out of order and twice,
+// last_modified with and without an offset, long qualifiers, flows missing.
+struct KeptFixture {
+    std::string time;
+    std::string value;
+    std::string location;
+    std::string parameter;
+    std::string statistic;
+    std::string unit;
+    std::string modified;
+    std::string qualifier;
+};
+
+std::vector<KeptFixture> keptFixtures(std::size_t count) {
+    const char* const locations[] = {"USGS-1", "1", "", "ABC-2", "USGS-3", "ABC-2"};
+    const char* const parameters[] = {"00060", "", "00065", "00060"};
+    const char* const statistics[] = {"00011", "", "00003", "00011"};
+    const char* const units[] = {"ft^3/s", "ft", "m3/s"};
+    std::vector<KeptFixture> fixtures;
+    std::uint32_t state = 12345;
+    const auto next = [&](std::uint32_t range) {
+        state = state * 1103515245U + 12345U;
+        return (state >> 16) % range;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        KeptFixture f;
+        const std::uint32_t minute = next(40) * 15;
+        char time[64];
+        std::snprintf(time, sizeof time, "%s2020-03-%02u %02u:%02u:00%s%s", i % 11 == 0 ? " " : "",
+                      10 + minute / 1440, minute / 60 % 24, minute % 60,
+                      i % 5 == 0 ? "-05:00" : "+00:00", i % 13 == 0 ? "\t" : "");
+        f.time = time;
+        f.value = i % 17 == 0 || i % 38 == 0
+                      ? ""
+                      : std::to_string(next(1000)) + "." + std::to_string(i % 10);
+        f.location = locations[next(6)];
+        // Mostly one series, as downloads are.
+        const std::uint32_t series = next(8) < 5 ? 0 : next(4);
+        f.parameter = parameters[series];
+        f.statistic = statistics[next(8) < 6 ? series : next(4)];
+        f.unit = units[next(3)];
+        f.modified = i % 3 == 0 ? ""
+                                : (i % 3 == 1 ? "2021-01-01 00:00:0" + std::to_string(i % 7) + "." +
+                                                    std::to_string(i) + "+00:00"
+                                              : "2021-01-01");
+        f.qualifier =
+            i % 19 == 0 ? "['" + std::string(230, 'Q') + "', 'ICE']" : (i % 4 ? "" : "ICE");
+        fixtures.push_back(f);
+    }
+    return fixtures;
+}
+
+std::string keptCsv(const std::vector<KeptFixture>& fixtures) {
+    const std::string header = "monitoring_location_id,parameter_code,statistic_id,time,value,"
+                               "unit_of_measure,last_modified,qualifier\n";
+    std::string text = header;
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+        const KeptFixture& f = fixtures[i];
+        text +=
+            f.location + "," + f.parameter + "," + f.statistic + "," + f.time + "," + f.value +
+            "," + f.unit + "," + f.modified + "," +
+            (f.qualifier.find(',') == std::string::npos ? f.qualifier : "\"" + f.qualifier + "\"") +
+            "\n";
+        if (i % 97 == 96) {
+            text += header; // the next page
+        }
+        if (i == 150) {
+            // Other columns from here on.
+            text += "time,value,monitoring_location_id,parameter_code,statistic_id\n";
+            for (std::size_t j = 0; j < 30; ++j) {
+                text += "2020-03-1" + std::to_string(j % 9) + " 0" + std::to_string(j % 10) +
+                        ":15:00+00:00," + std::to_string(j) + ",USGS-" + std::to_string(j % 4) +
+                        ",00060,00011\n";
+            }
+            text += header;
+        }
+    }
+    return text;
+}
+
+std::string keptGeoJson(const std::vector<KeptFixture>& fixtures) {
+    std::vector<std::string> features;
+    for (const KeptFixture& f : fixtures) {
+        std::string time = f.time;
+        if (time.back() == '\t') {
+            time.replace(time.size() - 1, 1, "\\t");
+        }
+        std::string properties = "\"time\":\"" + time + "\"";
+        const std::pair<const char*, const std::string*> others[] = {
+            {"value", &f.value},
+            {"monitoring_location_id", &f.location},
+            {"parameter_code", &f.parameter},
+            {"statistic_id", &f.statistic},
+            {"unit_of_measure", &f.unit},
+            {"last_modified", &f.modified}};
+        for (const auto& [name, text] : others) {
+            if (!text->empty()) {
+                properties += std::string(",\"") + name + "\":\"" + *text + "\"";
+            }
+        }
+        if (!f.qualifier.empty()) {
+            properties += ",\"qualifier\":[\"" + f.qualifier.substr(0, 40) + "\",\"I\\u0043E\"]";
+        }
+        // A property a line, as the service writes them.
+        std::string text;
+        for (const char c : feature(properties)) {
+            text += c;
+            if (c == ',') {
+                text += '\n';
+            }
+        }
+        features.push_back(text);
+    }
+    return collection(features);
+}
+
+TEST(ReadingCollectorTest, KeepsReadingsMadeReadyOnTheParsingThreadsAsItKeepsThemOneByOne) {
+    const std::vector<KeptFixture> fixtures = keptFixtures(400);
+    std::vector<KeptFixture> badTime = fixtures;
+    badTime[233].time = "2020-03-32 00:00:00+00:00";
+    std::vector<KeptFixture> noOffset = fixtures;
+    noOffset[301].time = "2020-03-12 10:00";
+    std::vector<KeptFixture> oneStation = fixtures;
+    for (KeptFixture& f : oneStation) {
+        f.location = "USGS-1";
+    }
+    struct Source {
+        const char* what;
+        std::string csv;
+        std::string geoJson;
+    };
+    const std::string blankAmong = keptCsv(fixtures);
+    const std::size_t lineAt = blankAmong.find('\n', blankAmong.size() / 2);
+    const Source sources[] = {
+        {"readings of every sort", keptCsv(fixtures), keptGeoJson(fixtures)},
+        {"a time of no form", keptCsv(badTime), keptGeoJson(badTime)},
+        {"a time without offset among those with one", keptCsv(noOffset), keptGeoJson(noOffset)},
+        {"one station", keptCsv(oneStation), keptGeoJson(oneStation)},
+        {"a blank line among the readings",
+         blankAmong.substr(0, lineAt + 1) + "\n" + blankAmong.substr(lineAt + 1), ""},
+    };
+    CollectorOptions withFallback;
+    withFallback.station = "USGS-9";
+    for (const Source& source : sources) {
+        for (const bool csvForm : {true, false}) {
+            const std::string& text = csvForm ? source.csv : source.geoJson;
+            if (text.empty()) {
+                continue;
+            }
+            for (const CollectorOptions& options : {CollectorOptions{}, withFallback}) {
+                const std::string expected = keptFrom(text, csvForm, 1 << 20, 0, true, options);
+                EXPECT_NE(expected.find('\n'), std::string::npos);
+                for (const std::size_t bytes : {200, 1000, 4096}) {
+                    for (const std::size_t threads : {1, 3}) {
+                        for (const bool oneByOne : {true, false}) {
+                            EXPECT_EQ(keptFrom(text, csvForm, bytes, threads, oneByOne, options),
+                                      expected)
+                                << source.what << (csvForm ? ", CSV" : ", GeoJSON") << ", " << bytes
+                                << "-byte blocks, " << threads << " threads"
+                                << (oneByOne ? ", one by one" : ", made ready");
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ReadingCollectorTest, KeepsTheReadingsOfCsvPagesMadeReadyAsItKeepsThemOneByOne) {
+    for (const std::string& text : csvPages()) {
+        for (const std::size_t failAt : {text.size(), text.size() / 2}) {
+            FailingSource inTurn(text, failAt);
+            const std::string expected = keptFrom(inTurn, true, 64, 0, true);
+            for (const std::size_t bytes : {64, 65, 100, 1000}) {
+                for (const std::size_t threads : {1, 3}) {
+                    FailingSource source(text, failAt);
+                    EXPECT_EQ(keptFrom(source, true, bytes, threads, false), expected)
+                        << bytes << "-byte blocks, " << threads << " threads, failing at " << failAt
+                        << " of " << text.size() << ":\n"
+                        << text.substr(0, 200);
+                }
+            }
+        }
+    }
 }
 
 // --- the replay made ahead -------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "conversion/csv_lines.h"
 #include "conversion/csv_reader.h"
 #include "conversion/line_kind.h"
+#include "conversion/prepared_readings.h"
 #include "conversion/service_time.h"
 #include "runtime/line_blocks.h"
 
@@ -23,11 +24,18 @@ struct Block {
     // What its parse found in its first `parsed` bytes, `lines` lines: the readings (their
     // lines counted from the block's start) and the header lines, each before the reading of
     // its index. The rest is for the line-by-line way.
+    // For a sink that keeps every reading, the first readings are made ready to keep, as far as
+    // they can be (`memory` set, `prepared`), and only those after them are in `readings`.
     std::vector<ServiceReading> readings;
     std::vector<ServiceReadingTimes> times; // of each reading, read here rather than where taken
     std::vector<std::pair<std::size_t, CsvHeader>> headers;
     std::size_t parsed = 0;
     std::int64_t lineCount = 0;
+    SharedKeptMemory* memory = nullptr;
+    std::optional<PreparedReadings> prepared;
+
+    std::size_t ready() const { return prepared ? prepared->readings().size() : 0; }
+    std::size_t readingCount() const { return ready() + readings.size(); }
 };
 
 // A block's lines parsed for as long as each tells, by itself and the header in force, what
@@ -40,6 +48,12 @@ public:
         block_.readings.clear();
         block_.times.clear();
         block_.headers.clear();
+        if (block_.memory != nullptr) {
+            if (!block_.prepared) {
+                block_.prepared.emplace(*block_.memory);
+            }
+            block_.prepared->clear();
+        }
         const BlockLinesTaken taken =
             takeBlockLines(block_.lines, [&](std::string_view line, std::int64_t number, bool) {
                 return take(line, number);
@@ -75,7 +89,7 @@ private:
         }
         if (mayBeCsvHeader(fields_) && isCsvHeader(fields_)) {
             header_.emplace(fields_);
-            block_.headers.emplace_back(block_.readings.size(), *header_);
+            block_.headers.emplace_back(block_.readingCount(), *header_);
             return true;
         }
         if (!header_ || fields_.size() != header_->fields()) {
@@ -87,8 +101,19 @@ private:
     }
 
     void keep(const ServiceReading& reading) {
+        if (block_.prepared && block_.readings.empty()) {
+            ServiceReadingTimes times;
+            readTimes(reading, times);
+            if (!block_.prepared->add(reading, times)) {
+                block_.readings.push_back(reading);
+                block_.times.push_back(times);
+            }
+            return;
+        }
         block_.readings.push_back(reading);
-        ServiceReadingTimes& times = block_.times.emplace_back();
+        readTimes(reading, block_.times.emplace_back());
+    }
+    void readTimes(const ServiceReading& reading, ServiceReadingTimes& times) {
         times.time = parseServiceTime(reading.time, &timeDays_);
         if (!reading.lastModified.empty()) {
             times.modified = parseServiceTime(reading.lastModified, &modifiedDays_);
@@ -145,15 +170,17 @@ private:
 // The blocks' readings handed on in order, with the lines the parse left read line by line.
 class BlockTaker {
 public:
-    explicit BlockTaker(ServiceReadingSink& sink) : sink_(sink) {}
+    explicit BlockTaker(ServiceReadingSink& sink) : sink_(sink), memory_(sink.preparedMemory()) {}
 
-    Status first(const Block& block) {
+    Status first(Block& block) {
         inForce_.set(headerOf(block));
+        block.memory = memory_;
         return {};
     }
     void assume(Block& block) {
         // Pages saved one after another bring the same header line again.
         block.assumed = inForce_.get();
+        block.memory = memory_;
     }
 
     Status take(Block& block) {
@@ -169,6 +196,23 @@ public:
         if (block.assumed != lines_.header()) {
             return byLines(block.lines.text());
         }
+        if (block.prepared) {
+            if (Status taken = takePrepared(block); !taken) {
+                return taken;
+            }
+        } else {
+            if (Status taken = takeOneByOne(block); !taken) {
+                return taken;
+            }
+        }
+        linesBefore_ += block.lineCount;
+        if (block.parsed == block.lines.size) {
+            return {};
+        }
+        return byLines(block.lines.text().substr(block.parsed));
+    }
+
+    Status takeOneByOne(Block& block) {
         std::size_t header = 0;
         for (std::size_t i = 0; i < block.readings.size(); ++i) {
             for (; header < block.headers.size() && block.headers[header].first == i; ++header) {
@@ -210,11 +254,46 @@ public:
                 return taken;
             }
         }
-        linesBefore_ += block.lineCount;
-        if (block.parsed == block.lines.size) {
+        return {};
+    }
+
+    // The readings made ready, in runs between header lines, then any not made ready.
+    Status takePrepared(Block& block) {
+        const std::size_t ready = block.ready();
+        const std::size_t count = block.readingCount();
+        std::size_t header = 0;
+        const auto takeHeadersAt = [&](std::size_t at) -> Status {
+            for (; header < block.headers.size() && block.headers[header].first == at; ++header) {
+                if (Status taken = lines_.takeHeader(block.headers[header].second); !taken) {
+                    return taken;
+                }
+            }
             return {};
+        };
+        for (std::size_t i = 0; i < count;) {
+            if (Status taken = takeHeadersAt(i); !taken) {
+                return taken;
+            }
+            if (i < ready) {
+                // Up to the next header line, or the first reading not made ready.
+                const std::size_t end = std::min(
+                    ready, header < block.headers.size() ? block.headers[header].first : count);
+                if (Status taken = lines_.takeRecords(*block.prepared, i, end, linesBefore_, sink_);
+                    !taken) {
+                    return taken;
+                }
+                i = end;
+                continue;
+            }
+            ServiceReading reading = block.readings[i - ready];
+            reading.line += linesBefore_;
+            reading.times = &block.times[i - ready];
+            if (Status taken = lines_.takeRecord(reading, sink_); !taken) {
+                return taken;
+            }
+            ++i;
         }
-        return byLines(block.lines.text().substr(block.parsed));
+        return takeHeadersAt(count);
     }
 
     Status byLines(std::string_view bytes) {
@@ -235,6 +314,7 @@ public:
 
 private:
     ServiceReadingSink& sink_;
+    SharedKeptMemory* const memory_;
     CsvLines lines_;
     std::int64_t linesBefore_ = 0;
     HeaderInForce inForce_{std::nullopt};

@@ -92,6 +92,16 @@ public:
         return sink.add(reading);
     }
 
+    /// takeRecord() for the readings [from, to) of a block, made ready on the thread that
+    /// parsed it.
+    Status takeRecords(PreparedReadings& prepared, std::size_t from, std::size_t to,
+                       std::int64_t linesBefore, ServiceReadingSink& sink) {
+        if (blankLine_ != 0) {
+            return blankAmongReadings();
+        }
+        return sink.addPrepared(prepared, from, to, linesBefore);
+    }
+
     const std::optional<CsvHeader>& header() const { return header_; }
 
 private:

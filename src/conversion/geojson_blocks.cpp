@@ -26,7 +26,7 @@ Status FeatureRun::add(const ServiceReading& reading) {
         }
         return std::string_view(copies.emplace_back(text));
     };
-    ServiceReading& taken = found.emplace_back(reading);
+    ServiceReading taken = reading;
     taken.time = kept(reading.time);
     taken.value = kept(reading.value);
     taken.location = kept(reading.location);
@@ -35,12 +35,32 @@ Status FeatureRun::add(const ServiceReading& reading) {
     taken.unit = kept(reading.unit);
     taken.lastModified = kept(reading.lastModified);
     taken.qualifier = kept(reading.qualifier);
-    ServiceReadingTimes& read = times.emplace_back();
+    ServiceReadingTimes read;
     read.time = parseServiceTime(reading.time, &timeDays);
     if (!reading.lastModified.empty()) {
         read.modified = parseServiceTime(reading.lastModified, &modifiedDays);
     }
+    // The texts kept here: a station's or series' stays until the run is taken.
+    if (prepared && found.empty() && prepared->add(taken, read)) {
+        return {};
+    }
+    found.push_back(taken);
+    times.push_back(read);
     return {};
+}
+
+void FeatureRun::keepFirst(std::size_t count) {
+    const std::size_t made = ready();
+    if (count <= made) {
+        if (prepared) {
+            prepared->keepFirst(count);
+        }
+        found.clear();
+        times.clear();
+    } else {
+        found.resize(count - made);
+        times.resize(count - made);
+    }
 }
 
 std::size_t guessFeatureStart(std::string_view span, std::size_t size) {

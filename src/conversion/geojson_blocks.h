@@ -17,6 +17,7 @@
 // it, in reads of the same size, so a source that fails tells it after the same bytes.
 
 #include "conversion/json_input_stream.h"
+#include "conversion/prepared_readings.h"
 #include "conversion/service_reading.h"
 #include "conversion/service_time.h"
 #include "runtime/byte_source.h"
@@ -57,22 +58,30 @@ struct FeatureRun final : ServiceReadingSink {
     std::size_t stop = 0;      // the "{" of the feature where it stopped, not taken
     std::int64_t lineEnds = 0; // between the two
     /// The readings of the features from `first` to `stop`; their lines are counted from 1 at
-    /// `first`'s line. Their texts lie in the block's bytes or in `copies`.
+    /// `first`'s line. Their texts lie in the block's bytes or in `copies`. For a sink that keeps
+    /// every reading (`memory` set), the first are made ready to keep, as far as they can be
+    /// (`prepared`), and only those after them are in `found`.
     std::vector<ServiceReading> found;
     std::vector<ServiceReadingTimes> times; // of each, read here for the thread taking them
     std::deque<std::string> copies;
     ServiceDayCache timeDays;
     ServiceDayCache modifiedDays;
+    SharedKeptMemory* memory = nullptr;
+    std::optional<PreparedReadings> prepared;
 
+    std::size_t ready() const { return prepared ? prepared->readings().size() : 0; }
+    std::size_t count() const { return ready() + found.size(); }
+    /// Drops the readings from the `count`th on: those of a feature the parse did not take.
+    void keepFirst(std::size_t count);
     std::string_view span() const { return {bytes.get(), spanSize}; }
-    bool usable() const { return first != kNone && stop > first && !found.empty(); }
+    bool usable() const { return first != kNone && stop > first && count() > 0; }
 
     // The readings as the run's parse hands them on: each text kept where it stands when it
     // lies in the block's bytes, else copied; their times read.
     void beginSource(std::string) override {}
     Status add(const ServiceReading& reading) override;
     void sourceEnded(std::int64_t) override {}
-    std::size_t readings() const override { return found.size(); }
+    std::size_t readings() const override { return count(); }
 };
 
 /// Where the first feature of a block seems to begin, at an offset from its first byte, found

@@ -364,6 +364,14 @@ private:
     // run stopped, as though it had read its way there; and so on while runs follow runs.
     bool takeRuns() {
         while (FeatureRun* run = runs_->runAt(stream_.Tell() - 1)) {
+            const std::size_t ready = run->ready();
+            if (ready > 0) {
+                if (Status added =
+                        collector_.addPrepared(*run->prepared, 0, ready, featureLine_ - 1);
+                    !added) {
+                    return fail(added.error());
+                }
+            }
             for (std::size_t i = 0; i < run->found.size(); ++i) {
                 ServiceReading reading = run->found[i];
                 reading.line += featureLine_ - 1;
@@ -473,6 +481,9 @@ void parseRun(FeatureRun& run) {
     if (first == FeatureRun::kNone) {
         return;
     }
+    if (run.memory != nullptr) {
+        run.prepared.emplace(*run.memory);
+    }
     JsonInputStream stream(run.span());
     stream.jumpTo(first, 0);
     FeatureHandler handler(stream, run, nullptr, true);
@@ -481,7 +492,7 @@ void parseRun(FeatureRun& run) {
     run.first = first;
     run.stop = first;
     for (;;) {
-        const std::size_t taken = run.found.size();
+        const std::size_t taken = run.count();
         bool goesOn = !reader.Parse<rapidjson::kZurParseFlags>(stream, handler).IsError();
         if (goesOn) {
             stream.skipBlanks();
@@ -494,8 +505,7 @@ void parseRun(FeatureRun& run) {
         }
         if (!goesOn) {
             // The feature begun at run.stop is left to the exact parse.
-            run.found.resize(taken);
-            run.times.resize(taken);
+            run.keepFirst(taken);
             return;
         }
         run.stop = stream.Tell();
@@ -568,7 +578,11 @@ Status readGeoJson(ByteSource& source, ServiceReadingSink& collector, const GeoJ
         JsonInputStream stream(source);
         return readDocuments(stream, collector, nullptr);
     }
-    FeatureBlocks blocks(source, split, parseRun);
+    SharedKeptMemory* const memory = collector.preparedMemory();
+    FeatureBlocks blocks(source, split, [memory](FeatureRun& run) {
+        run.memory = memory;
+        parseRun(run);
+    });
     JsonInputStream stream(blocks);
     return readDocuments(stream, collector, blocks.hasRuns() ? &blocks : nullptr);
 }

@@ -2,11 +2,13 @@
 #include "conversion/reading_collector.h"
 
 #include "runtime/byte_scan.h"
+#include "runtime/platform.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <span>
 #include <thread>
 #include <tuple>
@@ -16,14 +18,6 @@
 namespace zur {
 
 namespace {
-
-constexpr std::size_t kTimeKept = 64;       // enough for any time of the form, and its message
-constexpr std::size_t kQualifierKept = 200; // for a message
-constexpr std::size_t kLongestFlow = std::size_t{1} << 20;
-
-std::string_view clipped(std::string_view text, std::size_t most) {
-    return text.substr(0, std::min(text.size(), most));
-}
 
 // "['ESTIMATED', 'REVISED']", as CSV writes a qualifier list, named as "ESTIMATED, REVISED".
 std::string qualifierNamed(std::string_view text) {
@@ -62,6 +56,14 @@ template <class Work> void inStretches(std::size_t n, std::size_t parts, const W
 
 } // namespace
 
+namespace {
+
+RunError tooManyReadings(std::int64_t line) {
+    return subscriptOutOfRange(line, "more readings than a record can hold");
+}
+
+} // namespace
+
 ReadingCollector::ReadingCollector(CollectorOptions options)
     : options_(std::move(options)), stations_(options_.station) {}
 
@@ -75,10 +77,9 @@ Status ReadingCollector::add(const ServiceReading& reading) {
         return typeMismatch(reading.line, "flow value longer than 1 MiB");
     }
     if (entries_.size() == std::numeric_limits<std::uint32_t>::max()) {
-        return subscriptOutOfRange(reading.line, "more readings than a record can hold");
+        return tooManyReadings(reading.line);
     }
     Entry entry{};
-    entry.key = time->instant();
     entry.line = reading.line;
     entry.sequence = static_cast<std::uint32_t>(entries_.size());
     if (reading.location.empty()) {
@@ -90,36 +91,75 @@ Status ReadingCollector::add(const ServiceReading& reading) {
         series_.indexOf(reading.parameter, reading.statistic, reading.unit);
     entry.series =
         series == SeriesTable::kFull ? series_.last() : static_cast<std::uint16_t>(series);
-    entry.offsetMinutes = time->offsetSeconds / 60;
-    entry.flags = static_cast<std::uint8_t>((time->hasOffset ? kHasOffset : 0) |
-                                            (time->hasClock ? kHasClock : 0));
+    std::optional<ServiceTime> modified;
     if (!reading.lastModified.empty()) {
-        const auto modified = reading.times
-                                  ? reading.times->modified
-                                  : parseServiceTime(reading.lastModified, &modifiedDays_);
-        if (modified && modified->hasOffset) {
-            entry.flags |= kHasModified;
-            entry.modified = modified->instant();
-            entry.modifiedNanos = modified->nanosecond;
-        }
+        modified = reading.times ? reading.times->modified
+                                 : parseServiceTime(reading.lastModified, &modifiedDays_);
     }
-    const std::string_view timeText = clipped(trimmedServiceTime(reading.time), kTimeKept);
-    const std::string_view qualifier = clipped(reading.qualifier, kQualifierKept);
-    const std::size_t length = timeText.size() + reading.value.size() + qualifier.size();
-    char* const text = memory_->take(length, 1);
+    setKeptTimes(entry, *time, modified);
+    const KeptTexts texts = keptTexts(reading);
+    char* const text = memory_->take(texts.size(), 1);
+    copyKeptTexts(texts, text);
     entry.text = text;
-    entry.timeLength = static_cast<std::uint8_t>(timeText.size());
-    entry.valueLength = static_cast<std::uint32_t>(reading.value.size());
-    entry.qualifierLength = static_cast<std::uint8_t>(qualifier.size());
-    char* at = text;
-    for (const std::string_view piece : {timeText, reading.value, qualifier}) {
-        if (!piece.empty()) {
-            std::memcpy(at, piece.data(), piece.size());
-            at += piece.size();
-        }
-    }
+    entry.timeLength = static_cast<std::uint8_t>(texts.time.size());
+    entry.valueLength = static_cast<std::uint32_t>(texts.value.size());
+    entry.qualifierLength = static_cast<std::uint8_t>(texts.qualifier.size());
     ++series_[entry.series].count;
     entries_.push_back(entry);
+    return {};
+}
+
+Status ReadingCollector::addPrepared(PreparedReadings& prepared, std::size_t from, std::size_t to,
+                                     std::int64_t linesBefore) {
+    const std::vector<PreparedReading>& readings = prepared.readings();
+    const std::size_t room = std::numeric_limits<std::uint32_t>::max() - entries_.size();
+    const std::size_t end = to - from > room ? from + room : to;
+    // Where the block's series might fill the table, each reading's is looked up as add() would.
+    const bool seriesMayFill =
+        series_.series().size() + prepared.series().size() > SeriesTable::kMost;
+    for (std::size_t i = from; i < end; ++i) {
+        const PreparedReading& kept = readings[i];
+        // A block's stations and series are numbered in the order first met, as the table's are:
+        // each first met here is the next to look up.
+        if (kept.station == prepared.sinkStations.size()) {
+            prepared.sinkStations.push_back(stations_.indexOf(prepared.locations()[kept.station]));
+        }
+        std::uint16_t series = 0;
+        if (seriesMayFill) {
+            const PreparedReadings::Series& named = prepared.series()[kept.series];
+            const std::uint32_t found =
+                series_.indexOf(named.parameter, named.statistic, named.unit);
+            series =
+                found == SeriesTable::kFull ? series_.last() : static_cast<std::uint16_t>(found);
+        } else {
+            if (kept.series == prepared.sinkSeries.size()) {
+                const PreparedReadings::Series& named = prepared.series()[kept.series];
+                prepared.sinkSeries.push_back(
+                    series_.indexOf(named.parameter, named.statistic, named.unit));
+            }
+            series = static_cast<std::uint16_t>(prepared.sinkSeries[kept.series]);
+        }
+        Entry entry{};
+        entry.key = kept.key;
+        entry.modified = kept.modified;
+        entry.line = kept.line + linesBefore;
+        entry.text = kept.text;
+        entry.sequence = static_cast<std::uint32_t>(entries_.size());
+        entry.station = prepared.sinkStations[kept.station];
+        entry.modifiedNanos = kept.modifiedNanos;
+        entry.offsetMinutes = kept.offsetMinutes;
+        entry.valueLength = kept.valueLength;
+        entry.series = series;
+        entry.timeLength = kept.timeLength;
+        entry.qualifierLength = kept.qualifierLength;
+        entry.flags = kept.flags;
+        withoutStation_ += kept.withoutStation ? 1 : 0;
+        ++series_[series].count;
+        entries_.push_back(entry);
+    }
+    if (end < to) {
+        return tooManyReadings(readings[end].line + linesBefore);
+    }
     return {};
 }
 
@@ -282,7 +322,7 @@ void ReadingCollector::checkKinds(const Scan& found) {
 std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
                                                           std::vector<bool>& sameAsBefore) const {
     const std::size_t n = entries_.size();
-    std::vector<std::uint32_t> places(n);
+    std::vector<std::uint32_t> places;
     sameAsBefore.assign(n, false);
     // Keys are whole minutes (a clock's seconds never count, an offset is in minutes), and a
     // download spans years, not ages: station, minute and place then fit one word together,
@@ -302,6 +342,7 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
             std::uint32_t station;
             std::uint32_t at;
         };
+        places.resize(n);
         std::vector<SortKey> keys(n);
         for (std::size_t i = 0; i < n; ++i) {
             keys[i] = SortKey{entries_[i].key, entries_[i].station, static_cast<std::uint32_t>(i)};
@@ -325,7 +366,11 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
     // Every pass's digits are counted as the words are made: how many words have each digit
     // does not depend on their order.
     const std::size_t countedSize = digits * static_cast<std::size_t>(passes);
-    std::vector<std::uint64_t> words(n);
+    // Left as the system gives them: a large record's fresh pages cost more to be handed than
+    // to be written, and are handed to the threads that make the words, each its stretch.
+    auto words = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+    auto spare = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+    places.reserve(n);
     const auto makeWords = [&](auto unitOf, std::size_t from, std::size_t to,
                                std::vector<std::size_t>& counted) {
         std::size_t i = from;
@@ -353,9 +398,15 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
         }
     };
     std::vector<std::size_t> counted(countedSize);
-    if (const std::size_t threads = lookingThreads(n); threads > 1) {
+    const std::size_t threads = lookingThreads(n);
+    if (threads > 1) {
         std::vector<std::vector<std::size_t>> parts(threads, counted);
         inStretches(n, threads, [&](std::size_t part, std::size_t from, std::size_t to) {
+            mapPagesNow(reinterpret_cast<char*>(spare.get() + from),
+                        (to - from) * sizeof(std::uint64_t));
+            // The places' room, reserved but not yet holding them.
+            mapPagesNow(reinterpret_cast<char*>(places.data() + from),
+                        (to - from) * sizeof(std::uint32_t));
             makeStretch(from, to, parts[part]);
         });
         for (const std::vector<std::size_t>& part : parts) {
@@ -366,24 +417,51 @@ std::vector<std::uint32_t> ReadingCollector::sortedPlaces(const Scan& found,
     } else {
         makeStretch(0, n, counted);
     }
-    std::vector<std::uint64_t> spare(n);
+    std::vector<std::vector<std::size_t>> starts(threads, std::vector<std::size_t>(digits));
     for (int pass = 0; pass < passes; ++pass) {
         const int shift = placeBits + pass * digitBits;
         const auto counts =
             std::span(counted).subspan(static_cast<std::size_t>(pass) * digits, digits);
-        if (counts[(words.front() >> shift) & mask] == n) {
+        if (counts[(words[0] >> shift) & mask] == n) {
             continue; // one digit for all: nothing to move
+        }
+        if (threads > 1) {
+            // Each stretch's words go where those of its digit from the stretches before it
+            // end, in their order: as stable as one thread's pass.
+            inStretches(n, threads, [&](std::size_t part, std::size_t from, std::size_t to) {
+                std::vector<std::size_t>& start = starts[part];
+                std::fill(start.begin(), start.end(), 0);
+                for (std::size_t i = from; i < to; ++i) {
+                    ++start[(words[i] >> shift) & mask];
+                }
+            });
+            std::size_t total = 0;
+            for (std::size_t digit = 0; digit < digits; ++digit) {
+                for (std::vector<std::size_t>& start : starts) {
+                    total += std::exchange(start[digit], total);
+                }
+            }
+            inStretches(n, threads, [&](std::size_t part, std::size_t from, std::size_t to) {
+                std::vector<std::size_t>& start = starts[part];
+                for (std::size_t i = from; i < to; ++i) {
+                    const std::uint64_t word = words[i];
+                    spare[start[(word >> shift) & mask]++] = word;
+                }
+            });
+            words.swap(spare);
+            continue;
         }
         std::size_t total = 0;
         for (std::size_t& count : counts) {
             total += std::exchange(count, total);
         }
-        for (const std::uint64_t word : words) {
+        for (const std::uint64_t word : std::span(words.get(), n)) {
             spare[counts[(word >> shift) & mask]++] = word;
         }
         words.swap(spare);
     }
     const std::uint64_t placeMask = placeBits == 0 ? 0 : ~std::uint64_t{0} >> (64 - placeBits);
+    places.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         places[i] = static_cast<std::uint32_t>(words[i] & placeMask);
         sameAsBefore[i] = i > 0 && (words[i] >> placeBits) == (words[i - 1] >> placeBits);

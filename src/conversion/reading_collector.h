@@ -10,6 +10,7 @@
 
 #include "conversion/flow_record.h"
 #include "conversion/kept_memory.h"
+#include "conversion/prepared_readings.h"
 #include "conversion/readings.h"
 #include "conversion/service_reading.h"
 #include "conversion/service_record.h"
@@ -68,6 +69,11 @@ public:
     void beginSource(std::string name) override;
     /// How many readings were added so far (before prepare()).
     std::size_t readings() const override { return entries_.size(); }
+    /// Readings made ready on a reader's threads keep their texts here.
+    SharedKeptMemory* preparedMemory() override { return &preparedMemory_; }
+    /// As add() for each, the times and texts already made ready.
+    Status addPrepared(PreparedReadings& prepared, std::size_t from, std::size_t to,
+                       std::int64_t linesBefore) override;
 
     /// Once every source is read: chooses the parameter and statistic, checks the times can be
     /// shown as `times` asks, puts the readings taken in order (by station in the order each
@@ -116,9 +122,9 @@ private:
         std::uint8_t qualifierLength;
         std::uint8_t flags;
     };
-    static constexpr std::uint8_t kHasOffset = 1;
-    static constexpr std::uint8_t kHasClock = 2;
-    static constexpr std::uint8_t kHasModified = 4;
+    static constexpr std::uint8_t kHasOffset = kKeptHasOffset;
+    static constexpr std::uint8_t kHasClock = kKeptHasClock;
+    static constexpr std::uint8_t kHasModified = kKeptHasModified;
 
     Status chooseSeries(std::int64_t firstLine);
     // What putting the readings taken in order needs to know of them, found in one pass: each
@@ -192,6 +198,7 @@ private:
     // readings are never copied to grow) and are let go of together.
     std::shared_ptr<KeptMemory> memory_ = std::make_shared<KeptMemory>();
     std::deque<Entry, KeptAllocator<Entry>> entries_{KeptAllocator<Entry>(memory_)};
+    SharedKeptMemory preparedMemory_;
     // Where entries_ is not in order once prepared: the places of the readings kept, in order.
     std::vector<std::uint32_t> order_;
     StationTable stations_;

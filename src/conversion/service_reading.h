@@ -56,10 +56,14 @@ template <class Text>
     reading.qualifier = text(std::size_t{7});
 }
 
+class PreparedReadings;
+class SharedKeptMemory;
+
 /// Takes the readings of a record's sources from their readers, source after source, each in
 /// file order: what keeps them all (reading_collector.h) or streams them while they come in
 /// order (in_order_stream.h). One virtual call a reading, which costs next to nothing beside
-/// reading its time.
+/// reading its time; or, for a sink that keeps every reading and a reader that parses blocks on
+/// threads of its own, one a run of readings made ready there (prepared_readings.h).
 class ServiceReadingSink {
 public:
     /// The readings added from here on are of the source `name`.
@@ -72,6 +76,16 @@ public:
     virtual void sourceEnded(std::int64_t lineAfterLast) = 0;
     /// How many readings were added so far, from every source.
     virtual std::size_t readings() const = 0;
+
+    /// Where a reader parsing on threads of its own may make readings ready for addPrepared(),
+    /// their texts kept there; nullptr (as for most sinks): readings are taken by add() alone.
+    virtual SharedKeptMemory* preparedMemory() { return nullptr; }
+    /// Takes the readings [from, to) of a block made ready in preparedMemory(), their lines
+    /// `linesBefore` on from the block's, as add() would take each one after another, told the
+    /// same. A block's runs of readings are taken in order, the first starting at its first
+    /// reading; what a run leaves of the block (readings it could not make ready) goes to add().
+    virtual Status addPrepared(PreparedReadings& prepared, std::size_t from, std::size_t to,
+                               std::int64_t linesBefore);
 
 protected:
     ~ServiceReadingSink() = default;
