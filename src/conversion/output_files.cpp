@@ -210,6 +210,16 @@ void RowsAhead::clear() {
     }
 }
 
+void RowsAhead::expect(std::size_t readings, std::size_t bytes) {
+    ends_.reserve(readings);
+    for (Bytes& rows : bytes_) {
+        if (rows.capacity < bytes && rows.size == 0) {
+            rows.data.reset(new char[bytes]); // not zeroed: only rows are read
+            rows.capacity = bytes;
+        }
+    }
+}
+
 namespace {
 
 // Room for one more row of at most `room` bytes, the rows before kept; growing costs a copy, so

@@ -93,6 +93,9 @@ public:
     }
     bool wanted() const { return want_[kVask] || want_[kDate]; }
     void clear();
+    /// Room made at once for about `readings` rows of `bytes` in each output, where there is
+    /// less: rows that grow one by one are copied each time their room doubles.
+    void expect(std::size_t readings, std::size_t bytes);
     /// The next reading's rows, in each output wanted.
     void add(const FlowRecord& record);
     std::size_t count() const { return ends_.size(); }

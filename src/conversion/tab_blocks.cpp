@@ -12,6 +12,16 @@ void parseTabBlock(TabBlock& block) {
         return;
     }
     const bool rows = block.rows.wanted();
+    if (block.readings.capacity() == 0) {
+        // A block's first parse: its readings and rows are given room at once, for lines of
+        // 32 bytes or more and rows about as long as their lines, rather than growing and
+        // being copied while the run waits for the first blocks.
+        const std::size_t readings = block.lines.size / 32 + 16;
+        block.readings.reserve(readings);
+        if (rows) {
+            block.rows.expect(readings, block.lines.size + 4096);
+        }
+    }
     std::string_view lastStation;
     bool started = false;
     FlowRecordParser& parser = *block.rules.parser;
