@@ -16,6 +16,7 @@ constexpr std::size_t kSmallestBlock = 64;
 constexpr std::size_t kSmallSource = (std::size_t{256} << 10) - 3;
 constexpr std::uint64_t kWorthBlocks = std::uint64_t{16} << 20;
 constexpr std::size_t kMostThreads = 4;
+constexpr std::size_t kFirstBlock = std::size_t{32} << 10;
 
 } // namespace
 
@@ -36,7 +37,9 @@ bool LineBlockSource::next(LineBlock& block) {
     if (atEnd_ || stopped_) {
         return false;
     }
-    const std::size_t wanted = bytes_;
+    // The first block is read line by line while the other threads wait for its layout: only
+    // as much as a source's header and first readings take.
+    const std::size_t wanted = first_ ? std::min(bytes_, kFirstBlock) : bytes_;
     if (block.capacity < wanted) {
         block.bytes.reset(new char[wanted]); // not zeroed: only what is read is touched
         block.capacity = wanted;

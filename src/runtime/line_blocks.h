@@ -22,7 +22,9 @@
 namespace zur {
 
 struct LineBlocks {
-    std::size_t bytes = std::size_t{1} << 20; // a block's size, as read
+    // A block's size, as read; the first, read line by line while the threads wait for what
+    // it tells, is at most 32 KiB.
+    std::size_t bytes = std::size_t{1} << 20;
     /// Threads parsing blocks. 0: as many as the machine has to spare, and none (the lines read
     /// one after another) on a machine of few cores, where the blocks' own work costs more
     /// than the threads win.
