@@ -5,8 +5,11 @@
 #include "conversion/csv_reader.h"
 #include "conversion/geojson_reader.h"
 #include "conversion/reading_collector.h"
+#include "conversion/reading_pass.h"
+#include "conversion/record_outputs.h"
 #include "conversion/service_time.h"
 #include "conversion/source_form.h"
+#include "output_call_log.h"
 #include "runtime/byte_source.h"
 #include "runtime/line_reader.h"
 #include "test_support.h"
@@ -1251,6 +1254,14 @@ struct LoggingSink {
     }
 };
 
+const ReplayAhead kAlone{std::numeric_limits<std::size_t>::max(), 1, 4096, 4, 0};
+const std::vector<ReplayAhead> kAheads = {
+    {0, 1, 1, 1, 1},   // a record a batch, one batch going round
+    {0, 1, 7, 2, 2},   // batches that end anywhere, two making threads
+    {0, 1, 64, 3, 3},  // three making threads, the last batch short
+    {0, 1, 4096, 4, 1} // the whole record one batch
+};
+
 struct AheadCase {
     const char* what;
     std::vector<std::string> sources; // CSV texts, read one after another
@@ -1321,7 +1332,7 @@ std::string inOrderCsv(int readings, int swapAt) {
     return csv(text);
 }
 
-TEST(ReadingCollectorTest, ReplaysAheadAsOnOneThread) {
+std::vector<AheadCase> aheadCases() {
     const auto flowAt = [](std::map<int, std::string> flows) {
         return [flows](int i) {
             const auto found = flows.find(i);
@@ -1330,7 +1341,7 @@ TEST(ReadingCollectorTest, ReplaysAheadAsOnOneThread) {
     };
     const std::string iced = ",,['ICE']";
     const std::string plain = shuffledCsv(400, "+00:00");
-    const std::vector<AheadCase> cases = {
+    return {
         {"without offsets", {shuffledCsv(400, "")}, {}, 0, ""},
         {"in order", {inOrderCsv(400, -1)}, {}, 0, ""},
         // Where the readings are looked at in stretches, at the seams of two, three and four.
@@ -1402,24 +1413,116 @@ TEST(ReadingCollectorTest, ReplaysAheadAsOnOneThread) {
          0,
          "Error 13: Type mismatch: source 2: line"},
     };
-    const ReplayAhead alone{std::numeric_limits<std::size_t>::max(), 1, 4096, 4, 0};
-    const std::vector<ReplayAhead> aheads = {
-        {0, 1, 1, 1, 1},   // a record a batch, one batch going round
-        {0, 1, 7, 2, 2},   // batches that end anywhere, two making threads
-        {0, 1, 64, 3, 3},  // three making threads, the last batch short
-        {0, 1, 4096, 4, 1} // the whole record one batch
-    };
+}
+
+TEST(ReadingCollectorTest, ReplaysAheadAsOnOneThread) {
+    const std::vector<AheadCase> cases = aheadCases();
     for (const AheadCase& c : cases) {
-        const std::vector<std::string> expected = replayLog(c, alone);
+        const std::vector<std::string> expected = replayLog(c, kAlone);
         EXPECT_EQ(
             expected.back().rfind("returned " + (c.returned.empty() ? "success" : c.returned), 0),
             0u)
             << c.what << ": " << expected.back();
-        for (const ReplayAhead& ahead : aheads) {
+        for (const ReplayAhead& ahead : kAheads) {
             EXPECT_EQ(replayLog(c, ahead), expected)
                 << c.what << ", " << ahead.makers << " threads, batches of " << ahead.batchReadings;
         }
     }
+}
+
+// The pass over a kept record, its outputs' every call logged and the `failAt`-th failing:
+// where its records are made ahead, their rows are written ahead with them.
+struct RowsCase {
+    bool vask = true;
+    bool date = true;
+    std::size_t capacity = OutputBuffer::kDefaultCapacity;
+};
+
+std::vector<std::string> passLog(const AheadCase& c, const ReplayAhead& ahead, const RowsCase& rows,
+                                 int failAt = 0) {
+    ReadingCollector collector(c.settings.options);
+    collector.setReplayAhead(ahead);
+    for (std::size_t i = 0; i < c.sources.size(); ++i) {
+        collector.beginSource("source " + std::to_string(i + 1));
+        MemoryByteSource raw(c.sources[i]);
+        LineReader lines(raw);
+        EXPECT_TRUE(readCsv(lines, collector)) << c.what;
+    }
+    EXPECT_TRUE(collector.prepare(c.settings.times)) << c.what;
+    testing::SinkCalls log{{}, failAt};
+    testing::LoggedSink vaskSink(log, 'V');
+    testing::LoggedSink dateSink(log, 'D');
+    OutputBuffer vask(vaskSink, rows.capacity);
+    OutputBuffer date(dateSink, rows.capacity);
+    RecordOutputs outputs(rows.vask ? &vask : nullptr, rows.date ? &date : nullptr,
+                          [&](std::string_view head, std::size_t oldHeadSize) {
+                              log.calls.push_back("D head " + std::string(head) + ' ' +
+                                                  std::to_string(oldHeadSize));
+                              return date.flush();
+                          });
+    ReadingPass pass(outputs, PassSettings{c.settings.skipMissing, nullptr});
+    Status status = outputs.start();
+    if (status) {
+        status = collector.replay(pass);
+    }
+    std::string ended;
+    if (status) {
+        const Result<ConversionResult> found = pass.finish(collector.endLine());
+        if (found) {
+            const ConversionResult& r = found.value();
+            ended = std::to_string(r.recordCount) + ' ' + std::to_string(r.withoutFlow) + ' ' +
+                    std::to_string(r.outOfOrder) + ' ' + r.lastStation;
+            for (const std::string& figure : r.figures.texts) {
+                ended += '|' + figure;
+            }
+            status = vask.flush();
+            if (status) {
+                status = date.flush();
+            }
+        } else {
+            status = found.error();
+        }
+    }
+    log.calls.push_back(status ? ended : "returned " + status.error().message());
+    return log.calls;
+}
+
+TEST(ReadingCollectorTest, RowsMadeAheadAreTheRowsWrittenOneByOne) {
+    const std::vector<RowsCase> outputs = {
+        {true, true, 160}, {true, false, 200}, {false, true, 170}, {true, true, 1 << 16}};
+    std::size_t written = 0;
+    for (const AheadCase& c : aheadCases()) {
+        for (const RowsCase& rows : outputs) {
+            const std::vector<std::string> expected = passLog(c, kAlone, rows);
+            for (const ReplayAhead& ahead : kAheads) {
+                ASSERT_EQ(passLog(c, ahead, rows), expected)
+                    << c.what << ", " << ahead.makers << " threads, batches of "
+                    << ahead.batchReadings << ", VASK " << rows.vask << ", Date " << rows.date
+                    << ", buffers of " << rows.capacity;
+            }
+            written += expected.size();
+        }
+    }
+    EXPECT_GT(written, 2000u);
+}
+
+TEST(ReadingCollectorTest, AnOutputFailingAtAnyCallFailsAsWithRowsWrittenOneByOne) {
+    const RowsCase rows{true, true, 600};
+    const std::vector<AheadCase> cases = aheadCases();
+    std::size_t failures = 0;
+    for (const AheadCase& c : cases) {
+        const std::size_t calls = passLog(c, kAlone, rows).size();
+        for (int failAt = 1; failAt <= static_cast<int>(calls); ++failAt) {
+            const std::vector<std::string> expected = passLog(c, kAlone, rows, failAt);
+            for (const ReplayAhead& ahead : {kAheads[1], kAheads[2]}) {
+                ASSERT_EQ(passLog(c, ahead, rows, failAt), expected)
+                    << c.what << ", call " << failAt << " of " << calls << " failing, "
+                    << ahead.makers << " threads, batches of " << ahead.batchReadings;
+            }
+            failures += expected.back().ends_with("no space left on the device") ? 1 : 0;
+        }
+    }
+    EXPECT_GT(failures, 100u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // same order, and ends with the same status, messages and line, as reading it line by line; the
 // pass over it writes the same rows to its outputs, in the same calls, and fails where that does.
 #include "conversion/reading_pass.h"
+#include "output_call_log.h"
 #include "tab_call_log.h"
 
 #include <filesystem>
@@ -129,30 +130,8 @@ TEST(TabBlocks, EveryBlockSizeAndThreadCountReadsAsLineByLine) {
     EXPECT_GT(compared, 100u);
 }
 
-// Every call the pass makes of its outputs' sinks, both in one log in the order made, the n-th
-// failing as a full disk would.
-struct SinkCalls {
-    std::vector<std::string> calls;
-    int failAt = 0;
-    int made = 0;
-};
-
-class LoggedSink final : public ByteSink {
-public:
-    LoggedSink(SinkCalls& log, char output) : log_(log), output_(output) {}
-    Status write(const char* data, std::size_t size) override {
-        if (++log_.made == log_.failAt) {
-            log_.calls.push_back(std::string(1, output_) + " failed");
-            return accessError("no space left on the device");
-        }
-        log_.calls.push_back(std::string(1, output_) + std::string(data, size));
-        return {};
-    }
-
-private:
-    SinkCalls& log_;
-    char output_;
-};
+using testing::LoggedSink;
+using testing::SinkCalls;
 
 struct PassCase {
     bool skipMissing = false;

@@ -92,6 +92,7 @@ public:
         want_[kDate] = date;
     }
     bool wanted() const { return want_[kVask] || want_[kDate]; }
+    bool wants(Output output) const { return want_[output]; }
     void clear();
     /// Room made at once for about `readings` rows of `bytes` in each output, where there is
     /// less: rows that grow one by one are copied each time their room doubles.

@@ -10,6 +10,7 @@
 
 #include "conversion/flow_record.h"
 #include "conversion/kept_memory.h"
+#include "conversion/output_files.h"
 #include "conversion/prepared_readings.h"
 #include "conversion/readings.h"
 #include "conversion/service_reading.h"
@@ -171,6 +172,8 @@ private:
     struct alignas(64) PreparedBatch {
         std::vector<Prepared> records;
         std::vector<char> text;
+        // Where the sink wants them: the rows of the records whose flow is a number, in order.
+        RowsAhead rows;
         std::size_t size = 0;
     };
     using PreparedQueue = BatchQueue<PreparedBatch>;
@@ -182,8 +185,10 @@ private:
         return makers == 0 ? 1 : makers + 1;
     }
     /// A making side: the records of the batches `maker`, `maker + makers`, ... of the kept
-    /// readings in order, handed on in turn; stops where the queue is stopped.
-    void prepareAhead(PreparedQueue& queue, std::size_t maker, std::size_t makers) const;
+    /// readings in order, handed on in turn, with the rows `wanted` wants of them; stops where
+    /// the queue is stopped.
+    void prepareAhead(PreparedQueue& queue, std::size_t maker, std::size_t makers,
+                      const RowsAhead& wanted) const;
     template <ReadingSink Sink> Status replayAhead(Sink& sink);
     /// `failure`, at the line of the reading added `sequence`th, naming that reading's source.
     RunError inItsSource(RunError failure, std::uint32_t sequence) const;
@@ -276,6 +281,13 @@ template <ReadingSink Sink> Status ReadingCollector::replayAhead(Sink& sink) {
     std::uint32_t faultSequence = kindFaultSequence_;
     const std::size_t count = order_.empty() ? entries_.size() : order_.size();
     const std::size_t makers = makersAhead(count);
+    // A sink that writes every reading it takes as it is (the pass) has the batch's rows written
+    // with its records, and appends them as they stand: those taken are the batch's readings
+    // with a flow, in order, up to the first fault or refusal, when the rest are taken no more.
+    RowsAhead wanted;
+    if constexpr (RowsAheadSink<Sink>) {
+        sink.wantRows(wanted);
+    }
     // One queue a making thread, each batch its own in turn: the batches come in order.
     std::vector<std::unique_ptr<PreparedQueue>> queues;
     std::vector<std::thread> making;
@@ -296,8 +308,9 @@ template <ReadingSink Sink> Status ReadingCollector::replayAhead(Sink& sink) {
         queues.push_back(std::make_unique<PreparedQueue>(ahead_.batches));
     }
     for (std::size_t maker = 0; maker < makers; ++maker) {
-        making.emplace_back(
-            [this, &queues, maker, makers] { prepareAhead(*queues[maker], maker, makers); });
+        making.emplace_back([this, &queues, &wanted, maker, makers] {
+            prepareAhead(*queues[maker], maker, makers, wanted);
+        });
     }
     for (std::size_t turn = 0;; ++turn) {
         PreparedQueue& queue = *queues[turn % makers];
@@ -305,6 +318,22 @@ template <ReadingSink Sink> Status ReadingCollector::replayAhead(Sink& sink) {
         if (batch == nullptr) {
             break;
         }
+        bool ahead = false;
+        if constexpr (RowsAheadSink<Sink>) {
+            if (!fault && batch->rows.wanted()) {
+                sink.beginRowsAhead(batch->rows);
+                ahead = true;
+            }
+        }
+        // The rows of the readings taken before go out first, and fail first, as they would.
+        const auto endRows = [&sink, ahead]() -> Status {
+            if constexpr (RowsAheadSink<Sink>) {
+                if (ahead) {
+                    return sink.endRowsAhead();
+                }
+            }
+            return {};
+        };
         for (std::size_t i = 0; i < batch->size; ++i) {
             Prepared& made = batch->records[i];
             if (made.read) {
@@ -314,6 +343,9 @@ template <ReadingSink Sink> Status ReadingCollector::replayAhead(Sink& sink) {
                 if (Status taken =
                         sink.take(static_cast<const FlowRecord&>(made.record), made.line);
                     !taken) {
+                    if (Status rows = endRows(); !rows) {
+                        return rows;
+                    }
                     return taken;
                 }
                 continue;
@@ -332,6 +364,9 @@ template <ReadingSink Sink> Status ReadingCollector::replayAhead(Sink& sink) {
                 fault = inItsSource(done.error(), made.sequence);
                 faultSequence = made.sequence;
             }
+        }
+        if (Status rows = endRows(); !rows) {
+            return rows;
         }
         queue.giveBack(batch);
     }

@@ -17,6 +17,9 @@ namespace {
 constexpr std::size_t kCopiedFlow = 48;
 // The date and clock parts and a copied flow: the most a record adds to its batch's text.
 constexpr std::size_t kRecordText = 4 + 2 + 2 + 2 + 2 + kCopiedFlow;
+// About the most a reading's row takes in either output: room made at once for a batch's rows,
+// so that they are seldom copied to grow.
+constexpr std::size_t kRowBytes = 64;
 
 void copyInto(std::string_view& part, char*& at) {
     if (!part.empty()) {
@@ -75,8 +78,8 @@ std::size_t ReadingCollector::makersAhead(std::size_t count) const {
     return std::clamp<std::size_t>(processors - 2, 1, 3);
 }
 
-void ReadingCollector::prepareAhead(PreparedQueue& queue, std::size_t maker,
-                                    std::size_t makers) const {
+void ReadingCollector::prepareAhead(PreparedQueue& queue, std::size_t maker, std::size_t makers,
+                                    const RowsAhead& wanted) const {
     const bool throughOrder = !order_.empty();
     const std::size_t count = throughOrder ? order_.size() : entries_.size();
     const std::size_t size = ahead_.batchReadings;
@@ -97,6 +100,13 @@ void ReadingCollector::prepareAhead(PreparedQueue& queue, std::size_t maker,
         if (batch->records.size() != size) {
             batch->records.resize(size);
             batch->text.resize(size * kRecordText);
+        }
+        RowsAhead& rows = batch->rows;
+        const bool writeRows = wanted.wanted();
+        if (writeRows) {
+            rows.want(wanted.wants(RowsAhead::kVask), wanted.wants(RowsAhead::kDate));
+            rows.clear();
+            rows.expect(size, size * kRowBytes);
         }
         char* at = batch->text.data();
         const std::size_t end = std::min(count, first + size);
@@ -154,6 +164,9 @@ void ReadingCollector::prepareAhead(PreparedQueue& queue, std::size_t maker,
                 copyInto(out.minute, at);
                 if (out.flowText.size() <= kCopiedFlow) {
                     copyInto(out.flowText, at);
+                }
+                if (writeRows && prepared.read) {
+                    rows.add(out);
                 }
             }
         }

@@ -14,6 +14,8 @@
 
 namespace zur {
 
+class RowsAhead;
+
 /// Decided once per block; every text is valid until the block's next reading is handed on.
 struct BlockFacts {
     std::string_view flowColumn;      // the flow column's name, where the source names one
@@ -34,6 +36,18 @@ concept ReadingSink = requires(T& sink, const BlockFacts& facts, const FlowRecor
     { sink.beginBlock(facts) } -> std::same_as<void>;
     { sink.take(record, line) } -> std::same_as<Status>;
     { sink.takeWithoutFlow(record, line, why) } -> std::same_as<Status>;
+};
+
+/// A sink that writes the rows of the readings it takes, and can take them written ahead
+/// (output_files.h): between beginRowsAhead() and endRowsAhead() each reading taken is one whose
+/// rows `rows` holds, in their order.
+template <class T>
+concept RowsAheadSink = requires(T& sink, const T& constSink, RowsAhead& rows,
+                                 const FlowRecord& record, std::int64_t line) {
+    constSink.wantRows(rows);
+    sink.beginRowsAhead(rows);
+    { sink.endRowsAhead() } -> std::same_as<Status>;
+    { sink.takeOfSameStation(record, line) } -> std::same_as<Status>;
 };
 
 } // namespace zur

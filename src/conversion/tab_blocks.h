@@ -46,16 +46,6 @@ struct TabBlock {
 
 void parseTabBlock(TabBlock& block);
 
-/// A sink that writes the rows of the readings it takes, and can take them written ahead.
-template <class T>
-concept RowsAheadSink = requires(T& sink, const T& constSink, RowsAhead& rows,
-                                 const FlowRecord& record, std::int64_t line) {
-    constSink.wantRows(rows);
-    sink.beginRowsAhead(rows);
-    { sink.endRowsAhead() } -> std::same_as<Status>;
-    { sink.takeOfSameStation(record, line) } -> std::same_as<Status>;
-};
-
 /// The blocks' readings handed on in order, with the lines the parse left read by `reader`.
 template <ReadingSink Sink> class TabBlockTaker {
     static constexpr std::size_t kFetchAhead = 8;
