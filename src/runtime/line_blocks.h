@@ -54,15 +54,13 @@ private:
 };
 
 /// The source cut into blocks that end at a line feed, read one after another. The first ones
-/// are smaller, each twice the one before, up to `bytes`: the first block's parse is waited for
-/// before anything is taken, and a taking that stops early (a stream that finds its readings out
-/// of order) waits for the blocks being parsed.
+/// are smaller, from a sixteenth of `bytes`, each twice the one before: the first block's parse
+/// is waited for before anything is taken, and a taking that stops early (a stream that finds
+/// its readings out of order) waits for the blocks being parsed.
 class LineBlockSource {
 public:
-    static constexpr std::size_t kFirstBytes = std::size_t{64} << 10;
-
     LineBlockSource(LineReader& reader, std::size_t bytes)
-        : reader_(reader), bytes_(bytes), next_(std::min(bytes, kFirstBytes)) {}
+        : reader_(reader), bytes_(bytes), next_(std::max<std::size_t>(1, bytes / 16)) {}
 
     /// The next block, read into `block`; false once the source is read to its end or where
     /// the rest is for the line-by-line way (rest()).
