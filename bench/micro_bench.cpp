@@ -256,6 +256,68 @@ void BM_RecordPathVaried(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordPathVaried);
 
+// The varied readings parsed once, for the steps after the parse alone.
+const std::vector<zur::FlowRecord>& variedRecords() {
+    static const std::vector<zur::FlowRecord> records = [] {
+        zur::FlowRecordParser parser;
+        std::vector<zur::FlowRecord> parsed(VariedLines::kCount);
+        for (int i = 0; i < VariedLines::kCount; ++i) {
+            static_cast<void>(parser.parse(variedLines().lines[i], 1, parsed[i]));
+        }
+        return parsed;
+    }();
+    return records;
+}
+
+// Both rows of each reading written in turn, as the pass writes them where none were written
+// ahead.
+void BM_BothRowsVaried(benchmark::State& state) {
+    NullSink sink;
+    zur::OutputBuffer vask{sink};
+    zur::OutputBuffer date{sink};
+    zur::DateRowWriter dateRows(date);
+    for (auto _ : state) {
+        for (const zur::FlowRecord& record : variedRecords()) {
+            benchmark::DoNotOptimize(zur::appendVaskRow(vask, record));
+            benchmark::DoNotOptimize(dateRows.append(record));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * VariedLines::kCount);
+}
+BENCHMARK(BM_BothRowsVaried);
+
+// The same rows written ahead (on a block's parse thread), then appended as they stand (on the
+// pass's): per reading, each side's share.
+void BM_RowsAheadWritten(benchmark::State& state) {
+    zur::RowsAhead rows;
+    rows.want(true, true);
+    for (auto _ : state) {
+        rows.clear();
+        for (const zur::FlowRecord& record : variedRecords()) {
+            rows.add(record);
+        }
+        benchmark::DoNotOptimize(rows.count());
+    }
+    state.SetItemsProcessed(state.iterations() * VariedLines::kCount);
+}
+BENCHMARK(BM_RowsAheadWritten);
+
+void BM_RowsAheadAppended(benchmark::State& state) {
+    zur::RowsAhead rows;
+    rows.want(true, true);
+    for (const zur::FlowRecord& record : variedRecords()) {
+        rows.add(record);
+    }
+    NullSink sink;
+    zur::OutputBuffer vask{sink};
+    zur::OutputBuffer date{sink};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zur::appendRowsAhead(&vask, &date, rows, rows.count()));
+    }
+    state.SetItemsProcessed(state.iterations() * VariedLines::kCount);
+}
+BENCHMARK(BM_RowsAheadAppended);
+
 // A CSV download of the newer services with the full header, quarter-hour readings in time
 // order (or shuffled, as the daily collection answers), as the bench files are written.
 struct ServiceLines {

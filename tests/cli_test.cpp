@@ -1362,12 +1362,17 @@ TEST_P(CliClosedReportTest, SaysSoAndFinishesWhatIsInHand) {
         args.insert(args.end(), {examplePath("station.rdb"), folder.path("o")});
     } else {
         args.insert(args.end(), {"--batch", "-j", c.jobs});
-        // The first converts at once; each after it takes long enough (some 60 ms, 15 MB) that
+        // The first converts at once; each after it takes long enough (some 40 ms, 15 MB) that
         // the reader is gone well before the last is due, even on a machine so loaded that the
-        // reader is held up for a few of them.
+        // reader is held up for a second or two. The long ones are one file under many names,
+        // so that many cost no more to make than one.
         for (int i = 0; i < c.sources; ++i) {
             const std::string name = std::string("s").append(std::to_string(i)).append(".rdb");
-            writeFile(folder.path(name), rowsSource(i == 0 ? 3 : 500000, "0123"));
+            if (i <= 1) {
+                writeFile(folder.path(name), rowsSource(i == 0 ? 3 : 500000, "0123"));
+            } else {
+                std::filesystem::create_hard_link(folder.path("s1.rdb"), folder.path(name));
+            }
             args.push_back(folder.path(name));
         }
     }
@@ -1456,7 +1461,7 @@ TEST_P(CliClosedReportTest, SaysSoAndFinishesWhatIsInHand) {
 INSTANTIATE_TEST_SUITE_P(Readers, CliClosedReportTest,
                          ::testing::Values(ClosedReportCase{"SingleRunReaderGoneAtOnce", 0, "", 0},
                                            ClosedReportCase{"BatchReaderGoneAtOnce", 5, "2", 0},
-                                           ClosedReportCase{"BatchReaderGoneAfterTwoLines", 9, "1",
+                                           ClosedReportCase{"BatchReaderGoneAfterTwoLines", 60, "1",
                                                             2}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -21,20 +21,21 @@ namespace zur {
 /// Where the time is shown other than as written, the date and clock parts, `minuteOfDay` and
 /// `timestamp` are the shown time's, and the parts are views of the parser's own text.
 struct FlowRecord {
-    std::string_view station;  // field 1, untrimmed
-    std::string_view year;     // field 2 by position: characters 1-4
-    std::string_view month;    // 5-6
-    std::string_view day;      // 7-8
-    std::string_view hour;     // 9-10
-    std::string_view minute;   // 11-12; anything after the twelfth character is ignored
-    std::string_view flowText; // field 6, blanks included
-    std::int32_t minuteOfDay = 0;
+    // What the figures read of a reading first, within one cache line of its start.
     DateTime timestamp;       // the time as shown
     std::int64_t instant = 0; // seconds: the time less its zone's offset, where it has one
-    std::string_view parameter = "00060"; // the flow column's parameter code
     double flowValue = 0;
     ExactDecimal flowExact; // the flow as written, when it is a plain decimal
     bool flowIsExact = false;
+    std::int32_t minuteOfDay = 0;
+    std::string_view station;             // field 1, untrimmed
+    std::string_view year;                // field 2 by position: characters 1-4
+    std::string_view month;               // 5-6
+    std::string_view day;                 // 7-8
+    std::string_view hour;                // 9-10
+    std::string_view minute;              // 11-12; anything after the twelfth character is ignored
+    std::string_view flowText;            // field 6, blanks included
+    std::string_view parameter = "00060"; // the flow column's parameter code
 };
 
 /// Reads `record.flowText` into its value, as a data line's flow is read: error 13 naming

@@ -3,6 +3,8 @@
 
 #include "runtime/date_text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace zur {
@@ -82,14 +84,10 @@ std::string outputNameFor(std::string_view sourceFileName) {
     return std::string(sourceFileName) + ".Out.txt";
 }
 
-bool appendVaskRow(OutputBuffer& out, const FlowRecord& record) {
-    constexpr std::size_t kFixed = 1 + 2 + 5 + sizeof(MinuteText::text) + 2;
-    char* p =
-        out.reserve(kFixed + record.station.size() + record.parameter.size() + record.year.size() +
-                    record.month.size() + record.day.size() + record.flowText.size());
-    if (p == nullptr) {
-        return false;
-    }
+namespace {
+
+// In the callers' own code: a row is written where its record's fields were just read.
+[[gnu::always_inline]] inline char* writeVaskRow(char* p, const FlowRecord& record) {
     *p++ = 'U';
     p = put(p, record.station);
     *p++ = '.';
@@ -117,16 +115,69 @@ bool appendVaskRow(OutputBuffer& out, const FlowRecord& record) {
     p = put(p, record.flowText);
     *p++ = '\r';
     *p++ = '\n';
-    out.commit(p);
-    return true;
+    return p;
 }
 
-bool DateRowWriter::append(const FlowRecord& record) {
-    char* p = out_.reserve(sizeof cachedDate_ + sizeof(MinuteText::text) + 1 +
-                           record.flowText.size() + 2);
+static_assert(26 == 1 + 2 + 5 + sizeof(MinuteText::text) + 2, "vaskRowRoom's fixed part");
+
+using RowEnd = RowsAhead::RowEnd;
+
+// How far from `at` (before `end`) the output's rows go into its block as it stands: the first
+// row that would have it handed on stops them.
+std::size_t rowsThatFit(const OutputBuffer& out, const RowsAhead& rows, RowsAhead::Output output,
+                        std::size_t at, std::size_t end) {
+    const std::size_t room = out.room();
+    const RowEnd* const ends = rows.ends();
+    const std::size_t base = at == 0 ? 0 : ends[at - 1].end[output];
+    const std::size_t mostSlack = rows.mostSlack(output);
+    std::size_t fit = at;
+    if (room + base >= mostSlack) {
+        // Up to here every row fits whatever its slack: found without looking at each.
+        const std::size_t surely = room + base - mostSlack;
+        fit = static_cast<std::size_t>(
+            std::partition_point(ends + at, ends + end,
+                                 [&](const RowEnd& row) { return row.end[output] <= surely; }) -
+            ends);
+    }
+    while (fit < end && ends[fit].end[output] - base + ends[fit].slack[output] <= room) {
+        ++fit;
+    }
+    return fit;
+}
+
+void appendRows(OutputBuffer& out, const RowsAhead& rows, RowsAhead::Output output,
+                std::size_t from, std::size_t to) {
+    const std::string_view text = rows.text(output, from, to);
+    char* const p = out.reserve(text.size()); // within the room left: hands nothing on
+    std::memcpy(p, text.data(), text.size());
+    out.commit(p + text.size());
+}
+
+// As writing the row in the ordinary way does: reserved whole, so that the block is handed on
+// where it would be.
+bool appendRow(OutputBuffer& out, const RowsAhead& rows, RowsAhead::Output output, std::size_t at) {
+    const std::string_view text = rows.text(output, at, at + 1);
+    char* const p = out.reserve(text.size() + rows.ends()[at].slack[output]);
     if (p == nullptr) {
         return false;
     }
+    std::memcpy(p, text.data(), text.size());
+    out.commit(p + text.size());
+    return true;
+}
+
+} // namespace
+
+bool appendVaskRow(OutputBuffer& out, const FlowRecord& record) {
+    char* const p = out.reserve(vaskRowRoom(record));
+    if (p == nullptr) {
+        return false;
+    }
+    out.commit(writeVaskRow(p, record));
+    return true;
+}
+
+char* DateRowText::write(char* p, const FlowRecord& record) {
     if (record.timestamp.dayNumber != cachedDayNumber_) {
         cachedDayNumber_ = record.timestamp.dayNumber;
         cachedDateLength_ = writeShortDate(cachedDate_, civilDateOf(cachedDayNumber_));
@@ -137,8 +188,125 @@ bool DateRowWriter::append(const FlowRecord& record) {
     p = put(p, record.flowText);
     *p++ = '\r';
     *p++ = '\n';
-    out_.commit(p);
+    return p;
+}
+
+static_assert(sizeof(MinuteText::text) == 16, "dateRowRoom's fixed part");
+
+bool DateRowWriter::append(const FlowRecord& record) {
+    char* const p = out_.reserve(dateRowRoom(record));
+    if (p == nullptr) {
+        return false;
+    }
+    out_.commit(text_.write(p, record));
     return true;
+}
+
+void RowsAhead::clear() {
+    ends_.clear();
+    for (Bytes& bytes : bytes_) {
+        bytes.size = 0;
+        bytes.mostSlack = 0;
+    }
+}
+
+void RowsAhead::expect(std::size_t readings, std::size_t bytes) {
+    ends_.reserve(readings);
+    for (Bytes& rows : bytes_) {
+        if (rows.capacity < bytes && rows.size == 0) {
+            rows.data.reset(new char[bytes]); // not zeroed: only rows are read
+            rows.capacity = bytes;
+        }
+    }
+}
+
+namespace {
+
+// Room for one more row of at most `room` bytes, the rows before kept; growing costs a copy, so
+// the bytes grow to twice what they need.
+[[gnu::always_inline]] inline char* rowRoom(char* data, std::size_t capacity, std::size_t size,
+                                            std::size_t room) {
+    return capacity - size >= room ? data + size : nullptr;
+}
+
+void grow(std::unique_ptr<char[]>& data, std::size_t& capacity, std::size_t size,
+          std::size_t room) {
+    const std::size_t grown = 2 * (size + room);
+    std::unique_ptr<char[]> bytes(new char[grown]); // not zeroed: only rows are read
+    std::memcpy(bytes.get(), data.get(), size);
+    data = std::move(bytes);
+    capacity = grown;
+}
+
+} // namespace
+
+// The rows' own code inlined: a reading's two rows are written where its fields were just read.
+[[gnu::flatten]] void RowsAhead::add(const FlowRecord& record) {
+    RowEnd& row = ends_.emplace_back();
+    if (want_[kVask]) {
+        Bytes& bytes = bytes_[kVask];
+        const std::size_t room = vaskRowRoom(record);
+        char* p = rowRoom(bytes.data.get(), bytes.capacity, bytes.size, room);
+        if (p == nullptr) {
+            grow(bytes.data, bytes.capacity, bytes.size, room);
+            p = bytes.data.get() + bytes.size;
+        }
+        const std::size_t size = static_cast<std::size_t>(writeVaskRow(p, record) - p);
+        const auto slack = static_cast<std::uint8_t>(room - size);
+        bytes.size += size;
+        row.end[kVask] = static_cast<std::uint32_t>(bytes.size);
+        row.slack[kVask] = slack;
+        bytes.mostSlack = slack > bytes.mostSlack ? slack : bytes.mostSlack;
+    }
+    if (want_[kDate]) {
+        Bytes& bytes = bytes_[kDate];
+        const std::size_t room = dateRowRoom(record);
+        char* p = rowRoom(bytes.data.get(), bytes.capacity, bytes.size, room);
+        if (p == nullptr) {
+            grow(bytes.data, bytes.capacity, bytes.size, room);
+            p = bytes.data.get() + bytes.size;
+        }
+        const std::size_t size = static_cast<std::size_t>(dateText_.write(p, record) - p);
+        const auto slack = static_cast<std::uint8_t>(room - size);
+        bytes.size += size;
+        row.end[kDate] = static_cast<std::uint32_t>(bytes.size);
+        row.slack[kDate] = slack;
+        bytes.mostSlack = slack > bytes.mostSlack ? slack : bytes.mostSlack;
+    }
+}
+
+Status appendRowsAhead(OutputBuffer* vask, OutputBuffer* date, const RowsAhead& rows,
+                       std::size_t count) {
+    using enum RowsAhead::Output;
+    std::size_t at = 0;
+    while (at < count) {
+        std::size_t end = count;
+        if (vask != nullptr) {
+            end = rowsThatFit(*vask, rows, kVask, at, end);
+        }
+        if (date != nullptr) {
+            end = rowsThatFit(*date, rows, kDate, at, end);
+        }
+        if (end > at) {
+            if (vask != nullptr) {
+                appendRows(*vask, rows, kVask, at, end);
+            }
+            if (date != nullptr) {
+                appendRows(*date, rows, kDate, at, end);
+            }
+            at = end;
+            continue;
+        }
+        // The row hands a block on in one output at least, the VASK row first as a reading's.
+        if (vask != nullptr && !appendRow(*vask, rows, kVask, at)) {
+            return vask->written();
+        }
+        if (date != nullptr && !appendRow(*date, rows, kDate, at)) {
+            return date->written();
+        }
+        ++at;
+    }
+    return {};
 }
 
 } // namespace zur

@@ -38,7 +38,27 @@ public:
     void beginBlock(const BlockFacts& facts);
 
     Status take(const FlowRecord& record, std::int64_t line) {
-        const bool sameStation = started_ && sameBytes(record.station, lastStation_);
+        return takeOf(record, line, started_ && sameBytes(record.station, lastStation_));
+    }
+    /// As take(), for a reading known to be of the station of the reading taken before it.
+    Status takeOfSameStation(const FlowRecord& record, std::int64_t line) {
+        return takeOf(record, line, true);
+    }
+
+    Status takeWithoutFlow(const FlowRecord& record, std::int64_t line, RunError why);
+
+    /// Rows written ahead (RecordOutputs::beginRowsAhead): every reading take() is given is
+    /// written, as it is, in both outputs; takeWithoutFlow() writes none.
+    void wantRows(RowsAhead& rows) const { outputs_.wantRows(rows); }
+    void beginRowsAhead(const RowsAhead& rows) { outputs_.beginRowsAhead(rows); }
+    Status endRowsAhead() { return outputs_.endRowsAhead(); }
+
+    /// After the last reading; `endLine` is the line after the source's last. Error 9 when no
+    /// reading was kept.
+    Result<ConversionResult> finish(std::int64_t endLine);
+
+private:
+    Status takeOf(const FlowRecord& record, std::int64_t line, bool sameStation) {
         if (!sameStation) {
             newStation(record.station);
         }
@@ -51,14 +71,6 @@ public:
         ++result_.recordCount;
         return outputs_.add(record);
     }
-
-    Status takeWithoutFlow(const FlowRecord& record, std::int64_t line, RunError why);
-
-    /// After the last reading; `endLine` is the line after the source's last. Error 9 when no
-    /// reading was kept.
-    Result<ConversionResult> finish(std::int64_t endLine);
-
-private:
     void newStation(std::string_view station);
 
     RecordOutputs& outputs_;

@@ -22,6 +22,18 @@ Status RecordOutputs::writeDateHeader(std::string_view station) {
     return date_->append(dateHeader(station));
 }
 
+Status RecordOutputs::endRowsAhead() {
+    const RowsAhead* const rows = ahead_;
+    ahead_ = nullptr;
+    if (rows == nullptr || aheadTaken_ == 0) {
+        return {};
+    }
+    // Never more readings than rows (the readings were those the rows were written of); were
+    // there, no byte past the rows would be read.
+    const std::size_t count = aheadTaken_ < rows->count() ? aheadTaken_ : rows->count();
+    return appendRowsAhead(vask_, date_, *rows, count);
+}
+
 Status RecordOutputs::finish(std::string_view lastStation) {
     if (date_ == nullptr || !dateHeaderWritten_ || lastStation == headerStation_) {
         return {};

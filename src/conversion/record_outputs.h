@@ -39,6 +39,10 @@ public:
                 return done;
             }
         }
+        if (ahead_ != nullptr) {
+            ++aheadTaken_;
+            return {};
+        }
         if (vask_ != nullptr && !appendVaskRow(*vask_, record)) {
             return vask_->written();
         }
@@ -47,6 +51,17 @@ public:
         }
         return {};
     }
+
+    /// The rows a RowsAhead should write for the readings to come.
+    void wantRows(RowsAhead& rows) const { rows.want(vask_ != nullptr, date_ != nullptr); }
+    /// The readings added from here on are those `rows` were written of, in their order: add()
+    /// then only counts them, and endRowsAhead() appends the rows of those counted as add()
+    /// would have written them, sink call for sink call, and fails as it would have.
+    void beginRowsAhead(const RowsAhead& rows) {
+        ahead_ = &rows;
+        aheadTaken_ = 0;
+    }
+    Status endRowsAhead();
 
     /// After the last reading: the Date file names `lastStation`, the station of the record's
     /// last reading.
@@ -59,6 +74,8 @@ private:
     OutputBuffer* date_;
     std::optional<DateRowWriter> dateRows_;
     HeadReplacer replaceDateHead_;
+    const RowsAhead* ahead_ = nullptr;
+    std::size_t aheadTaken_ = 0;
     bool dateHeaderWritten_ = false;
     std::string headerStation_; // the station the Date header was written with
 };

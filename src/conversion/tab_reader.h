@@ -91,6 +91,13 @@ public:
     /// read() would hand it.
     template <ReadingSink Sink>
     Status takeParsed(Sink& sink, const FlowRecord& record, std::int64_t line, bool withoutFlow);
+    /// The same for a reading with a flow that a block's parse found of the station of the
+    /// reading with a flow before it, for a sink that can take it so.
+    template <class Sink>
+    Status takeParsedOfSameStation(Sink& sink, const FlowRecord& record, std::int64_t line) {
+        ++readings_;
+        return sink.takeOfSameStation(record, line);
+    }
 
     static bool startsBlockOf(std::string_view line, std::string_view key) {
         return !key.empty() && sameBytes(line.substr(0, line.find('\t')), key);

@@ -49,6 +49,8 @@ public:
         return next_;
     }
     void commit(char* end) { next_ = end; }
+    /// What reserve() gives without handing the block on.
+    std::size_t room() const { return static_cast<std::size_t>(limit_ - next_); }
 
     Status append(std::string_view text);
     Status flush();

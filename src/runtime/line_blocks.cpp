@@ -16,6 +16,7 @@ constexpr std::size_t kSmallestBlock = 64;
 constexpr std::size_t kSmallSource = (std::size_t{256} << 10) - 3;
 constexpr std::uint64_t kWorthBlocks = std::uint64_t{16} << 20;
 constexpr std::size_t kMostThreads = 4;
+constexpr std::size_t kFirstBlock = std::size_t{32} << 10;
 
 } // namespace
 
@@ -51,8 +52,10 @@ bool LineBlockSource::next(LineBlock& block) {
     if (atEnd_ || stopped_) {
         return false;
     }
-    std::size_t wanted = next_;
-    next_ = std::min(bytes_, next_ * 2);
+    // The first block is read line by line while the other threads wait for its layout: only
+    // as much as a source's header and first readings take.
+    std::size_t wanted = first_ ? std::min(next_, kFirstBlock) : next_;
+    next_ = std::min(bytes_, wanted * 2);
     if (block.capacity < bytes_) {
         // Each of the full size from the start: the blocks go round.
         block.bytes.reset(new char[bytes_]); // not zeroed: only what is read is touched
@@ -72,7 +75,6 @@ bool LineBlockSource::next(LineBlock& block) {
         }
         wanted = bytes_;
     }
-
     if (first_) {
         first_ = false;
         if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {

@@ -23,7 +23,9 @@
 namespace zur {
 
 struct LineBlocks {
-    std::size_t bytes = std::size_t{1} << 20; // a block's size, as read
+    // A block's size, as read; the first, read line by line while the threads wait for what
+    // it tells, is at most 32 KiB.
+    std::size_t bytes = std::size_t{1} << 20;
     /// Threads parsing blocks. 0: as many as the machine has to spare, and none (the lines read
     /// one after another) on a machine of few cores, where the blocks' own work costs more
     /// than the threads win.
@@ -54,9 +56,9 @@ private:
 };
 
 /// The source cut into blocks that end at a line feed, read one after another. The first ones
-/// are smaller, from a sixteenth of `bytes`, each twice the one before: the first block's parse
-/// is waited for before anything is taken, and a taking that stops early (a stream that finds
-/// its readings out of order) waits for the blocks being parsed.
+/// are smaller, from a sixteenth of `bytes` (and at most 32 KiB), each twice the one before: the
+/// first block's parse is waited for before anything is taken, and a taking that stops early (a
+/// stream that finds its readings out of order) waits for the blocks being parsed.
 class LineBlockSource {
 public:
     LineBlockSource(LineReader& reader, std::size_t bytes)

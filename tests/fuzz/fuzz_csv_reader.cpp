@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Arbitrary bytes through the CSV reader and the collector: the source is read whole or fails
 // with one error naming a line of it, and every reading kept is a whole reading of the source.
-// Read in small blocks parsed side by side, it hands on what it hands on line by line.
+// Read in small blocks parsed side by side, it hands on what it hands on line by line, and a
+// collector keeps of it what it keeps of the lines read one by one.
 
 #include "conversion/csv_blocks.h"
 #include "conversion/csv_reader.h"
@@ -51,6 +52,45 @@ std::string readLogged(std::string_view text, const zur::CsvBlocks& blocks) {
     return log.seen + (read ? "" : read.error().message());
 }
 
+// What a collector keeps of the readings, as text: how reading them ended, and the record they
+// make, each reading replayed as its flow, instant and line.
+struct RecordingSink {
+    std::string text;
+    void beginBlock(const zur::BlockFacts&) {}
+    zur::Status take(const zur::FlowRecord& record, std::int64_t line) {
+        text.append(record.flowText).append(" ").append(std::to_string(record.instant));
+        text.append(" @").append(std::to_string(line)).append("\n");
+        return {};
+    }
+    zur::Status takeWithoutFlow(const zur::FlowRecord&, std::int64_t, zur::RunError why) {
+        text.append(why.message()).append("\n");
+        return {};
+    }
+};
+
+std::string keptText(zur::ReadingCollector& collector, const zur::Status& read) {
+    std::string text = (read ? std::string("read") : read.error().message()) + " " +
+                       std::to_string(collector.readings()) + " " +
+                       std::to_string(collector.endLine()) + "\n";
+    RecordingSink sink;
+    zur::Status made = collector.prepare(zur::ShownTimes::AsGiven);
+    if (made) {
+        made = collector.replay(sink);
+    }
+    for (const std::string& warning : collector.warnings()) {
+        text.append(warning).append("\n");
+    }
+    return text + sink.text + (made ? "" : made.error().message());
+}
+
+std::string keptFrom(std::string_view text, const zur::CsvBlocks& blocks) {
+    zur::MemoryByteSource source(text);
+    zur::LineReader lines(source);
+    zur::ReadingCollector collector;
+    const zur::Status read = zur::readCsvInBlocks(lines, collector, blocks);
+    return keptText(collector, read);
+}
+
 bool namesALine(const zur::RunError& failure) {
     return (failure.number == 9 || failure.number == 13) &&
            failure.description.find("line ") != std::string::npos;
@@ -62,6 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (readLogged(text, zur::CsvBlocks{64, 2, false}) !=
         readLogged(text, zur::CsvBlocks{64, 0, true})) {
+        std::abort();
+    }
+    if (keptFrom(text, zur::CsvBlocks{64, 2, false}) !=
+        keptFrom(text, zur::CsvBlocks{64, 0, true})) {
         std::abort();
     }
     zur::MemoryByteSource source(text);

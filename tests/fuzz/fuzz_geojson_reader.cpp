@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Arbitrary bytes through the GeoJSON reader and the collector: the source is read whole or fails
 // with one error naming a line of it, and every reading kept lies on a line of the source. Read
-// again in small blocks parsed on threads, it gives the same readings and the same error.
+// again in small blocks parsed on threads, it gives the same readings and the same error, and a
+// collector keeps of it what it keeps of the source read in order.
 
 #include "conversion/geojson_reader.h"
 #include "conversion/reading_collector.h"
@@ -50,6 +51,44 @@ std::string transcript(std::string_view bytes, const zur::GeoJsonSplit& split) {
     return sink.text + (read ? "" : read.error().message());
 }
 
+// What a collector keeps of the readings, as text: how reading them ended, and the record they
+// make, each reading replayed as its flow, instant and line.
+struct RecordingSink {
+    std::string text;
+    void beginBlock(const zur::BlockFacts&) {}
+    zur::Status take(const zur::FlowRecord& record, std::int64_t line) {
+        text.append(record.flowText).append(" ").append(std::to_string(record.instant));
+        text.append(" @").append(std::to_string(line)).append("\n");
+        return {};
+    }
+    zur::Status takeWithoutFlow(const zur::FlowRecord&, std::int64_t, zur::RunError why) {
+        text.append(why.message()).append("\n");
+        return {};
+    }
+};
+
+std::string keptText(zur::ReadingCollector& collector, const zur::Status& read) {
+    std::string text = (read ? std::string("read") : read.error().message()) + " " +
+                       std::to_string(collector.readings()) + " " +
+                       std::to_string(collector.endLine()) + "\n";
+    RecordingSink sink;
+    zur::Status made = collector.prepare(zur::ShownTimes::AsGiven);
+    if (made) {
+        made = collector.replay(sink);
+    }
+    for (const std::string& warning : collector.warnings()) {
+        text.append(warning).append("\n");
+    }
+    return text + sink.text + (made ? "" : made.error().message());
+}
+
+std::string keptFrom(std::string_view bytes, const zur::GeoJsonSplit& split) {
+    zur::MemoryByteSource source(bytes);
+    zur::ReadingCollector collector;
+    const zur::Status read = zur::readGeoJson(source, collector, split);
+    return keptText(collector, read);
+}
+
 bool namesALine(const zur::RunError& failure) {
     return (failure.number == 9 || failure.number == 13) &&
            failure.description.find("line ") != std::string::npos;
@@ -62,6 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t block = 1 + size / 7;
     if (transcript(bytes, {0, zur::JsonInputStream::kReadBytes, 0, 0}) !=
         transcript(bytes, {block, 1 + block / 3, 2 * block, 2})) {
+        std::abort();
+    }
+    if (keptFrom(bytes, {0, zur::JsonInputStream::kReadBytes, 0, 0}) !=
+        keptFrom(bytes, {block, 1 + block / 3, 2 * block, 2})) {
         std::abort();
     }
     zur::MemoryByteSource source(bytes);
