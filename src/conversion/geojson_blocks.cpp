@@ -92,7 +92,7 @@ bool FeatureBlocks::worthThreads(const GeoJsonSplit& split) {
 
 FeatureBlocks::FeatureBlocks(ByteSource& source, const GeoJsonSplit& split,
                              std::function<void(FeatureRun&)> parse)
-    : source_(source), split_(split), nextBytes_(std::max<std::size_t>(1, split.blockBytes / 16)) {
+    : source_(source), split_(split) {
     ReadBlock first = readBlock(0);
     if (first.last()) {
         in_ = std::move(first);
@@ -123,13 +123,12 @@ FeatureBlocks::~FeatureBlocks() {
 }
 
 FeatureBlocks::ReadBlock FeatureBlocks::readBlock(std::size_t start) {
-    const std::size_t wanted = nextBytes_;
-    nextBytes_ = std::min(split_.blockBytes, wanted * 2);
     ReadBlock block;
     block.start = start;
-    block.bytes = std::shared_ptr<char[]>(
-        new char[wanted + split_.readBytes + split_.overlapBytes + JsonInputStream::kPadding]);
-    while (block.size < wanted) {
+    block.bytes =
+        std::shared_ptr<char[]>(new char[split_.blockBytes + split_.readBytes +
+                                         split_.overlapBytes + JsonInputStream::kPadding]);
+    while (block.size < split_.blockBytes) {
         auto got = source_.read(block.bytes.get() + block.size, split_.readBytes);
         if (!got) {
             block.failure = got.error();

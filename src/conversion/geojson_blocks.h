@@ -131,10 +131,6 @@ private:
 
     ByteSource& source_;
     const GeoJsonSplit split_;
-    // The first blocks are smaller, from a sixteenth of the size, each twice the one before: the
-    // first run's parse is waited for sooner, and a stream that gives up early waits for smaller
-    // runs being parsed.
-    std::size_t nextBytes_;
     ReadBlock in_; // the block the stream is in
     bool streamStarted_ = false;
     std::deque<std::size_t> runStarts_; // the block starts of the runs handed in, not yet had
