@@ -243,6 +243,30 @@ TEST(ServiceTimeTest, ReadsEachFormAndRefusesTheRest) {
     }
 }
 
+TEST(ServiceTimeTest, TheDaysAndMonthsKeptAsReadTellWhatEachTimeReadAloneTells) {
+    // In this order through one cache: a month met again with a day it has not, months that
+    // share a place in the cache (64 months apart), leap days, and no such month or year.
+    const std::vector<std::string> texts = {
+        "2023-02-01",        "2023-02-28 10:00", "2023-02-29",       "2023-02-00",
+        "2024-02-29 00:15",  "2024-02-30",       "2020-01-15",       "2025-05-03",
+        "2020-01-31 23:45",  "2025-05-32",       "2020-01-32",       "2021-01-05",
+        "2021-17-01",        "2021-13-01",       "2021-00-01",       "0099-01-01",
+        "0100-01-01",        "9999-12-31 23:59", "2100-02-29",       "2000-02-29",
+        "2023-04-01",        "2023-04-31",       "2023-04-30+02:00", "1900-02-29",
+        "2023-02-28T05:00Z", "2023-02-29 05:00",
+    };
+    ServiceDayCache cache;
+    for (const std::string& text : texts) {
+        const auto alone = parseServiceTime(text);
+        const auto cached = parseServiceTime(text, &cache);
+        ASSERT_EQ(cached.has_value(), alone.has_value()) << text;
+        if (alone) {
+            EXPECT_EQ(cached->instant(), alone->instant()) << text;
+            EXPECT_EQ(cached->clock.dayNumber, alone->clock.dayNumber) << text;
+        }
+    }
+}
+
 TEST(ServiceTimeTest, AReadingTimeOfNoFormIsError13AtItsLine) {
     EXPECT_EQ(errorOf("time,value\n2026-03-09 07:05,1\n2026-02-30,2\n"),
               "Error 13: Type mismatch: line 3: reading time '2026-02-30' is not of the form "
@@ -458,7 +482,22 @@ std::vector<std::string> csvPages() {
             pages += "value,time\n"; // other columns from here on
         }
     }
+    // Larger than the first blocks read, which grow to the size asked for; and a first reading
+    // longer than the first block.
+    std::string large = header;
+    for (int i = 0; i < 14000; ++i) {
+        large += "USGS-1,2020-02-" + std::to_string(10 + i % 19) + "," + std::to_string(i) +
+                 (i % 4500 == 4499 ? ",\n\n" + header : ",\n");
+    }
+    std::string longFirst =
+        "monitoring_location_id,time,value,qualifier," + std::string(100 << 10, 'Q') + "\n";
+    for (int i = 0; i < 14000; ++i) {
+        longFirst +=
+            "USGS-1,2020-02-" + std::to_string(10 + i % 19) + "," + std::to_string(i) + ",,\n";
+    }
     return {
+        large,
+        longFirst,
         pages,
         pages + "\n\n",
         pages + "# a comment\n\nUSGS-9,2020-01-01,5,\n",

@@ -2,6 +2,7 @@
 #include "conversion/service_time.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -43,6 +44,29 @@ bool sameDate(const char* a, const char* b) {
     return ((a8 ^ b8) | static_cast<std::uint64_t>(a2 ^ b2)) == 0;
 }
 
+// As dayNumberOf(), from the month's first day where the month was met before.
+std::optional<std::int64_t> cachedDayNumber(ServiceDayCache& cache, int year, int month, int day) {
+    const std::int32_t key = year * 100 + month;
+    ServiceDayCache::Month& entry =
+        cache.months[static_cast<std::size_t>(year * 12 + month) % ServiceDayCache::kMonths];
+    if (entry.key != key) {
+        const auto first = dayNumberOf(year, static_cast<unsigned>(month), 1);
+        if (!first) {
+            return std::nullopt; // no such year or month, whatever the day
+        }
+        const auto last = std::chrono::year_month_day_last(
+            std::chrono::year{year},
+            std::chrono::month_day_last{std::chrono::month{static_cast<unsigned>(month)}});
+        entry.key = key;
+        entry.days = static_cast<std::int32_t>(static_cast<unsigned>(last.day()));
+        entry.first = *first;
+    }
+    if (day < 1 || day > entry.days) {
+        return std::nullopt;
+    }
+    return entry.first + (day - 1);
+}
+
 } // namespace
 
 std::string_view trimmedServiceTime(std::string_view text) {
@@ -68,8 +92,9 @@ std::optional<ServiceTime> parseServiceTime(std::string_view text, ServiceDayCac
     if (year < 0 || month < 0 || day < 0 || text[4] != '-' || text[7] != '-') {
         return std::nullopt;
     }
-    const auto dayNumber =
-        dayNumberOf(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    const auto dayNumber = cache != nullptr ? cachedDayNumber(*cache, year, month, day)
+                                            : dayNumberOf(year, static_cast<unsigned>(month),
+                                                          static_cast<unsigned>(day));
     if (!dayNumber) {
         return std::nullopt;
     }

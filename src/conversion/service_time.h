@@ -6,6 +6,7 @@
 #include "runtime/date_text.h"
 #include "runtime/run_error.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -24,11 +25,20 @@ struct ServiceTime {
 };
 
 /// The last date read and its day number: consecutive readings nearly always share a date, and
-/// working out a day number is the costly part of a time.
+/// working out a day number is the costly part of a time. Readings out of time order share a
+/// month often, if not a date: the months met are kept too, a few dozen of them.
 struct ServiceDayCache {
+    struct Month {
+        std::int32_t key = -1;  // year * 100 + month
+        std::int32_t days = 0;  // in that month
+        std::int64_t first = 0; // the day number of its first day
+    };
+    static constexpr std::size_t kMonths = 64;
+
     char date[10] = {};
     std::int64_t dayNumber = 0;
     bool filled = false;
+    Month months[kMonths];
 };
 
 /// Reads `text` (blanks around it ignored): YYYY-MM-DD, or that date, "T" or a blank, hh:mm,

@@ -33,32 +33,47 @@ Result<std::size_t> RestOfSource::read(char* buffer, std::size_t size) {
     return reader_.readBytes(buffer, size);
 }
 
+void LineBlockSource::readUpTo(char* bytes, std::size_t& size, std::size_t wanted) {
+    while (size < wanted) {
+        const Result<std::size_t> got = reader_.readBytes(bytes + size, wanted - size);
+        if (!got) {
+            failure_ = got.error();
+            return;
+        }
+        if (got.value() == 0) {
+            atEnd_ = true;
+            return;
+        }
+        size += got.value();
+    }
+}
+
 bool LineBlockSource::next(LineBlock& block) {
     if (atEnd_ || stopped_) {
         return false;
     }
     // The first block is read line by line while the other threads wait for its layout: only
     // as much as a source's header and first readings take.
-    const std::size_t wanted = first_ ? std::min(bytes_, kFirstBlock) : bytes_;
-    if (block.capacity < wanted) {
-        block.bytes.reset(new char[wanted]); // not zeroed: only what is read is touched
-        block.capacity = wanted;
+    std::size_t wanted = first_ ? std::min(next_, kFirstBlock) : next_;
+    next_ = std::min(bytes_, wanted * 2);
+    if (block.capacity < bytes_) {
+        // Each of the full size from the start: the blocks go round.
+        block.bytes.reset(new char[bytes_]); // not zeroed: only what is read is touched
+        block.capacity = bytes_;
     }
     char* const bytes = block.bytes.get();
     std::memcpy(bytes, held_.data(), held_.size());
     std::size_t size = held_.size();
     held_.clear();
-    while (size < wanted) {
-        const Result<std::size_t> got = reader_.readBytes(bytes + size, wanted - size);
-        if (!got) {
-            failure_ = got.error();
+    for (;;) {
+        readUpTo(bytes, size, wanted);
+        // A smaller block without a line feed is read on to the full size, as the first
+        // blocks were before, rather than leave the rest of the source to the lines.
+        if (wanted == bytes_ || failure_ || atEnd_ ||
+            std::string_view(bytes, size).find('\n') != std::string_view::npos) {
             break;
         }
-        if (got.value() == 0) {
-            atEnd_ = true;
-            break;
-        }
-        size += got.value();
+        wanted = bytes_;
     }
     if (first_) {
         first_ = false;

@@ -11,6 +11,7 @@
 #include "runtime/ordered_jobs.h"
 #include "runtime/run_error.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -54,10 +55,14 @@ private:
     LineReader& reader_;
 };
 
-/// The source cut into blocks that end at a line feed, read one after another.
+/// The source cut into blocks that end at a line feed, read one after another. The first ones
+/// are smaller, from a sixteenth of `bytes` (and at most 32 KiB), each twice the one before: the
+/// first block's parse is waited for before anything is taken, and a taking that stops early (a
+/// stream that finds its readings out of order) waits for the blocks being parsed.
 class LineBlockSource {
 public:
-    LineBlockSource(LineReader& reader, std::size_t bytes) : reader_(reader), bytes_(bytes) {}
+    LineBlockSource(LineReader& reader, std::size_t bytes)
+        : reader_(reader), bytes_(bytes), next_(std::max<std::size_t>(1, bytes / 16)) {}
 
     /// The next block, read into `block`; false once the source is read to its end or where
     /// the rest is for the line-by-line way (rest()).
@@ -68,8 +73,11 @@ public:
     RestOfSource rest() { return RestOfSource(held_, failure_, reader_); }
 
 private:
+    void readUpTo(char* bytes, std::size_t& size, std::size_t wanted);
+
     LineReader& reader_;
     const std::size_t bytes_;
+    std::size_t next_; // the next block's size
     std::string held_; // read after the last block's last line feed
     std::optional<RunError> failure_;
     bool first_ = true;
