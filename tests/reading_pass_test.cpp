@@ -136,6 +136,26 @@ TEST(ReadingPassTest, KeepsASeriesPerStationAndNamesTheLastInTheDateFile) {
     EXPECT_EQ(again.dateSink.bytes.substr(0, 5), "# A\r\n");
 }
 
+TEST(ReadingPassTest, ARowLongerThanAnOutputBlockIsWrittenWhole) {
+    // A flow's text may be nearly as long as a line: its rows outgrow an output's block.
+    const std::string flow = std::string(300000, ' ') + "5";
+    const ScriptedReader reader{{Reading{"A", "20110524", 600, "4"},
+                                 Reading{"A", "20110524", 615, flow},
+                                 Reading{"A", "20110524", 630, "6"}}};
+    Pass pass;
+    const auto result = pass.run(reader);
+    ASSERT_TRUE(result) << result.error().message();
+    EXPECT_EQ(pass.vaskSink.bytes, std::string(kVaskHeader) + "UA.00060\t2011\t05\t24\t600\t4\r\n" +
+                                       "UA.00060\t2011\t05\t24\t615\t" + flow + "\r\n" +
+                                       "UA.00060\t2011\t05\t24\t630\t6\r\n");
+    EXPECT_EQ(pass.dateSink.bytes, "# A\r\n# \r\nDATE\tFLOW\r\n"
+                                   "5/24/2011 10:00:00 AM\t4\r\n"
+                                   "5/24/2011 10:15:00 AM\t" +
+                                       flow +
+                                       "\r\n"
+                                       "5/24/2011 10:30:00 AM\t6\r\n");
+}
+
 TEST(ReadingPassTest, AReadingWithoutAFlowStopsThePassUnlessTheRunLeavesItOut) {
     const ScriptedReader reader{{Reading{"A", "20110524", 0, "Ice"},
                                  Reading{"A", "20110524", 15, "4"},

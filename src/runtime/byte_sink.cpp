@@ -21,8 +21,9 @@ OutputBuffer::OutputBuffer(ByteSink& sink, std::size_t capacity)
 void OutputBuffer::growCurrentBlock(std::size_t atLeast) {
     // Only called while the current block holds nothing and no sink still reads it.
     std::size_t size = blockSizes_[current_] == 0 ? atLeast : blockSizes_[current_] * 4;
-    size = size < atLeast ? atLeast : size;
     size = size > capacity_ ? capacity_ : size;
+    // A row longer than the capacity (a field of many bytes) is given a block of its own size.
+    size = size < atLeast ? atLeast : size;
     blocks_[current_] = newBlock(size);
     blockSizes_[current_] = size;
     next_ = blocks_[current_].get();

@@ -41,7 +41,8 @@ public:
 
     explicit OutputBuffer(ByteSink& sink, std::size_t capacity = kDefaultCapacity);
 
-    /// Room for `size` bytes (at most the capacity); write them, then commit() the end.
+    /// Room for `size` bytes, in a block larger than the capacity where `size` is; write them,
+    /// then commit() the end.
     char* reserve(std::size_t size) {
         if (static_cast<std::size_t>(limit_ - next_) < size && !makeRoom(size)) {
             return nullptr;
