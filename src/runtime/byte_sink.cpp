@@ -11,11 +11,15 @@ namespace {
 
 constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
 
+std::size_t firstBlock(std::size_t capacity) {
+    return kFirstBlock < capacity ? kFirstBlock : capacity;
+}
+
 } // namespace
 
 OutputBuffer::OutputBuffer(ByteSink& sink, std::size_t capacity)
     : sink_(sink), capacity_(capacity), next_(nullptr), limit_(nullptr) {
-    growCurrentBlock(kFirstBlock < capacity ? kFirstBlock : capacity);
+    growCurrentBlock(firstBlock(capacity));
 }
 
 void OutputBuffer::growCurrentBlock(std::size_t atLeast) {
@@ -55,7 +59,7 @@ Status OutputBuffer::flush() {
     }
     current_ = 1 - current_;
     if (blockSizes_[current_] < capacity_) {
-        growCurrentBlock(blockSizes_[current_] == 0 ? kFirstBlock : 0);
+        growCurrentBlock(blockSizes_[current_] == 0 ? firstBlock(capacity_) : 0);
     } else {
         next_ = blocks_[current_].get();
         limit_ = next_ + blockSizes_[current_];
