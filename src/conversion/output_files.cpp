@@ -238,40 +238,36 @@ void grow(std::unique_ptr<char[]>& data, std::size_t& capacity, std::size_t size
     capacity = grown;
 }
 
+// One output's row: written by `write` (given where it starts, returning where it ends) into
+// at most `room` bytes, its end and slack noted in `row`.
+template <class Bytes, class Write>
+[[gnu::always_inline]] inline void appendRow(Bytes& bytes, std::size_t room, RowsAhead::RowEnd& row,
+                                             RowsAhead::Output output, const Write& write) {
+    char* p = rowRoom(bytes.data.get(), bytes.capacity, bytes.size, room);
+    if (p == nullptr) {
+        grow(bytes.data, bytes.capacity, bytes.size, room);
+        p = bytes.data.get() + bytes.size;
+    }
+    const std::size_t size = static_cast<std::size_t>(write(p) - p);
+    const auto slack = static_cast<std::uint8_t>(room - size);
+    bytes.size += size;
+    row.end[output] = static_cast<std::uint32_t>(bytes.size);
+    row.slack[output] = slack;
+    bytes.mostSlack = slack > bytes.mostSlack ? slack : bytes.mostSlack;
+}
+
 } // namespace
 
 // The rows' own code inlined: a reading's two rows are written where its fields were just read.
 [[gnu::flatten]] void RowsAhead::add(const FlowRecord& record) {
     RowEnd& row = ends_.emplace_back();
     if (want_[kVask]) {
-        Bytes& bytes = bytes_[kVask];
-        const std::size_t room = vaskRowRoom(record);
-        char* p = rowRoom(bytes.data.get(), bytes.capacity, bytes.size, room);
-        if (p == nullptr) {
-            grow(bytes.data, bytes.capacity, bytes.size, room);
-            p = bytes.data.get() + bytes.size;
-        }
-        const std::size_t size = static_cast<std::size_t>(writeVaskRow(p, record) - p);
-        const auto slack = static_cast<std::uint8_t>(room - size);
-        bytes.size += size;
-        row.end[kVask] = static_cast<std::uint32_t>(bytes.size);
-        row.slack[kVask] = slack;
-        bytes.mostSlack = slack > bytes.mostSlack ? slack : bytes.mostSlack;
+        appendRow(bytes_[kVask], vaskRowRoom(record), row, kVask,
+                  [&](char* p) { return writeVaskRow(p, record); });
     }
     if (want_[kDate]) {
-        Bytes& bytes = bytes_[kDate];
-        const std::size_t room = dateRowRoom(record);
-        char* p = rowRoom(bytes.data.get(), bytes.capacity, bytes.size, room);
-        if (p == nullptr) {
-            grow(bytes.data, bytes.capacity, bytes.size, room);
-            p = bytes.data.get() + bytes.size;
-        }
-        const std::size_t size = static_cast<std::size_t>(dateText_.write(p, record) - p);
-        const auto slack = static_cast<std::uint8_t>(room - size);
-        bytes.size += size;
-        row.end[kDate] = static_cast<std::uint32_t>(bytes.size);
-        row.slack[kDate] = slack;
-        bytes.mostSlack = slack > bytes.mostSlack ? slack : bytes.mostSlack;
+        appendRow(bytes_[kDate], dateRowRoom(record), row, kDate,
+                  [&](char* p) { return dateText_.write(p, record); });
     }
 }
 
