@@ -5,12 +5,11 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
-#include <stdexcept>
-#include <zlib.h>
 
 namespace zur {
 namespace {
 
+using testing::gzipMember;
 using testing::gzipMembers;
 
 // Lines that do not repeat, so that the deflate data runs over many blocks of its own.
@@ -25,32 +24,6 @@ std::string lines(int count, unsigned seed) {
 
 const std::string kLong = lines(30000, 1); // about 1.3 MB: beyond one block of any reading
 const std::string kShort = lines(40, 2);
-
-/// One member whose header carries a CRC of its own (and a name, which that CRC covers).
-std::string gzipWithHeaderCrc(std::string_view text) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw std::runtime_error("deflateInit2 failed");
-    }
-    gz_header header{};
-    char name[] = "station.rdb";
-    header.name = reinterpret_cast<Bytef*>(name);
-    header.hcrc = 1;
-    deflateSetHeader(&stream, &header);
-    std::string member(deflateBound(&stream, text.size()) + 64, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(member.data());
-    stream.avail_out = static_cast<uInt>(member.size());
-    const int status = deflate(&stream, Z_FINISH);
-    member.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (status != Z_STREAM_END) {
-        throw std::runtime_error("deflate did not finish");
-    }
-    return member;
-}
 
 std::string flipped(std::string bytes, std::size_t fromEnd) {
     char& byte = bytes[bytes.size() - fromEnd];
@@ -172,17 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
                   kWrongLength},
         CheckCase{"TheFirstOfTwoLongMembersWrongCrc", flipped(kLongGz, kCrcByte) + kLongGz, "",
                   kWrongCrc},
-        CheckCase{"AHeaderCrc", gzipWithHeaderCrc(kLong) + gzipWithHeaderCrc(kShort),
-                  kLong + kShort, ""},
+        CheckCase{"AHeaderCrc", gzipMember(kLong, true) + gzipMember(kShort, true), kLong + kShort,
+                  ""},
         CheckCase{"AWrongHeaderCrc",
                   kShortGz +
                       [] {
-                          std::string member = gzipWithHeaderCrc(kLong);
+                          std::string member = gzipMember(kLong, true);
                           member[12] ^= 1; // in the name
                           return member;
                       }(),
                   "", "is invalid (header crc mismatch)"},
-        CheckCase{"AHeaderCrcAndAWrongCrc", flipped(gzipWithHeaderCrc(kLong), kCrcByte), "",
+        CheckCase{"AHeaderCrcAndAWrongCrc", flipped(gzipMember(kLong, true), kCrcByte), "",
                   kWrongCrc},
         // Cut inside the trailer: zlib knows a wrong CRC once it has its four bytes.
         CheckCase{"CutAfterTheCrc", cut(kLongGz, 4), "", "is cut short"},

@@ -7,6 +7,7 @@
 #include "conversion/csv_blocks.h"
 #include "conversion/csv_reader.h"
 #include "conversion/reading_collector.h"
+#include "kept_text.h"
 #include "runtime/line_reader.h"
 
 #include <cstdint>
@@ -52,43 +53,12 @@ std::string readLogged(std::string_view text, const zur::CsvBlocks& blocks) {
     return log.seen + (read ? "" : read.error().message());
 }
 
-// What a collector keeps of the readings, as text: how reading them ended, and the record they
-// make, each reading replayed as its flow, instant and line.
-struct RecordingSink {
-    std::string text;
-    void beginBlock(const zur::BlockFacts&) {}
-    zur::Status take(const zur::FlowRecord& record, std::int64_t line) {
-        text.append(record.flowText).append(" ").append(std::to_string(record.instant));
-        text.append(" @").append(std::to_string(line)).append("\n");
-        return {};
-    }
-    zur::Status takeWithoutFlow(const zur::FlowRecord&, std::int64_t, zur::RunError why) {
-        text.append(why.message()).append("\n");
-        return {};
-    }
-};
-
-std::string keptText(zur::ReadingCollector& collector, const zur::Status& read) {
-    std::string text = (read ? std::string("read") : read.error().message()) + " " +
-                       std::to_string(collector.readings()) + " " +
-                       std::to_string(collector.endLine()) + "\n";
-    RecordingSink sink;
-    zur::Status made = collector.prepare(zur::ShownTimes::AsGiven);
-    if (made) {
-        made = collector.replay(sink);
-    }
-    for (const std::string& warning : collector.warnings()) {
-        text.append(warning).append("\n");
-    }
-    return text + sink.text + (made ? "" : made.error().message());
-}
-
 std::string keptFrom(std::string_view text, const zur::CsvBlocks& blocks) {
     zur::MemoryByteSource source(text);
     zur::LineReader lines(source);
     zur::ReadingCollector collector;
     const zur::Status read = zur::readCsvInBlocks(lines, collector, blocks);
-    return keptText(collector, read);
+    return zur::fuzzing::keptText(collector, read);
 }
 
 bool namesALine(const zur::RunError& failure) {

@@ -6,6 +6,7 @@
 
 #include "conversion/geojson_reader.h"
 #include "conversion/reading_collector.h"
+#include "kept_text.h"
 #include "runtime/byte_source.h"
 
 #include <cstdint>
@@ -51,42 +52,11 @@ std::string transcript(std::string_view bytes, const zur::GeoJsonSplit& split) {
     return sink.text + (read ? "" : read.error().message());
 }
 
-// What a collector keeps of the readings, as text: how reading them ended, and the record they
-// make, each reading replayed as its flow, instant and line.
-struct RecordingSink {
-    std::string text;
-    void beginBlock(const zur::BlockFacts&) {}
-    zur::Status take(const zur::FlowRecord& record, std::int64_t line) {
-        text.append(record.flowText).append(" ").append(std::to_string(record.instant));
-        text.append(" @").append(std::to_string(line)).append("\n");
-        return {};
-    }
-    zur::Status takeWithoutFlow(const zur::FlowRecord&, std::int64_t, zur::RunError why) {
-        text.append(why.message()).append("\n");
-        return {};
-    }
-};
-
-std::string keptText(zur::ReadingCollector& collector, const zur::Status& read) {
-    std::string text = (read ? std::string("read") : read.error().message()) + " " +
-                       std::to_string(collector.readings()) + " " +
-                       std::to_string(collector.endLine()) + "\n";
-    RecordingSink sink;
-    zur::Status made = collector.prepare(zur::ShownTimes::AsGiven);
-    if (made) {
-        made = collector.replay(sink);
-    }
-    for (const std::string& warning : collector.warnings()) {
-        text.append(warning).append("\n");
-    }
-    return text + sink.text + (made ? "" : made.error().message());
-}
-
 std::string keptFrom(std::string_view bytes, const zur::GeoJsonSplit& split) {
     zur::MemoryByteSource source(bytes);
     zur::ReadingCollector collector;
     const zur::Status read = zur::readGeoJson(source, collector, split);
-    return keptText(collector, read);
+    return zur::fuzzing::keptText(collector, read);
 }
 
 bool namesALine(const zur::RunError& failure) {
