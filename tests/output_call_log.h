@@ -3,11 +3,13 @@
 // Every call a pass makes of its outputs' sinks, for rows written ahead to be compared with rows
 // written one by one, call by call, and an output to fail at any call.
 
+#include "conversion/record_outputs.h"
 #include "runtime/byte_sink.h"
 #include "runtime/run_error.h"
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zur::testing {
@@ -34,6 +36,34 @@ public:
 private:
     SinkCalls& log_;
     char output_;
+};
+
+/// A pass's two outputs over logged sinks, either left out, the n-th call failing, the Date
+/// file's head put in place as a run puts it, logged too.
+struct LoggedOutputs {
+    LoggedOutputs(int failAt, std::size_t capacity, bool withVask, bool withDate)
+        : log{{}, failAt}, vask(vaskSink, capacity), date(dateSink, capacity),
+          outputs(withVask ? &vask : nullptr, withDate ? &date : nullptr,
+                  [this](std::string_view head, std::size_t oldHeadSize) {
+                      log.calls.push_back("D head " + std::string(head) + ' ' +
+                                          std::to_string(oldHeadSize));
+                      return date.flush();
+                  }) {}
+    LoggedOutputs(const LoggedOutputs&) = delete;
+    LoggedOutputs& operator=(const LoggedOutputs&) = delete;
+
+    /// Both outputs' rows handed on, the VASK input file's first.
+    Status flush() {
+        Status done = vask.flush();
+        return done ? date.flush() : done;
+    }
+
+    SinkCalls log;
+    LoggedSink vaskSink{log, 'V'};
+    LoggedSink dateSink{log, 'D'};
+    OutputBuffer vask;
+    OutputBuffer date;
+    RecordOutputs outputs;
 };
 
 } // namespace zur::testing

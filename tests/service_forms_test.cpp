@@ -1309,8 +1309,8 @@ struct AheadCase {
     std::string returned; // what the replay returns: "" for success, else its message's start
 };
 
-std::vector<std::string> replayLog(const AheadCase& c, const ReplayAhead& ahead) {
-    ReadingCollector collector(c.settings.options);
+// The case's sources read into `collector`, one after another, and the record prepared.
+void collect(const AheadCase& c, const ReplayAhead& ahead, ReadingCollector& collector) {
     collector.setReplayAhead(ahead);
     for (std::size_t i = 0; i < c.sources.size(); ++i) {
         collector.beginSource("source " + std::to_string(i + 1));
@@ -1319,6 +1319,11 @@ std::vector<std::string> replayLog(const AheadCase& c, const ReplayAhead& ahead)
         EXPECT_TRUE(readCsv(lines, collector)) << c.what;
     }
     EXPECT_TRUE(collector.prepare(c.settings.times)) << c.what;
+}
+
+std::vector<std::string> replayLog(const AheadCase& c, const ReplayAhead& ahead) {
+    ReadingCollector collector(c.settings.options);
+    collect(c, ahead, collector);
     LoggingSink sink{c.settings.skipMissing, c.refuseAt, {}};
     const Status replayed = collector.replay(sink);
     sink.log.push_back(replayed ? std::string("returned success")
@@ -1480,27 +1485,10 @@ struct RowsCase {
 std::vector<std::string> passLog(const AheadCase& c, const ReplayAhead& ahead, const RowsCase& rows,
                                  int failAt = 0) {
     ReadingCollector collector(c.settings.options);
-    collector.setReplayAhead(ahead);
-    for (std::size_t i = 0; i < c.sources.size(); ++i) {
-        collector.beginSource("source " + std::to_string(i + 1));
-        MemoryByteSource raw(c.sources[i]);
-        LineReader lines(raw);
-        EXPECT_TRUE(readCsv(lines, collector)) << c.what;
-    }
-    EXPECT_TRUE(collector.prepare(c.settings.times)) << c.what;
-    testing::SinkCalls log{{}, failAt};
-    testing::LoggedSink vaskSink(log, 'V');
-    testing::LoggedSink dateSink(log, 'D');
-    OutputBuffer vask(vaskSink, rows.capacity);
-    OutputBuffer date(dateSink, rows.capacity);
-    RecordOutputs outputs(rows.vask ? &vask : nullptr, rows.date ? &date : nullptr,
-                          [&](std::string_view head, std::size_t oldHeadSize) {
-                              log.calls.push_back("D head " + std::string(head) + ' ' +
-                                                  std::to_string(oldHeadSize));
-                              return date.flush();
-                          });
-    ReadingPass pass(outputs, PassSettings{c.settings.skipMissing, nullptr});
-    Status status = outputs.start();
+    collect(c, ahead, collector);
+    testing::LoggedOutputs logged(failAt, rows.capacity, rows.vask, rows.date);
+    ReadingPass pass(logged.outputs, PassSettings{c.settings.skipMissing, nullptr});
+    Status status = logged.outputs.start();
     if (status) {
         status = collector.replay(pass);
     }
@@ -1514,16 +1502,13 @@ std::vector<std::string> passLog(const AheadCase& c, const ReplayAhead& ahead, c
             for (const std::string& figure : r.figures.texts) {
                 ended += '|' + figure;
             }
-            status = vask.flush();
-            if (status) {
-                status = date.flush();
-            }
+            status = logged.flush();
         } else {
             status = found.error();
         }
     }
-    log.calls.push_back(status ? ended : "returned " + status.error().message());
-    return log.calls;
+    logged.log.calls.push_back(status ? ended : "returned " + status.error().message());
+    return logged.log.calls;
 }
 
 TEST(ReadingCollectorTest, RowsMadeAheadAreTheRowsWrittenOneByOne) {

@@ -130,8 +130,7 @@ TEST(TabBlocks, EveryBlockSizeAndThreadCountReadsAsLineByLine) {
     EXPECT_GT(compared, 100u);
 }
 
-using testing::LoggedSink;
-using testing::SinkCalls;
+using testing::LoggedOutputs;
 
 struct PassCase {
     bool skipMissing = false;
@@ -150,23 +149,13 @@ struct PassOutcome {
 /// blocks, the blocks' rows written ahead.
 PassOutcome passLogged(std::string_view text, const LineBlocks* blocks, const PassCase& c,
                        int failAt = 0) {
-    SinkCalls log{{}, failAt};
-    LoggedSink vaskSink(log, 'V');
-    LoggedSink dateSink(log, 'D');
-    OutputBuffer vask(vaskSink, c.capacity);
-    OutputBuffer date(dateSink, c.capacity);
-    RecordOutputs outputs(c.vask ? &vask : nullptr, c.date ? &date : nullptr,
-                          [&](std::string_view head, std::size_t oldHeadSize) {
-                              log.calls.push_back("D head " + std::string(head) + ' ' +
-                                                  std::to_string(oldHeadSize));
-                              return date.flush();
-                          });
-    ReadingPass pass(outputs, PassSettings{c.skipMissing, nullptr});
+    LoggedOutputs logged(failAt, c.capacity, c.vask, c.date);
+    ReadingPass pass(logged.outputs, PassSettings{c.skipMissing, nullptr});
     MemoryByteSource source(text);
     LineReader lines(source);
     TabReader reader(lines, {});
     PassOutcome outcome;
-    Status status = outputs.start();
+    Status status = logged.outputs.start();
     if (status) {
         status = blocks ? readTabInBlocks(lines, reader, pass, *blocks) : reader.read(pass);
     }
@@ -184,10 +173,7 @@ PassOutcome passLogged(std::string_view text, const LineBlocks* blocks, const Pa
                 out << '|' << figure;
             }
             outcome.ended = out.str();
-            status = vask.flush();
-            if (status) {
-                status = date.flush();
-            }
+            status = logged.flush();
         } else {
             status = found.error();
         }
@@ -195,7 +181,7 @@ PassOutcome passLogged(std::string_view text, const LineBlocks* blocks, const Pa
     if (!status) {
         outcome.ended = status.error().message();
     }
-    outcome.calls = std::move(log.calls);
+    outcome.calls = std::move(logged.log.calls);
     return outcome;
 }
 
