@@ -185,16 +185,22 @@ const VariedLines& variedLines() {
     return lines;
 }
 
-void BM_ParseVariedRecords(benchmark::State& state) {
-    const auto& lines = variedLines().lines;
-    zur::FlowRecordParser parser;
+// Every one of `lines` parsed, each turn.
+void parseEach(benchmark::State& state, zur::FlowRecordParser& parser,
+               const std::vector<std::string>& lines) {
     zur::FlowRecord record;
     for (auto _ : state) {
         for (const std::string& line : lines) {
             benchmark::DoNotOptimize(parser.parse(line, 1, record));
         }
     }
-    state.SetItemsProcessed(state.iterations() * VariedLines::kCount);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+}
+
+void BM_ParseVariedRecords(benchmark::State& state) {
+    const auto& lines = variedLines().lines;
+    zur::FlowRecordParser parser;
+    parseEach(state, parser, lines);
 }
 BENCHMARK(BM_ParseVariedRecords);
 
@@ -206,13 +212,7 @@ void BM_ParseVariedNamedRecords(benchmark::State& state) {
                           "69928_00060_cd\t69929_00065\t69929_00065_cd",
                           "5s\t15s\t20d\t6s\t14n\t10s\t14n\t10s", lines.front(), "", 3, "");
     zur::FlowRecordParser parser(layout.value());
-    zur::FlowRecord record;
-    for (auto _ : state) {
-        for (const std::string& line : lines) {
-            benchmark::DoNotOptimize(parser.parse(line, 1, record));
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * VariedLines::kCount);
+    parseEach(state, parser, lines);
 }
 BENCHMARK(BM_ParseVariedNamedRecords);
 
