@@ -216,12 +216,18 @@ void BM_ParseVariedNamedRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseVariedNamedRecords);
 
-void BM_ReadVariedFlows(benchmark::State& state) {
+// The flow texts of the varied lines, in their order.
+std::vector<std::string> variedFlows() {
     std::vector<std::string> flows;
     for (const std::string& line : variedLines().lines) {
         flows.push_back(line.substr(line.rfind('\t', line.size() - 4) + 1).substr(0, 5));
         flows.back().erase(flows.back().find('\t'));
     }
+    return flows;
+}
+
+void BM_ReadVariedFlows(benchmark::State& state) {
+    const std::vector<std::string> flows = variedFlows();
     zur::NumberText number;
     for (auto _ : state) {
         for (const std::string& flow : flows) {
@@ -493,11 +499,7 @@ BENCHMARK(BM_StreamInOrderPass);
 // its instant, its flow read) and taken by the pass, figures and both rows. Steadier than the
 // row above on a busy machine, where the two threads meet.
 void BM_StreamedReadingsTaken(benchmark::State& state) {
-    std::vector<std::string> flows;
-    for (const std::string& line : variedLines().lines) {
-        flows.push_back(line.substr(line.rfind('\t', line.size() - 4) + 1).substr(0, 5));
-        flows.back().erase(flows.back().find('\t'));
-    }
+    const std::vector<std::string> flows = variedFlows();
     NullSink sink;
     for (auto _ : state) {
         zur::OutputBuffer vask{sink};
