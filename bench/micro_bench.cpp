@@ -442,6 +442,15 @@ void BM_OrderAndReplay(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderAndReplay)->Arg(0)->Arg(1);
 
+// A pass whose outputs go nowhere: what taking readings costs, the writing itself left out.
+struct NullPass {
+    NullSink sink;
+    zur::OutputBuffer vask{sink};
+    zur::OutputBuffer date{sink};
+    zur::RecordOutputs outputs{&vask, &date};
+    zur::ReadingPass pass{outputs, zur::PassSettings{}};
+};
+
 // The pass's side of the in-order stream: readings handed over in batches become the pass's
 // readings, their flows read, the figures kept and both rows written. The readings are made
 // beforehand, so the reading thread does little more than check their times; the CPU time
@@ -467,12 +476,9 @@ void BM_StreamInOrderPass(benchmark::State& state) {
         }
         return made;
     }();
-    NullSink sink;
     for (auto _ : state) {
-        zur::OutputBuffer vask{sink};
-        zur::OutputBuffer date{sink};
-        zur::RecordOutputs outputs(&vask, &date);
-        zur::ReadingPass pass(outputs, zur::PassSettings{});
+        NullPass nowhere;
+        zur::ReadingPass& pass = nowhere.pass;
         const auto read = [&](zur::ServiceReadingSink& into) -> zur::Status {
             zur::ServiceReading reading;
             reading.location = "USGS-01010000";
@@ -500,12 +506,9 @@ BENCHMARK(BM_StreamInOrderPass);
 // row above on a busy machine, where the two threads meet.
 void BM_StreamedReadingsTaken(benchmark::State& state) {
     const std::vector<std::string> flows = variedFlows();
-    NullSink sink;
     for (auto _ : state) {
-        zur::OutputBuffer vask{sink};
-        zur::OutputBuffer date{sink};
-        zur::RecordOutputs outputs(&vask, &date);
-        zur::ReadingPass pass(outputs, zur::PassSettings{});
+        NullPass nowhere;
+        zur::ReadingPass& pass = nowhere.pass;
         zur::ShownTimeText shown;
         zur::FlowRecord out;
         std::int64_t key = 1254355200; // 2009-10-01 00:00 UTC
